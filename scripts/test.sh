@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Quellwin with ASan/UBSan and runs every test. Installs what it needs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+if [ -x scripts/test-prepare.sh ]; then bash scripts/test-prepare.sh; fi
+jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+cmake --preset dev
+cmake --build --preset dev -j "$jobs"
+ctest --preset dev -j "$jobs"
