@@ -1,0 +1,9 @@
+#include "panel/themes.h"
+
+// FIXME: placeholder until themes land.
+namespace quellwin {
+
+void ListThemeMovies(Application&) {}
+void lstSWF_Click(Application&) {}
+
+}  // namespace quellwin
