@@ -8,9 +8,36 @@
 
 namespace quellwin {
 
+// The maker's site (no trailing "/") and support mailbox: fixed values of the program.
+inline constexpr const char* kSiteAddress = "http://www.tandrel.example";
+inline constexpr const char* kSupportMail = "support@tandrel.example";
+inline constexpr const char* kThemePagePath = "/quellwin_themes.asp";
+inline constexpr const char* kGalleryPath = "/gallery_submission.asp?submission=";
+// Heads the gallery submission text "identifier|count".
+inline constexpr const char* kGalleryIdentifier = "Quellwin";
+// The status line when HyperJump refuses an address that is not a web address.
+inline constexpr const char* kNotWebAddressText =
+    "Only web addresses (http, https) are opened; this address was not opened.";
+
+// The shell's result codes as HyperJump reports them (above 32 means success).
+inline constexpr std::int32_t kShellOpened = 33;
+inline constexpr std::int32_t kShellFailed = 0;
+
 // Hands a web address to the shell. Returns the shell's result code (unused).
 std::int32_t HyperJump(Application& app, const std::string& url);
 void OpenEmail(Application& app, const std::string& recipient, const std::string& subject,
                const std::string& body);
+
+// The address HyperJump would hand on: "http://" put in front of an address without
+// a scheme; empty when the address is not an http or https address.
+std::string WebAddressFor(const std::string& url);
+// The mailto address OpenEmail hands on.
+std::string MailAddressFor(const std::string& recipient, const std::string& subject,
+                           const std::string& body);
+
+// The panel actions built on them.
+void cmdDownloadTheme(Application& app);
+void cmdSupport(Application& app);
+void cmdGallery(Application& app);
 
 }  // namespace quellwin

@@ -5,6 +5,9 @@
 
 namespace quellwin {
 
+// Frame index of gAnimFrame: its nearest whole number.
+int AnimationFrame(float anim_frame);
+
 void tmrIcon_Timer(Application& app);
 void tmrHeart_Timer(Application& app);
 

@@ -1,11 +1,95 @@
 #include "tray/reminder.h"
 
-// FIXME: placeholder until the reminder lands.
-namespace quellwin {
+#include <limits>
 
-bool RunReminderCommand(Application&, const std::string&) {
-  return false;
+#include "core/settings.h"
+#include "core/vb_convert.h"
+#include "panel/links.h"
+
+namespace quellwin {
+namespace {
+
+constexpr std::int16_t kSecondsPerMinute = 60;
+
+// Leading and trailing blanks (spaces) removed.
+std::string TrimBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    return {};
+  }
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
 }
-void tmrReminder_Timer(Application&) {}
+
+void SetTimer(Application& app) {
+  auto& main = app.MainWindow();
+  const auto minutes = main.cmbReminder->text();
+  main.lblStatus->SetText("Healthy Reminder Countdown Timer set to " + minutes +
+                          (minutes == "1" ? " minute." : " minutes."));
+  // A running cycle keeps its count: only a stopped timer is started.
+  if (!main.tmrReminder->enabled()) {
+    main.tmrReminder->SetEnabled(true);
+  }
+  main.fraOptions->SetVisible(false);
+  main.cmbReminder->SetVisible(false);
+  SaveSetting(app.platform().settings, "txtURL", "URL", main.txtURL->text());
+}
+
+void Fire(Application& app) {
+  auto& main = app.MainWindow();
+  app.platform().sound.Beep();
+  main.mReminderSeconds = 0;
+  main.cmbReminder->SetVisible(false);
+  if (main.chkShow->checked()) {
+    app.ShowMainWindow();
+  }
+  if (main.chkIcon->checked()) {
+    main.tmrHeart->SetEnabled(true);
+  }
+  if (main.chkNavigate->checked()) {
+    HyperJump(app, "http://" + TrimBlanks(main.txtURL->text()));
+  }
+}
+
+}  // namespace
+
+bool RunReminderCommand(Application& app, const std::string& name) {
+  auto& main = app.MainWindow();
+  if (name == "cmdReminder") {
+    main.fraOptions->SetVisible(true);
+    main.cmbReminder->SetVisible(true);
+    main.lblStatus->SetText("Set the time for a Healthy Reminder.");
+  } else if (name == "cmdReminderStatus") {
+    main.lblStatus->SetText(
+        "Click 'Healthy Reminder' to set a timer that reminds you to take a break.");
+  } else if (name == "cmdSetTimer") {
+    SetTimer(app);
+  } else if (name == "cmdSetTimerStatus") {
+    main.lblStatus->SetText("Click 'Set Timer' button to start the Countdown Timer.");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void tmrReminder_Timer(Application& app) {
+  auto& main = app.MainWindow();
+  if (main.mReminderSeconds < std::numeric_limits<std::int16_t>::max()) {
+    ++main.mReminderSeconds;
+  }
+  // The choice is read at every tick; no choice at all counts as "0" (off).
+  const auto choice = main.cmbReminder->text();
+  if (choice.empty() || choice == "0") {
+    main.tmrReminder->SetEnabled(false);
+    main.mReminderSeconds = 0;
+    return;
+  }
+  const auto target = static_cast<std::int32_t>(ToInteger(choice)) * kSecondsPerMinute;
+  // At or past the target: a cycle whose target was lowered below the seconds
+  // already counted fires now instead of never again.
+  if (main.mReminderSeconds >= target) {
+    Fire(app);
+  }
+}
 
 }  // namespace quellwin
