@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/controls.h"
+#include "core/list_entries.h"
 #include "panel/movie.h"
 #include "tray/tray_icon.h"
 
@@ -22,6 +23,8 @@ struct FrmMain {
   std::unique_ptr<Movie> shkMain;
   std::unique_ptr<Panel> picStatusBar;
   std::unique_ptr<Label> lblStatus;
+  // The horizontal line across the status strip.
+  std::unique_ptr<Panel> Line1;
   std::unique_ptr<Label> lblSession;
   std::unique_ptr<Label> lblHistorical;
   std::unique_ptr<ListBox> lstException;
@@ -50,7 +53,13 @@ struct FrmMain {
   std::int16_t mHeartTicks = 0;
   std::int16_t mReminderSeconds = 0;
 
-  FrmMain();
+  // What the core knows of the two lists' entries (core/lists.cpp).
+  ListEntries mExceptionEntries;
+  ListEntries mHistoryEntries;
+
+  // Creates the window and every control as the window is designed; the start-up
+  // sequence (LoadMainWindow) then gives them their values.
+  explicit FrmMain(Toolkit& toolkit);
   ~FrmMain();
   FrmMain(const FrmMain&) = delete;
   FrmMain& operator=(const FrmMain&) = delete;

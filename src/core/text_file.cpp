@@ -1,0 +1,105 @@
+#include "core/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "core/errors.h"
+
+namespace quellwin {
+namespace {
+
+[[noreturn]] void AccessError(const std::filesystem::path& file) {
+  throw RuntimeError(ErrorNumber::PathFileAccessError,
+                     DescribeError(ErrorNumber::PathFileAccessError) + ": " + file.string());
+}
+
+// Writes all of data to fd, retrying short writes.
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t written = ::write(fd, data.data() + done, data.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadTextLines(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto status = std::filesystem::status(file, error);
+  if (!std::filesystem::exists(status)) {
+    throw RuntimeError(ErrorNumber::FileNotFound,
+                       DescribeError(ErrorNumber::FileNotFound) + ": " + file.string());
+  }
+  if (std::filesystem::is_directory(status)) {
+    AccessError(file);
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    AccessError(file);
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    AccessError(file);
+  }
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const char c = bytes[at];
+    if (c == '\r' || c == '\n') {
+      lines.emplace_back(bytes, start, at - start);
+      at += (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ? 2 : 1;
+      start = at;
+    } else {
+      ++at;
+    }
+  }
+  if (start < bytes.size()) {
+    lines.emplace_back(bytes, start, bytes.size() - start);
+  }
+  return lines;
+}
+
+void WriteTextLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+  std::string data;
+  for (const auto& line : lines) {
+    data += line;
+    data += "\r\n";
+  }
+  // The temporary keeps the file's extension, so that the uninstaller's patterns
+  // also catch one left behind by a crash.
+  const auto temporary =
+      file.parent_path() / ("~" + file.stem().string() + ".tmp" + std::to_string(::getpid()) +
+                            file.extension().string());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    AccessError(file);
+  }
+  // The data must be on disk before the rename makes it the file's content.
+  const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  std::error_code error;
+  if (written && closed) {
+    std::filesystem::rename(temporary, file, error);
+    if (!error) {
+      return;
+    }
+  }
+  std::filesystem::remove(temporary, error);
+  AccessError(file);
+}
+
+}  // namespace quellwin
