@@ -1,12 +1,132 @@
 #include "tips/frm_tip.h"
 
-// FIXME: placeholder until the tip window lands: it goes straight to the main window.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "core/error_trap.h"
+#include "core/settings.h"
+#include "core/vb_convert.h"
+#include "tips/text_lines.h"
+
 namespace quellwin {
 
-FrmTip::FrmTip(Application& app) : app_(app) {}
+namespace {
+
+constexpr Rect kClientArea{0, 0, 5415, 3285};
+constexpr Rect kPicture1{120, 120, 3735, 2715};
+constexpr Rect kLabel1{540, 180, 2655, 255};
+constexpr Rect kTipText{180, 840, 3255, 1635};
+constexpr Rect kOK{4080, 120, 1215, 375};
+constexpr Rect kNextTip{4080, 600, 1215, 375};
+constexpr Rect kShowAtStartup{120, 2940, 2325, 315};
+
+}  // namespace
+
+FrmTip::FrmTip(Application& app) : app_(app) {
+  Toolkit& kit = app_.platform().toolkit;
+  window = kit.CreateWindow(WindowKind::Tip, "frmTip", kTipCaption);
+  // The toolkit places a tip window in the middle of the screen; the size is ours.
+  Rect size = window->geometry();
+  size.width = kClientArea.width;
+  size.height = kClientArea.height;
+  window->SetGeometry(size);
+
+  Picture1 = kit.CreatePanel(*window, "", "Picture1", kPicture1, "");
+  Label1 = kit.CreateLabel(*window, "Picture1", "Label1", kLabel1, "Did you know...");
+  lblTipText = kit.CreateLabel(*window, "Picture1", "lblTipText", kTipText, "");
+  cmdOK = kit.CreateButton(*window, "", "cmdOK", kOK, "OK");
+  cmdNextTip = kit.CreateButton(*window, "", "cmdNextTip", kNextTip, "&Next Tip");
+  chkLoadTipsAtStartup = kit.CreateCheckBox(*window, "", "chkLoadTipsAtStartup", kShowAtStartup,
+                                            "&Show Tips at Startup");
+
+  cmdOK->on_click = [this] { cmdOK_Click(); };
+  cmdNextTip->on_click = [this] { cmdNextTip_Click(); };
+  chkLoadTipsAtStartup->on_click = [this] { chkLoadTipsAtStartup_Click(); };
+  window->on_unload = [this] { Form_Unload(); };
+}
+
 FrmTip::~FrmTip() = default;
+
 void FrmTip::Form_Load() {
+  Platform& platform = app_.platform();
+  Trapped(platform.messages, platform.program, " frmTip Load Error.", [&] {
+    mShowAtStartup = ToLong(GetSetting(platform.settings, "Options", "Tip", "1"));
+    if (mShowAtStartup == 0) {
+      window->Close();
+      app_.HideMainWindow();
+      return;
+    }
+    chkLoadTipsAtStartup->SetChecked(true);
+    platform.random.SeedFromClock();
+    if (!LoadTips((platform.program_folder / kTipsFile).string())) {
+      lblTipText->SetText(kTipsNotFound);
+    }
+    window->SetVisible(true);
+  });
+}
+
+void FrmTip::Form_Unload() {
+  if (mShowAtStartup == 0) {
+    app_.HideMainWindow();
+  } else if (!closed_by_ok_) {
+    // Closed by its own close control: bring up the main window as OK would, so
+    // that the program does not run on with nothing on screen.
+    app_.ShowMainWindow();
+  }
+}
+
+void FrmTip::cmdOK_Click() {
+  closed_by_ok_ = true;
+  window->Close();
   app_.ShowMainWindow();
+}
+
+void FrmTip::cmdNextTip_Click() {
+  DoNextTip();
+}
+
+void FrmTip::chkLoadTipsAtStartup_Click() {
+  SaveSetting(app_.platform().settings, "Options", "Tip",
+              chkLoadTipsAtStartup->checked() ? "1" : "0");
+}
+
+bool FrmTip::LoadTips(const std::string& file_name) {
+  Platform& platform = app_.platform();
+  return Trapped(platform.messages, platform.program, " frmTip LoadTips Error.", [&] {
+    if (file_name.empty()) {
+      return false;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file_name, error)) {
+      return false;
+    }
+    for (auto& line : SplitLines(ReadFileBytes(file_name))) {
+      mTips.push_back(std::move(line));
+    }
+    DoNextTip();
+    return true;
+  });
+}
+
+void FrmTip::DoNextTip() {
+  Platform& platform = app_.platform();
+  Trapped(platform.messages, platform.program, " frmTip DoNextTip Error.", [&] {
+    const double n = static_cast<double>(mTips.size());
+    const double pick = std::floor(platform.random.Next() * n + 1);
+    // A draw just below 1 can round up to n + 1 for a large n; it stays on the last tip.
+    mCurrentTip = static_cast<std::int32_t>(std::max(1.0, std::min(pick, std::max(n, 1.0))));
+    DisplayCurrentTip();
+  });
+}
+
+void FrmTip::DisplayCurrentTip() {
+  Platform& platform = app_.platform();
+  Trapped(platform.messages, platform.program, " frmTip DisplayCurrentTip Error.", [&] {
+    if (!mTips.empty()) {
+      lblTipText->SetText(mTips.at(static_cast<std::size_t>(mCurrentTip - 1)));
+    }
+  });
 }
 
 }  // namespace quellwin

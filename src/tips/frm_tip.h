@@ -1,12 +1,28 @@
 #pragma once
-// The Tip of the Day window: the program's first window.
+// The Tip of the Day window: the program's first window. With tips off it closes
+// unseen and leaves the main window hidden; with tips on it shows a random line
+// of TIPOFDAY.TXT, and OK brings up the main window.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/application.h"
+#include "core/controls.h"
 
 namespace quellwin {
 
+inline constexpr const char* kTipsFile = "TIPOFDAY.TXT";
+inline constexpr const char* kTipCaption = "Tandrel Quellwin - Tip of the Day";
+// Shown in place of a tip when the tips file is missing.
+inline constexpr const char* kTipsNotFound =
+    "The TIPOFDAY.TXT file was not found? \r\n\r\nRe-install Tandrel Quellwin to replace the "
+    "missing file. ";
+
 class FrmTip {
  public:
+  // Creates the window and its controls, not yet shown.
   explicit FrmTip(Application& app);
   ~FrmTip();
   FrmTip(const FrmTip&) = delete;
@@ -14,9 +30,35 @@ class FrmTip {
 
   // Window load: closes at once (tips off) or shows a tip.
   void Form_Load();
+  // The window closes for any reason (its on_unload).
+  void Form_Unload();
+
+  void cmdOK_Click();
+  void cmdNextTip_Click();
+  void chkLoadTipsAtStartup_Click();
+
+  // True when the file was read; every line of it is then a tip.
+  bool LoadTips(const std::string& file_name);
+  void DoNextTip();
+  void DisplayCurrentTip();
+
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Panel> Picture1;
+  std::unique_ptr<Label> Label1;
+  std::unique_ptr<Label> lblTipText;
+  std::unique_ptr<Button> cmdOK;
+  std::unique_ptr<Button> cmdNextTip;
+  std::unique_ptr<CheckBox> chkLoadTipsAtStartup;
+
+  // 1-based in the program's terms: tip k is mTips[k - 1].
+  std::vector<std::string> mTips;
+  std::int32_t mCurrentTip = 0;
+  std::int32_t mShowAtStartup = 0;
 
  private:
   Application& app_;
+  // Set by OK, which brings up the main window itself.
+  bool closed_by_ok_ = false;
 };
 
 }  // namespace quellwin
