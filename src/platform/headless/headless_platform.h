@@ -8,10 +8,11 @@
 #include <memory>
 
 #include "core/platform.h"
+#include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_services.h"
 #include "platform/headless/headless_toolkit.h"
+#include "platform/headless/scripted_browser.h"
 #include "platform/headless/settings_stores.h"
-#include "platform/headless/stand_in_browser.h"
 
 namespace quellwin {
 
@@ -50,9 +51,8 @@ class HeadlessPlatform {
   HeadlessBusyPointer& busy() { return busy_; }
   HeadlessFolderSearch& folders() { return folders_; }
   HeadlessProgramControl& program() { return program_; }
-  // FIXME: the scripted browser and desktop facts of the browser layer take these places.
-  StandInBrowserSystem& browsers() { return browsers_; }
-  StandInDesktopFacts& desktop() { return desktop_; }
+  ScriptedBrowser& browsers() { return browsers_; }
+  HeadlessDesktop& desktop() { return desktop_; }
 
  private:
   HeadlessPlatform(std::filesystem::path program_folder,
@@ -69,8 +69,8 @@ class HeadlessPlatform {
   HeadlessBusyPointer busy_;
   HeadlessFolderSearch folders_;
   HeadlessProgramControl program_;
-  StandInBrowserSystem browsers_;
-  StandInDesktopFacts desktop_;
+  ScriptedBrowser browsers_;
+  HeadlessDesktop desktop_;
   Platform platform_;
   bool started_ = false;
 };
