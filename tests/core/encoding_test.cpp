@@ -1,0 +1,119 @@
+#include "core/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "fakes.h"
+
+namespace quellwin {
+namespace {
+
+using fakes::FakePlatform;
+
+class EncodingTest : public ::testing::Test {
+ protected:
+  std::string Encrypt(std::string text) { return encrypt(platform_, text); }
+  std::string Decrypt(std::string text) { return decrypt(platform_, text); }
+
+  FakePlatform fakes_;
+  Platform platform_ = fakes_.Make("/nonexistent");
+};
+
+TEST_F(EncodingTest, EncodesFromTheEndWithAGrowingShift) {
+  fakes_.random.next = 0;  // draws 20, halved: shift 10
+  std::string text = "AB";
+  EXPECT_EQ(encrypt(platform_, text), "10;56;54;");  // 'B' - 10, 'A' - 11
+  EXPECT_EQ(text, "BA");
+  EXPECT_EQ(fakes_.random.seeds, 1);
+}
+
+TEST_F(EncodingTest, StartingShiftHasTwoDigitsAndHalvesTiesToEven) {
+  fakes_.random.next = 1.0 / 80 + 1e-9;  // draws 21: 10.5 gives 10
+  EXPECT_EQ(Encrypt(""), "10;");
+  fakes_.random.next = 3.0 / 80 + 1e-9;  // draws 23: 11.5 gives 12
+  EXPECT_EQ(Encrypt(""), "12;");
+  for (double next = 0; next < 1; next += 0.001) {
+    fakes_.random.next = next;
+    const std::string encoded = Encrypt("7");
+    const auto shift = std::stoi(encoded.substr(0, encoded.find(';')));
+    EXPECT_GE(shift, 10);
+    EXPECT_LE(shift, 99);
+  }
+}
+
+TEST_F(EncodingTest, EveryByteValueRoundTrips) {
+  std::string all;
+  for (int code = 0; code < 256; ++code) {
+    all += static_cast<char>(code);
+  }
+  for (double next : {0.0, 0.37, 0.999999}) {
+    fakes_.random.next = next;
+    EXPECT_EQ(Decrypt(Encrypt(all)), all);
+    for (char c : all) {
+      EXPECT_EQ(Decrypt(Encrypt(std::string(1, c))), std::string(1, c));
+    }
+  }
+  EXPECT_EQ(Decrypt(Encrypt("2147483647")), "2147483647");
+  EXPECT_TRUE(fakes_.messages.shown.empty());
+}
+
+TEST_F(EncodingTest, SmallCodesGiveNegativeFields) {
+  fakes_.random.next = 0;
+  EXPECT_EQ(Encrypt(std::string("\x01\x05", 2)), "10;-5;-10;");
+  EXPECT_EQ(Decrypt("10;-5;-10;"), std::string("\x01\x05", 2));
+}
+
+TEST_F(EncodingTest, EmptyTextIsTheShiftAlone) {
+  const std::string encoded = Encrypt("");
+  ASSERT_EQ(encoded.size(), 3u);
+  EXPECT_EQ(encoded.back(), ';');
+  EXPECT_EQ(Decrypt(encoded), "");
+}
+
+TEST_F(EncodingTest, DecodingAcceptsAnyShiftAndConsumesItsArgument) {
+  EXPECT_EQ(Decrypt("-5;70;"), "A");
+  EXPECT_EQ(Decrypt("1000;-935;"), "A");
+  EXPECT_EQ(Decrypt(" 10 ;55;"), "A");
+  std::string text = "10;55;";
+  EXPECT_EQ(decrypt(platform_, text), "A");
+  EXPECT_EQ(text, "");
+}
+
+TEST_F(EncodingTest, ReverseStringLeavesItsArgument) {
+  const std::string text = "abc";
+  EXPECT_EQ(Reverse_String(platform_, text), "cba");
+  EXPECT_EQ(Reverse_String(platform_, ""), "");
+  EXPECT_EQ(text, "abc");
+}
+
+TEST_F(EncodingTest, UndecodableTextsEndTheProgramWithTheirMessage) {
+  const struct {
+    const char* encoded;
+    const char* message;
+  } cases[] = {
+      {"12", "5 - Invalid procedure call or argument"},
+      {"", "5 - Invalid procedure call or argument"},
+      {";", "13 - Type mismatch"},
+      {"10;56", "5 - Invalid procedure call or argument"},
+      {"x;1;", "13 - Type mismatch"},
+      {"40000;1;", "6 - Overflow"},
+      {"10;abc;", "13 - Type mismatch"},
+      {"10;;", "13 - Type mismatch"},
+      {"10;250;", "5 - Invalid procedure call or argument"},
+      {"10;-11;", "5 - Invalid procedure call or argument"},
+      {"10;99999999999;", "6 - Overflow"},
+  };
+  for (const auto& c : cases) {
+    fakes::FakePlatform fakes;
+    Platform platform = fakes.Make("/nonexistent");
+    std::string text = c.encoded;
+    EXPECT_THROW(decrypt(platform, text), ProgramEnded) << c.encoded;
+    ASSERT_EQ(fakes.messages.shown.size(), 1u) << c.encoded;
+    EXPECT_EQ(fakes.messages.shown[0], std::string(c.message) + " mEnDeCrypt decrypt Error.");
+    EXPECT_TRUE(fakes.program.ended.has_value());
+  }
+}
+
+}  // namespace
+}  // namespace quellwin

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include "core/lists.h"
+#include "core_fixture.h"
+
+namespace quellwin::fakes {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ListsTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    WriteFile(kExceptionListFile, "a.com\r\nb.com\r\nc.com\r\n");
+    WriteFile(kHistoryListFile, "http://x/1\r\nhttp://x/2\r\n");
+    Main();
+  }
+  ListBox& ExceptionBox() { return *Main().lstException; }
+};
+
+TEST_F(ListsTest, AddItemReturnsTheAppendIndexAndDropsDuplicates) {
+  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "d.com"), 3);
+  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "b.com"), 4);
+  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "B.com"), 4);
+  EXPECT_EQ(Exceptions().items, (Lines{"a.com", "b.com", "c.com", "d.com", "B.com"}));
+}
+
+TEST_F(ListsTest, DeDuplicationFollowsChangesMadeBehindItsBack) {
+  // Items that reached the box without AddItemToList are still de-duplicated.
+  Exceptions().items = {"x", "y", "x", "z", "y"};
+  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "z"), 5);
+  EXPECT_EQ(Exceptions().items, (Lines{"x", "y", "z"}));
+  RemoveListItem(app(), ExceptionBox(), 0);
+  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "x"), 2);
+  EXPECT_EQ(Exceptions().items, (Lines{"y", "z", "x"}));
+  ClearList(app(), ExceptionBox());
+  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "y"), 0);
+  EXPECT_EQ(Exceptions().items, Lines{"y"});
+  // Any other list box goes through the plain pass.
+  FakeListBox other("other", {});
+  other.items = {"p", "q", "p"};
+  EXPECT_EQ(AddItemToList(app(), other, "q"), 3);
+  EXPECT_EQ(other.items, (Lines{"p", "q"}));
+}
+
+TEST_F(ListsTest, WidestExtentGrowsOnlyAndNeverShrinks) {
+  const std::int32_t start = Exceptions().horizontal_extent();
+  EXPECT_EQ(start, 5 * 6 + 17);
+  const std::string wide(80, 'w');
+  AddItemToList(app(), ExceptionBox(), wide);
+  EXPECT_EQ(Exceptions().horizontal_extent(), 80 * 6 + 17);
+  AddItemToList(app(), ExceptionBox(), "e.com");
+  EXPECT_EQ(Exceptions().horizontal_extent(), 80 * 6 + 17);
+  app().state().gSelectedIndex = 3;
+  Command("cmdRemoveException");
+  EXPECT_EQ(Exceptions().items.size(), 4u);
+  Command("cmdClearException");
+  EXPECT_EQ(Exceptions().horizontal_extent(), 80 * 6 + 17);
+}
+
+TEST_F(ListsTest, AddCurrentDomainAddsSavesAndForgetsTheDomain) {
+  app().state().gCurrentDomain = "news.example";
+  AddCurrentDomain(app());
+  EXPECT_EQ(ReadFile(kExceptionListFile), "a.com\r\nb.com\r\nc.com\r\nnews.example\r\n");
+  EXPECT_EQ(app().state().gExceptionList, (Lines{"a.com", "b.com", "c.com", "news.example"}));
+  EXPECT_EQ(app().state().gCurrentDomain, "");
+
+  // A listed domain leaves the list alone but still rewrites the file.
+  WriteFile(kExceptionListFile, "stale");
+  app().state().gCurrentDomain = "b.com";
+  AddCurrentDomain(app());
+  EXPECT_EQ(Exceptions().items, (Lines{"a.com", "b.com", "c.com", "news.example"}));
+  EXPECT_EQ(ReadFile(kExceptionListFile), "a.com\r\nb.com\r\nc.com\r\nnews.example\r\n");
+  EXPECT_EQ(app().state().gCurrentDomain, "");
+
+  // Empty or blank: nothing at all.
+  for (const char* domain : {"", "   "}) {
+    WriteFile(kExceptionListFile, "stale");
+    app().state().gCurrentDomain = domain;
+    AddCurrentDomain(app());
+    EXPECT_EQ(ReadFile(kExceptionListFile), "stale");
+    EXPECT_EQ(app().state().gCurrentDomain, domain);
+  }
+}
+
+TEST_F(ListsTest, AddExceptionCommandGoesThroughTheTrayMenuItem) {
+  app().state().gCurrentDomain = "shop.example";
+  Command("cmdAddException");
+  EXPECT_EQ(Exceptions().items.back(), "shop.example");
+  EXPECT_EQ(app().state().gCurrentDomain, "");
+  Command("cmdAddExceptionStatus");
+  EXPECT_EQ(Status(), "There is no domain name to add. Navigate to a page in Internet Explorer.");
+  app().state().gCurrentDomain = "shop.example";
+  Command("cmdAddExceptionStatus");
+  EXPECT_EQ(Status(), "Add shop.example to Exception List.");
+}
+
+TEST_F(ListsTest, SelectionIsSharedAndRemoveBeforeAnyClickTakesTheFirstEntry) {
+  Command("cmdRemoveException");
+  EXPECT_EQ(Exceptions().items, (Lines{"b.com", "c.com"}));
+  EXPECT_EQ(ReadFile(kExceptionListFile), "b.com\r\nc.com\r\n");
+  EXPECT_EQ(app().state().gExceptionList, (Lines{"b.com", "c.com"}));
+
+  History().Click(1);
+  EXPECT_EQ(app().state().gSelectedIndex, 1);
+  Command("cmdRemoveException");  // the index is shared by both lists
+  EXPECT_EQ(Exceptions().items, Lines{"b.com"});
+  Command("cmdRemoveException");  // index 1 is past the end now: nothing goes
+  EXPECT_EQ(Exceptions().items, Lines{"b.com"});
+  EXPECT_EQ(app().state().gSelectedIndex, 1);
+
+  Command("cmdRemoveHistory");
+  EXPECT_EQ(History().items, Lines{"http://x/1"});
+  EXPECT_EQ(ReadFile(kHistoryListFile), "http://x/1\r\n");
+
+  ClearList(app(), ExceptionBox());
+  Exceptions().Click(-1);
+  EXPECT_EQ(app().state().gSelectedIndex, 1);  // a click on an empty list changes nothing
+}
+
+TEST_F(ListsTest, ClearedExceptionsComeBackAfterRestart) {
+  Command("cmdClearException");
+  EXPECT_TRUE(Exceptions().items.empty());
+  EXPECT_EQ(app().state().gExceptionList, (Lines{"", "", ""}));
+  app_.reset();
+  Main();
+  EXPECT_EQ(Exceptions().items, (Lines{"a.com", "b.com", "c.com"}));
+}
+
+TEST_F(ListsTest, ClearedHistoryIsWrittenAtExit) {
+  Command("cmdClearHistory");
+  EXPECT_TRUE(History().items.empty());
+  EXPECT_EQ(ReadFile(kHistoryListFile), "http://x/1\r\nhttp://x/2\r\n");
+  SaveHistoryList(app());
+  EXPECT_EQ(ReadFile(kHistoryListFile), "");
+}
+
+TEST_F(ListsTest, ShowingOneListHidesTheOther) {
+  Command("cmdException");
+  EXPECT_TRUE(Exceptions().visible());
+  EXPECT_FALSE(History().visible());
+  EXPECT_EQ(Exceptions().focus_count, 1);
+  Command("cmdHistory");
+  EXPECT_FALSE(Exceptions().visible());
+  EXPECT_TRUE(History().visible());
+  EXPECT_EQ(History().focus_count, 1);
+}
+
+TEST_F(ListsTest, GoOpensTheEntryAtTheSelectedIndex) {
+  Exceptions().Click(2);
+  Command("cmdGoException");
+  EXPECT_EQ(Status(), "Navigating to site...");
+  ASSERT_FALSE(fakes_.shell.opened.empty());
+  EXPECT_NE(fakes_.shell.opened.back().find("c.com"), std::string::npos);
+  const auto opened = fakes_.shell.opened.size();
+  Command("cmdGoHistory");  // index 2 is past the History List's end
+  EXPECT_EQ(Status(), "Please select a Web address from the list.");
+  EXPECT_EQ(fakes_.shell.opened.size(), opened);
+}
+
+// Hints of the commands that look at the selection.
+struct HintCase {
+  const char* command;
+  int list_size;         // entries in the list the command reads
+  std::string selected;  // "" for no selection
+  std::string hint;
+};
+
+class ListHintTest : public CoreTest, public ::testing::WithParamInterface<HintCase> {};
+
+const std::string k50(50, 'u');
+const std::string k51 = k50 + "v";
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, ListHintTest,
+    ::testing::Values(
+        HintCase{"cmdRemoveExceptionStatus", 0, "", "Exception List empty."},
+        HintCase{"cmdRemoveExceptionStatus", 2, "", "Click a URL to remove"},
+        HintCase{"cmdRemoveExceptionStatus", 2, k50, "Remove " + k50 + " from Exception List."},
+        HintCase{"cmdRemoveExceptionStatus", 2, k51, "Remove " + k50 + " ..."},
+        HintCase{"cmdRemoveHistoryStatus", 0, "", "History List empty."},
+        HintCase{"cmdRemoveHistoryStatus", 2, "", "Click a URL to remove."},
+        HintCase{"cmdRemoveHistoryStatus", 2, "h", "Remove h from History."},
+        HintCase{"cmdRemoveHistoryStatus", 2, k51, "Remove " + k50 + " ..."},
+        HintCase{"cmdGoExceptionStatus", 0, "", "Exception List empty."},
+        HintCase{"cmdGoExceptionStatus", 2, "", "Please select a Web address from the list."},
+        HintCase{"cmdGoExceptionStatus", 2, k50, "Go to " + k50},
+        HintCase{"cmdGoExceptionStatus", 2, k51, "Go to " + k50 + " ..."},
+        HintCase{"cmdGoHistoryStatus", 0, "", "History empty. Please try later."},
+        HintCase{"cmdGoHistoryStatus", 2, "", "Please select a Web address from the list."},
+        HintCase{"cmdGoHistoryStatus", 2, k51, "Go to " + k50 + " ..."},
+        HintCase{"cmdGoHistoryStatus", 2, "h", "Go to h"},
+        HintCase{"cmdClearExceptionStatus", 0, "", "Exception List empty."},
+        HintCase{"cmdClearExceptionStatus", 2, "", "Clear the Exception List."},
+        HintCase{"cmdClearHistoryStatus", 0, "", "History empty."},
+        HintCase{"cmdClearHistoryStatus", 2, "", "Clear the History."},
+        HintCase{"cmdExceptionStatus", 0, "",
+                 "Click 'Exception List' to allow popups for the domain name in the browser."},
+        HintCase{"cmdHistoryStatus", 0, "", "Click 'History' to view the URL of popup windows."}));
+
+TEST_P(ListHintTest, ShowsItsText) {
+  const HintCase& c = GetParam();
+  const bool history = std::string(c.command).find("History") != std::string::npos;
+  Main();
+  FakeListBox& list = history ? History() : Exceptions();
+  for (int i = 0; i < c.list_size; ++i) {
+    AddItemToList(app(), list, "entry" + std::to_string(i));
+  }
+  if (!c.selected.empty()) {
+    AddItemToList(app(), list, c.selected);
+    list.Click(list.count() - 1);
+  }
+  Command(c.command);
+  EXPECT_EQ(Status(), c.hint);
+  if (std::string(c.command).starts_with("cmdGo")) {
+    EXPECT_EQ(list.focus_count, 1);
+  }
+}
+
+TEST_F(CoreTest, UnknownNamesAreNoListCommands) {
+  Main();
+  EXPECT_FALSE(RunListCommand(app(), "cmdexception"));
+  EXPECT_FALSE(RunListCommand(app(), "cmdSound"));
+}
+
+}  // namespace
+}  // namespace quellwin::fakes
