@@ -5,6 +5,7 @@
 
 #include "browser/desktop_facts.h"
 #include "core/error_trap.h"
+#include "core/program_folder.h"
 #include "help/auto_find.h"
 #include "help/help_files.h"
 
@@ -156,7 +157,7 @@ void FrmHelp::Form_Load() {
     questions.top = picKeywords->geometry().top;
     picQuestions->SetGeometry(questions);
 
-    shkHelp->SetMovie((platform.program_folder / kHelpMovie).string());
+    shkHelp->SetMovie(ProgramFile(app_, kHelpMovie));
     shkHelp->SetScaleMode(2);
     shkHelp->SetStacking("below");
     shkHelp->SetWMode("Window");

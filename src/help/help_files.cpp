@@ -1,13 +1,15 @@
 #include "help/help_files.h"
 
+#include <system_error>
+
 #include "core/errors.h"
-#include "tips/text_lines.h"
+#include "core/text_file.h"
 
 namespace quellwin {
 
-std::vector<HelpEntry> ParseHelpEntries(std::string_view text) {
+std::vector<HelpEntry> ParseHelpEntries(const std::vector<std::string>& lines) {
   std::vector<HelpEntry> entries;
-  for (const auto& line : SplitLines(text)) {
+  for (const auto& line : lines) {
     if (line.empty()) {
       continue;
     }
@@ -24,7 +26,12 @@ std::vector<HelpEntry> ParseHelpEntries(std::string_view text) {
 }
 
 std::vector<HelpEntry> ReadHelpFile(const std::filesystem::path& path) {
-  return ParseHelpEntries(ReadFileBytes(path));
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    // The plain description: the message box reads "53 - File not found ...".
+    throw RuntimeError(ErrorNumber::FileNotFound);
+  }
+  return ParseHelpEntries(ReadTextLines(path));
 }
 
 }  // namespace quellwin

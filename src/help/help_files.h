@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace quellwin {
@@ -18,9 +17,10 @@ struct HelpEntry {
 // Splits every line at each comma and keeps the first two fields as written;
 // further fields are ignored and empty lines skipped. A non-empty line without a
 // comma throws RuntimeError 9 (Subscript out of range).
-std::vector<HelpEntry> ParseHelpEntries(std::string_view text);
+std::vector<HelpEntry> ParseHelpEntries(const std::vector<std::string>& lines);
 
-// Reads and parses one help file; a missing file throws RuntimeError 53.
+// Reads and parses one help file (lines end at CR LF, CR or LF); a missing
+// file throws RuntimeError 53, an unreadable one 75.
 std::vector<HelpEntry> ReadHelpFile(const std::filesystem::path& path);
 
 }  // namespace quellwin

@@ -5,9 +5,10 @@
 #include <filesystem>
 
 #include "core/error_trap.h"
+#include "core/program_folder.h"
 #include "core/settings.h"
+#include "core/text_file.h"
 #include "core/vb_convert.h"
-#include "tips/text_lines.h"
 
 namespace quellwin {
 
@@ -59,7 +60,7 @@ void FrmTip::Form_Load() {
     }
     chkLoadTipsAtStartup->SetChecked(true);
     platform.random.SeedFromClock();
-    if (!LoadTips((platform.program_folder / kTipsFile).string())) {
+    if (!LoadTips(ProgramFile(app_, kTipsFile))) {
       lblTipText->SetText(kTipsNotFound);
     }
     window->SetVisible(true);
@@ -101,7 +102,7 @@ bool FrmTip::LoadTips(const std::string& file_name) {
     if (!std::filesystem::is_regular_file(file_name, error)) {
       return false;
     }
-    for (auto& line : SplitLines(ReadFileBytes(file_name))) {
+    for (auto& line : ReadTextLines(file_name)) {
       mTips.push_back(std::move(line));
     }
     DoNextTip();
