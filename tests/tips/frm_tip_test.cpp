@@ -1,0 +1,223 @@
+#include "tips/frm_tip.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_program.h"
+
+namespace quellwin {
+namespace {
+
+using testing::TestProgram;
+
+class TipWindow : public ::testing::Test {
+ protected:
+  void WriteTips(std::string_view bytes) { program_.folder.Write("TIPOFDAY.TXT", bytes); }
+  HeadlessWindow* TipForm() { return program_.Window("frmTip"); }
+  std::string TipText() { return program_.Get<HeadlessLabel>("frmTip", "lblTipText").text(); }
+  FrmTip& Tip() { return *program_.app.tip_window(); }
+  // Draws the tip that r picks and returns its text.
+  std::string NextTipWith(double r) {
+    program_.headless.random().Queue(r);
+    EXPECT_TRUE(
+        program_.Deliver([&] { program_.Get<HeadlessButton>("frmTip", "cmdNextTip").on_click(); }));
+    return TipText();
+  }
+
+  TestProgram program_;
+};
+
+struct TipSettingCase {
+  std::optional<std::string> stored;
+  bool tip_shown;
+  std::string stored_after;
+};
+
+TEST_F(TipWindow, StoredSettingDecidesWhetherTheWindowShows) {
+  const TipSettingCase cases[] = {
+      {std::nullopt, true, "1"}, {"1", true, "1"},  {"5", true, "1"},
+      {"-3", true, "1"},         {"0", false, "0"}, {" 0 ", false, " 0 "},
+  };
+  for (const auto& c : cases) {
+    TestProgram program;
+    program.folder.Write("TIPOFDAY.TXT", "One tip\r\n");
+    if (c.stored) {
+      program.headless.settings().Write("Options", "Tip", *c.stored);
+    }
+    ASSERT_TRUE(program.Start());
+    const std::string label = c.stored.value_or("<missing>");
+    HeadlessWindow* tip = program.Window("frmTip");
+    ASSERT_NE(tip, nullptr) << label;
+    EXPECT_EQ(tip->visible(), c.tip_shown) << label;
+    EXPECT_EQ(tip->open(), c.tip_shown) << label;
+    EXPECT_EQ(tip->times_shown(), c.tip_shown ? 1 : 0) << label;
+    EXPECT_EQ(program.Setting("Options", "Tip"), c.stored_after) << label;
+    EXPECT_EQ(program.Get<HeadlessCheckBox>("frmTip", "chkLoadTipsAtStartup").checked(),
+              c.tip_shown)
+        << label;
+    // Tips off: the main window exists, hidden, with the icon in the tray.
+    EXPECT_EQ(program.app.main_window_exists(), !c.tip_shown) << label;
+    if (!c.tip_shown) {
+      EXPECT_FALSE(program.Window("frmMain")->visible()) << label;
+      EXPECT_TRUE(program.app.MainWindow().TrayX1->show_icon()) << label;
+    }
+    EXPECT_FALSE(program.headless.ended()) << label;
+  }
+}
+
+TEST_F(TipWindow, SettingThatIsNoNumberEndsTheProgramAtLoad) {
+  WriteTips("One tip\r\n");
+  program_.headless.settings().Write("Options", "Tip", "often");
+  EXPECT_FALSE(program_.Start());
+  EXPECT_TRUE(program_.headless.ended());
+  EXPECT_EQ(program_.LastMessage(), "13 - Type mismatch frmTip Load Error.");
+  EXPECT_FALSE(program_.app.main_window_exists());
+  EXPECT_EQ(program_.Setting("Options", "Tip"), "often");
+}
+
+TEST_F(TipWindow, ShowsTheCaptionControlsAndARandomTip) {
+  WriteTips("First\r\nSecond\r\nThird\r\n");
+  program_.headless.random().Queue(0.5);
+  ASSERT_TRUE(program_.Start());
+  HeadlessWindow* tip = TipForm();
+  EXPECT_EQ(tip->caption(), "Tandrel Quellwin - Tip of the Day");
+  EXPECT_EQ(tip->window_kind(), WindowKind::Tip);
+  EXPECT_EQ(tip->geometry().width, 5415);
+  EXPECT_EQ(tip->geometry().height, 3285);
+  EXPECT_EQ(program_.Get<HeadlessLabel>("frmTip", "Label1").text(), "Did you know...");
+  EXPECT_EQ(program_.Get<HeadlessLabel>("frmTip", "lblTipText").geometry(),
+            (Rect{180, 840, 3255, 1635}));
+  EXPECT_EQ(program_.Get<HeadlessLabel>("frmTip", "lblTipText").parent_name(), "Picture1");
+  EXPECT_EQ(program_.Get<HeadlessButton>("frmTip", "cmdNextTip").caption(), "&Next Tip");
+  EXPECT_EQ(program_.Get<HeadlessCheckBox>("frmTip", "chkLoadTipsAtStartup").caption(),
+            "&Show Tips at Startup");
+  EXPECT_EQ(program_.headless.random().clock_seedings(), 1);
+  EXPECT_EQ(Tip().mTips, (std::vector<std::string>{"First", "Second", "Third"}));
+  // The integer part of 0.5 * 3 + 1.
+  EXPECT_EQ(Tip().mCurrentTip, 2);
+  EXPECT_EQ(TipText(), "Second");
+  EXPECT_FALSE(program_.app.main_window_exists());
+}
+
+TEST_F(TipWindow, EveryLineIsATipWhateverItsLineEnd) {
+  // CR LF, a lone LF, a lone CR, an empty line, no line end at the end.
+  WriteTips("a\r\n\r\nb\nc\rd");
+  program_.headless.random().Queue(0.0);
+  ASSERT_TRUE(program_.Start());
+  ASSERT_EQ(Tip().mTips, (std::vector<std::string>{"a", "", "b", "c", "d"}));
+  const std::string expected[] = {"a", "", "b", "c", "d"};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(NextTipWith((k + 0.5) / 5), expected[k]) << k;
+    EXPECT_EQ(Tip().mCurrentTip, k + 1);
+  }
+  // The highest draw below 1 stays on the last tip.
+  EXPECT_EQ(NextTipWith(0.9999999999999999), "d");
+}
+
+TEST_F(TipWindow, ASingleLineComesBackOnEveryNextTip) {
+  WriteTips("Only this one\r\n");
+  ASSERT_TRUE(program_.Start());
+  for (double r : {0.0, 0.3, 0.99}) {
+    EXPECT_EQ(NextTipWith(r), "Only this one");
+  }
+}
+
+TEST_F(TipWindow, MissingFileShowsTheNotFoundTextWhichNextTipKeeps) {
+  ASSERT_TRUE(program_.Start());
+  const std::string not_found =
+      "The TIPOFDAY.TXT file was not found? \r\n\r\nRe-install Tandrel Quellwin to replace the "
+      "missing file. ";
+  EXPECT_EQ(TipText(), not_found);
+  EXPECT_TRUE(TipForm()->visible());
+  EXPECT_EQ(NextTipWith(0.7), not_found);
+}
+
+TEST_F(TipWindow, AFolderInPlaceOfTheFileCountsAsMissing) {
+  program_.folder.Write("TIPOFDAY.TXT/inside", "x");
+  ASSERT_TRUE(program_.Start());
+  EXPECT_EQ(TipText(), kTipsNotFound);
+  EXPECT_TRUE(program_.headless.messages().shown().empty());
+}
+
+TEST_F(TipWindow, AnEmptyFileHasNoTipToShow) {
+  WriteTips("");
+  ASSERT_TRUE(program_.Start());
+  EXPECT_TRUE(Tip().mTips.empty());
+  EXPECT_EQ(TipText(), "");
+  EXPECT_EQ(NextTipWith(0.5), "");
+}
+
+TEST_F(TipWindow, LoadTipsWithoutAFileNameReadsNothing) {
+  WriteTips("x\r\n");
+  ASSERT_TRUE(program_.Start());
+  bool read = true;
+  ASSERT_TRUE(program_.Deliver([&] { read = Tip().LoadTips(""); }));
+  EXPECT_FALSE(read);
+  EXPECT_EQ(Tip().mTips.size(), 1u);
+}
+
+TEST_F(TipWindow, AnIndexOutsideTheTipsIsTrappedByDisplayCurrentTip) {
+  WriteTips("x\r\n");
+  ASSERT_TRUE(program_.Start());
+  EXPECT_FALSE(program_.Deliver([&] {
+    Tip().mCurrentTip = 2;
+    Tip().DisplayCurrentTip();
+  }));
+  EXPECT_EQ(program_.LastMessage(), "9 - Subscript out of range frmTip DisplayCurrentTip Error.");
+  EXPECT_TRUE(program_.headless.ended());
+}
+
+TEST_F(TipWindow, OkClosesTheTipAndBringsUpTheMainWindow) {
+  WriteTips("x\r\n");
+  ASSERT_TRUE(program_.Start());
+  ASSERT_TRUE(
+      program_.Deliver([&] { program_.Get<HeadlessButton>("frmTip", "cmdOK").on_click(); }));
+  EXPECT_FALSE(TipForm()->open());
+  ASSERT_TRUE(program_.app.main_window_exists());
+  EXPECT_TRUE(program_.Window("frmMain")->visible());
+  EXPECT_EQ(program_.Window("frmMain")->times_shown(), 1);
+  EXPECT_FALSE(program_.headless.ended());
+}
+
+TEST_F(TipWindow, UncheckingStoresZeroForTheNextStartOnly) {
+  WriteTips("x\r\n");
+  ASSERT_TRUE(program_.Start());
+  auto& box = program_.Get<HeadlessCheckBox>("frmTip", "chkLoadTipsAtStartup");
+  ASSERT_TRUE(program_.Deliver([&] { box.SetChecked(false); }));
+  EXPECT_EQ(program_.Setting("Options", "Tip"), "0");
+  ASSERT_TRUE(program_.Deliver([&] { box.SetChecked(true); }));
+  EXPECT_EQ(program_.Setting("Options", "Tip"), "1");
+  ASSERT_TRUE(program_.Deliver([&] { box.SetChecked(false); }));
+  ASSERT_TRUE(
+      program_.Deliver([&] { program_.Get<HeadlessButton>("frmTip", "cmdOK").on_click(); }));
+  // The current run goes on as it began.
+  EXPECT_TRUE(program_.Window("frmMain")->visible());
+  EXPECT_EQ(Tip().mShowAtStartup, 1);
+}
+
+TEST_F(TipWindow, ItsOwnCloseControlAlsoBringsUpTheMainWindow) {
+  WriteTips("x\r\n");
+  ASSERT_TRUE(program_.Start());
+  ASSERT_TRUE(program_.Deliver([&] { TipForm()->Close(); }));
+  EXPECT_FALSE(TipForm()->open());
+  ASSERT_TRUE(program_.app.main_window_exists());
+  EXPECT_TRUE(program_.Window("frmMain")->visible());
+  EXPECT_FALSE(program_.headless.ended());
+}
+
+TEST_F(TipWindow, ASecondInstanceEndsSilentlyWhenTheTipIsDismissed) {
+  WriteTips("x\r\n");
+  program_.headless.instance().SetOtherInstanceRunning(true);
+  ASSERT_TRUE(program_.Start());
+  EXPECT_TRUE(TipForm()->visible());
+  EXPECT_FALSE(
+      program_.Deliver([&] { program_.Get<HeadlessButton>("frmTip", "cmdOK").on_click(); }));
+  EXPECT_TRUE(program_.headless.ended());
+  EXPECT_TRUE(program_.headless.messages().shown().empty());
+}
+
+}  // namespace
+}  // namespace quellwin
