@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,6 +118,35 @@ TEST_F(TipWindow, EveryLineIsATipWhateverItsLineEnd) {
   }
   // The highest draw below 1 stays on the last tip.
   EXPECT_EQ(NextTipWith(0.9999999999999999), "d");
+}
+
+TEST_F(TipWindow, AHugeFileIsReadWhole) {
+  std::string bytes;
+  constexpr int kLines = 200000;
+  for (int i = 1; i <= kLines; ++i) {
+    bytes += "Tip number " + std::to_string(i) + "\r\n";
+  }
+  WriteTips(bytes);
+  ASSERT_TRUE(program_.Start());
+  EXPECT_EQ(Tip().mTips.size(), static_cast<std::size_t>(kLines));
+  EXPECT_EQ(NextTipWith(0.99999999), "Tip number 200000");
+}
+
+TEST(ShippedTips, OneTipALineWithCrLf) {
+  std::ifstream in(std::filesystem::path(QUELLWIN_SOURCE_DIR) / "data" / "TIPOFDAY.TXT",
+                   std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(bytes.empty());
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\n') {
+      EXPECT_EQ(bytes[at - 1], '\r') << "line " << lines + 1;
+      ++lines;
+    }
+  }
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  EXPECT_EQ(bytes.find("\r\n\r\n"), std::string::npos) << "no empty tips";
+  EXPECT_GE(lines, 18u);
 }
 
 TEST_F(TipWindow, ASingleLineComesBackOnEveryNextTip) {
