@@ -81,9 +81,10 @@ void WriteTextLines(const std::filesystem::path& file, const std::vector<std::st
   }
   // The temporary keeps the file's extension, so that the uninstaller's patterns
   // also catch one left behind by a crash.
-  const auto temporary =
-      file.parent_path() / ("~" + file.stem().string() + ".tmp" + std::to_string(::getpid()) +
-                            file.extension().string());
+  std::string name = "~";
+  name.append(file.stem().string()).append(".tmp").append(std::to_string(::getpid()));
+  name.append(file.extension().string());
+  const auto temporary = file.parent_path() / name;
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     AccessError(file);

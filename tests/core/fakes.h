@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -384,7 +385,8 @@ class FakeProgram : public ProgramControl {
 
 class FakeDesktop : public DesktopFacts {
  public:
-  bool IsKeyDown(int) override { return false; }
+  bool IsKeyDown(int key) override { return keys_down.contains(key); }
+  std::set<int> keys_down;
   Point GetCursorPos() override { return {}; }
   WindowHandle WindowFromPoint(Point) override { return 0; }
   int GetClassName(WindowHandle, char* buffer, int size) override {
