@@ -29,7 +29,7 @@ void HelpTopics(Application& app) {
 
 void Minimize(Application& app) {
   auto& main = app.MainWindow();
-  main.shkMain->GotoFrame(kFrameMinimize);
+  main.shkMain->GotoFrame(kFrameMainPage);
   main.lstException->SetVisible(false);
   main.lstHistory->SetVisible(false);
   app.HideMainWindow();
@@ -100,7 +100,12 @@ void Dispatch(Application& app, const std::string& name) {
   if (RunPanelAction(app, name) || RunOptionCommand(app, name) || RunReminderCommand(app, name)) {
     return;
   }
+  // "Navigating to site..." must not hide that a list entry was not opened.
+  const auto refused_before = RefusedAddressCount();
   RunListCommand(app, name);
+  if (RefusedAddressCount() != refused_before) {
+    main.lblStatus->SetText(kNotWebAddressText);
+  }
 }
 
 }  // namespace

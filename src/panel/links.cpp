@@ -59,7 +59,13 @@ bool LooksLikeLocalPathOrOption(const std::string& url) {
   return first == '-' || first == '/' || first == '\\' || first == '.' || first == '~';
 }
 
+std::uint64_t refused_addresses = 0;
+
 }  // namespace
+
+std::uint64_t RefusedAddressCount() {
+  return refused_addresses;
+}
 
 std::string WebAddressFor(const std::string& url) {
   if (LooksLikeLocalPathOrOption(url)) {
@@ -79,6 +85,7 @@ std::string WebAddressFor(const std::string& url) {
 std::int32_t HyperJump(Application& app, const std::string& url) {
   const auto address = WebAddressFor(url);
   if (address.empty()) {
+    ++refused_addresses;
     app.MainWindow().lblStatus->SetText(kNotWebAddressText);
     return kShellFailed;
   }

@@ -23,8 +23,12 @@ inline constexpr const char* kNotWebAddressText =
 inline constexpr std::int32_t kShellOpened = 33;
 inline constexpr std::int32_t kShellFailed = 0;
 
-// Hands a web address to the shell. Returns the shell's result code (unused).
+// Hands a web address to the shell. Returns the shell's result code (unused). An
+// address that is not a web address is not opened; the status line says so.
 std::int32_t HyperJump(Application& app, const std::string& url);
+// How many addresses HyperJump has refused so far in this process: a command that
+// writes its own text after opening can tell that the refusal must be shown instead.
+std::uint64_t RefusedAddressCount();
 void OpenEmail(Application& app, const std::string& recipient, const std::string& subject,
                const std::string& body);
 

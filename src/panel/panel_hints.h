@@ -11,7 +11,7 @@
 namespace quellwin {
 
 // Frames of the panel movie that the program moves to.
-inline constexpr std::int32_t kFrameMinimize = 59;
+inline constexpr std::int32_t kFrameMainPage = 59;
 inline constexpr std::int32_t kFrameSection = 70;
 inline constexpr std::int32_t kFrameAbout = 85;
 

@@ -4,12 +4,10 @@
 #include "core/lists.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "panel/panel_hints.h"
 
 namespace quellwin {
 namespace {
-
-constexpr int kFrameOpen = 59;
-constexpr int kFrameAbout = 85;
 
 FrmMain& Main(Application& app) {
   return app.MainWindow();
@@ -51,7 +49,7 @@ void OpenMainWindow(Application& app, bool set_normal_state) {
   if (set_normal_state) {
     main.window->SetState(WindowState::Normal);
   }
-  main.shkMain->GotoFrame(kFrameOpen);
+  main.shkMain->GotoFrame(kFrameMainPage);
   main.shkMain->Play();
 }
 
@@ -89,25 +87,6 @@ void RunMenuItem(Application& app, std::int16_t index) {
 }
 
 }  // namespace
-
-std::vector<MenuItem> BuildTrayMenu() {
-  std::vector<MenuItem> items = {
-      {"Open Tandrel Quellwin"},
-      {"-"},
-      {"Add to Exception List"},
-      {"-"},
-      {"Reset Session Counter"},
-      {"Sound"},
-      {"-"},
-      {"Help..."},
-      {"About Tandrel Quellwin..."},
-      {"-"},
-      {"Exit"},
-      {"Close this popup menu"},
-  };
-  items[kMenuOpen].bold = true;
-  return items;
-}
 
 void mPop_Click(Application& app, std::int16_t index) {
   auto& platform = app.platform();

@@ -2,11 +2,8 @@
 // The tray menu and the tray icon's requests.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "core/application.h"
-#include "tray/tray_icon.h"
 
 namespace quellwin {
 
@@ -21,11 +18,6 @@ enum TrayMenuIndex : std::int16_t {
   kMenuExit = 10,
   kMenuClose = 11,
 };
-
-inline constexpr const char* kTrayToolTip = "Tandrel Quellwin ";
-
-// The twelve items of mPop as created: item 0 bold as the default, nothing checked.
-std::vector<MenuItem> BuildTrayMenu();
 
 // The action of menu item index; the panel reaches items 2, 4 and 5 through it.
 void mPop_Click(Application& app, std::int16_t index);
