@@ -50,7 +50,7 @@ void DrawOutline(IconFrame& frame, int steps) {
   }
 }
 
-// The X: two diagonals three pixels thick, with a darker edge for depth.
+// The X: two diagonals three pixels thick, edged in dark green on both sides.
 void DrawMark(IconFrame& frame) {
   constexpr int kLow = 8;
   constexpr int kHigh = 23;
@@ -60,8 +60,14 @@ void DrawMark(IconFrame& frame) {
       Set(frame, i + d, i, kIconGreen);
       Set(frame, mirrored + d, i, kIconGreen);
     }
-    Set(frame, i + 2, i, kIconDarkGreen);
-    Set(frame, mirrored - 2, i, kIconDarkGreen);
+  }
+  for (int i = kLow; i <= kHigh; ++i) {
+    const int mirrored = kLow + kHigh - i;
+    for (int x : {i - 2, i + 2, mirrored - 2, mirrored + 2}) {
+      if (frame.at(std::clamp(x, 0, kIconSize - 1), i) == kIconBlack) {
+        Set(frame, x, i, kIconDarkGreen);
+      }
+    }
   }
 }
 

@@ -233,10 +233,7 @@ TEST_F(MainWindowTest, ATrapOfTheCalledRoutineFiresInsteadOfTheDispatchers) {
 }
 
 TEST_F(MainWindowTest, HelpTopicsMovesToFrame70HidesTheMainWindowAndOpensHelp) {
-  for (const char* file : {"keywords.txt", "questions.txt"}) {
-    std::filesystem::copy_file(std::filesystem::path(QUELLWIN_SOURCE_DIR) / "data" / "help" / file,
-                               folder_ / "help" / file);
-  }
+  CopyHelpFiles();
   app_.ShowMainWindow();
   ClearLog();
   ASSERT_TRUE(Command("cmdHelpTopics"));

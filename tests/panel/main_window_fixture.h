@@ -172,6 +172,15 @@ class MainWindowTest : public ::testing::Test {
   // The panel movie sends a command, as a button press or a hint would.
   bool Command(const std::string& name) { return movie_->SendFSCommand("FSCommand", name); }
   bool Run(const std::function<void()>& event) { return headless_.Deliver(event); }
+  // The help files of the package, which the help window needs to load.
+  void CopyHelpFiles() {
+    std::filesystem::create_directories(folder_ / "help");
+    for (const char* file : {"keywords.txt", "questions.txt"}) {
+      std::filesystem::copy_file(
+          std::filesystem::path(QUELLWIN_SOURCE_DIR) / "data" / "help" / file,
+          folder_ / "help" / file, std::filesystem::copy_options::overwrite_existing);
+    }
+  }
   // The log from now on only.
   void ClearLog() { log_.clear(); }
   const OrderLog& log() const { return log_; }

@@ -106,9 +106,9 @@ TEST(IconFramesTest, HeartSitsInsideTheClosedSquare) {
   }
   EXPECT_TRUE(Lit(heart, 15, 15));
   // Two lobes at the top with a notch between them, a point at the bottom.
-  EXPECT_TRUE(Lit(heart, 11, 10));
-  EXPECT_TRUE(Lit(heart, 20, 10));
-  EXPECT_FALSE(Lit(heart, 15, 8));
+  EXPECT_TRUE(Lit(heart, 11, 7));
+  EXPECT_TRUE(Lit(heart, 20, 7));
+  EXPECT_FALSE(Lit(heart, 15, 7));
   EXPECT_FALSE(Lit(heart, 8, 23));
   EXPECT_NE(heart, IconFrameImage(6));
 }

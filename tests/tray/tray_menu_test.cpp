@@ -147,10 +147,7 @@ TEST_F(TrayMenuTest, AboutShowsTheWindowOnFrame85) {
 }
 
 TEST_F(TrayMenuTest, HelpOpensTheHelpWindow) {
-  for (const char* file : {"keywords.txt", "questions.txt"}) {
-    std::filesystem::copy_file(std::filesystem::path(QUELLWIN_SOURCE_DIR) / "data" / "help" / file,
-                               folder_ / "help" / file);
-  }
+  CopyHelpFiles();
   ASSERT_TRUE(Click(kMenuHelp));
   EXPECT_NE(app_.help_window(), nullptr);
   EXPECT_THAT(messages(), IsEmpty());
