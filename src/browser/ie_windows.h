@@ -3,23 +3,38 @@
 // rebuilds the whole set whenever a window registers or is revoked.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "browser/browser_api.h"
 #include "core/application.h"
 
 namespace quellwin {
+
+class cIE;
 
 class cIEWindows {
  public:
   // Runs the first RefreshWindows.
   explicit cIEWindows(Application& app);
+  // Releases the sinks, then the shell window list.
   ~cIEWindows();
   cIEWindows(const cIEWindows&) = delete;
   cIEWindows& operator=(const cIEWindows&) = delete;
 
+  // Drops every sink and attaches a new one to each window of a new shell window
+  // list; a window that cannot be attached stays untracked until the next rebuild.
   void RefreshWindows();
+  // A new sink attached to IE, kept under its handle's key. Throws when the
+  // window cannot be attached or its key is already taken; nothing is kept then.
+  cIE& AddBrowser(std::shared_ptr<BrowserObject> IE);
   // Number of windows tracked now.
   std::size_t size() const;
+  // The keys of the tracked windows (their handles in signed decimal), in the
+  // order they were added.
+  std::vector<std::string> keys() const;
 
  private:
   struct Impl;

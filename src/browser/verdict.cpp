@@ -1,9 +1,128 @@
 #include "browser/verdict.h"
 
-// FIXME: placeholder until the verdict lands.
-namespace quellwin {
+#include <cstdint>
+#include <limits>
 
-void ProbeUserIntent(Application&) {}
-void PopupVerdict(Application&, BrowserObject&, bool&) {}
+#include "browser/skip_step.h"
+#include "browser/text_match.h"
+#include "core/lists.h"
+#include "core/startup.h"
+
+namespace quellwin {
+namespace {
+
+constexpr int kTextBuffer = 256;
+
+// The fixed-size buffers hold at most 255 characters and always end in a zero.
+std::string_view BufferText(const char (&buffer)[kTextBuffer]) {
+  std::size_t length = 0;
+  while (length < kTextBuffer - 1 && buffer[length] != '\0') {
+    ++length;
+  }
+  return {buffer, length};
+}
+
+// Whether the foreground window's title names the browser.
+bool ForegroundIsBrowser(DesktopFacts& desktop, const BrowserMarkers& markers) {
+  WindowHandle foreground = 0;
+  char title[kTextBuffer] = {};
+  SkipFailing([&] { foreground = desktop.GetForegroundWindow(); });
+  SkipFailing([&] { desktop.GetWindowText(foreground, title, kTextBuffer); });
+  title[kTextBuffer - 1] = '\0';
+  return ContainsNoCase(BufferText(title), markers.title);
+}
+
+WindowHandle MainWindowHandle(Application& app) {
+  WindowHandle handle = 0;
+  SkipFailing([&] {
+    if (app.main_window_exists() && app.MainWindow().window) {
+      handle = app.MainWindow().window->handle();
+    }
+  });
+  return handle;
+}
+
+}  // namespace
+
+void ProbeUserIntent(Application& app) {
+  SharedState& state = app.state();
+  DesktopFacts& desktop = app.platform().desktop;
+  const BrowserMarkers& markers = app.platform().markers;
+
+  bool control_down = false;
+  SkipFailing([&] { control_down = desktop.IsKeyDown(kVkControl); });
+  if (control_down) {
+    state.gBlockArmed = false;
+    return;
+  }
+
+  // As with the original calls, a failed read leaves its value empty and the
+  // following reads go on with it.
+  Point cursor;
+  WindowHandle under = 0;
+  WindowHandle parent = 0;
+  char class_name[kTextBuffer] = {};
+  SkipFailing([&] { cursor = desktop.GetCursorPos(); });
+  SkipFailing([&] { under = desktop.WindowFromPoint(cursor); });
+  SkipFailing([&] { state.gProbeResult = desktop.GetClassName(under, class_name, kTextBuffer); });
+  class_name[kTextBuffer - 1] = '\0';
+  SkipFailing([&] { parent = desktop.GetParent(under); });
+
+  // Pointing at the program's own controls is no gesture.
+  const WindowHandle main = MainWindowHandle(app);
+  if (main != 0 && parent == main) {
+    return;
+  }
+
+  const std::string_view name = BufferText(class_name);
+  if (ContainsNoCase(name, markers.container_class) && ForegroundIsBrowser(desktop, markers)) {
+    state.gBlockArmed = false;
+  }
+  if (ContainsNoCase(name, markers.document_class)) {
+    bool left_down = false;
+    SkipFailing([&] { left_down = desktop.IsKeyDown(kVkLeftButton); });
+    if (left_down && ForegroundIsBrowser(desktop, markers)) {
+      state.gBlockArmed = false;
+    }
+  }
+}
+
+void PopupVerdict(Application& app, BrowserObject& w, bool& cancel) {
+  SharedState& state = app.state();
+  SkipFailing([&] { ProbeUserIntent(app); });
+
+  // A gesture was seen: this window was asked for.
+  if (!state.gBlockArmed) {
+    state.gBlockArmed = true;
+    return;
+  }
+
+  if (const std::string* entry = FindException(state.gExceptionList, state.gCurrentDomain)) {
+    SkipFailing([&] {
+      w.SetStatusText("Popup Window URL contains '" + *entry + "' found in your Exception List.");
+    });
+    return;
+  }
+
+  cancel = true;
+  SkipFailing([&] {
+    if (state.gSoundOn) {
+      app.platform().sound.Beep();
+    } else {
+      app.MainWindow().tmrIcon->SetEnabled(true);
+    }
+  });
+  if (state.gSessionCount < std::numeric_limits<std::int16_t>::max()) {
+    ++state.gSessionCount;
+  }
+  if (state.gHistoricalCount < std::numeric_limits<std::int32_t>::max()) {
+    ++state.gHistoricalCount;
+  }
+  SkipFailing([&] { UpdateCounterLabels(app); });
+  SkipFailing([&] {
+    const std::string url = w.LocationURL();
+    AddItemToList(app, *app.MainWindow().lstHistory, url);
+  });
+}
 
 }  // namespace quellwin

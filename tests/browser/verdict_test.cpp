@@ -1,0 +1,156 @@
+// The verdict on new-window requests: gestures, Ctrl, the Exception List, and
+// what a removal counts, shows and records.
+
+#include <cstdint>
+#include <limits>
+
+#include "browser/verdict.h"
+#include "browser_fixture.h"
+
+namespace quellwin::browser_test {
+namespace {
+
+class VerdictTest : public BrowserTest {
+ protected:
+  VerdictTest() {
+    Start();
+    page_ = &Open("www.example.com");
+  }
+  ScriptedWindow& page() { return *page_; }
+  ScriptedWindow* page_ = nullptr;
+};
+
+TEST_F(VerdictTest, CtrlHeldLetsTheWindowOpenAndLeavesTheFlagArmed) {
+  Desktop().SetKeyDown(kVkControl, true);
+  EXPECT_FALSE(page().RequestNewWindow());
+  EXPECT_TRUE(State().gBlockArmed);
+  EXPECT_EQ(State().gSessionCount, 0);
+  EXPECT_TRUE(History().empty());
+  // The next timer tick, Ctrl still down, disarms again.
+  Main().tmrObject->on_tick();
+  EXPECT_FALSE(State().gBlockArmed);
+}
+
+TEST_F(VerdictTest, ClickLetsOneWindowThroughAndTheNextIsCancelled) {
+  page().MouseDown();
+  EXPECT_FALSE(page().RequestNewWindow());
+  EXPECT_TRUE(State().gBlockArmed);
+  EXPECT_TRUE(page().RequestNewWindow());
+  EXPECT_EQ(State().gSessionCount, 1);
+  EXPECT_EQ(page().requests(), (std::vector<bool>{false, true}));
+}
+
+struct RemovalCase {
+  bool sound_on;
+  int beeps;
+  bool animation;
+};
+
+class RemovalTest : public VerdictTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RemovalTest, PopupOnLoadIsCancelledCountedAndListedOnce) {
+  State().gSoundOn = GetParam().sound_on;
+  State().gHistoricalCount = 41;
+  EXPECT_TRUE(page().RequestNewWindow());
+  EXPECT_TRUE(page().RequestNewWindow());
+  EXPECT_EQ(State().gSessionCount, 2);
+  EXPECT_EQ(State().gHistoricalCount, 43);
+  EXPECT_EQ(Main().lblSession->text(), "Session: 2");
+  EXPECT_EQ(Main().lblHistorical->text(), "Historical: 43");
+  EXPECT_EQ(History(), std::vector<std::string>{"http://www.example.com/index.html"});
+  EXPECT_EQ(Beeps(), GetParam().beeps);
+  EXPECT_EQ(Main().tmrIcon->enabled(), GetParam().animation);
+  EXPECT_TRUE(State().gBlockArmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, RemovalTest,
+                         ::testing::Values(RemovalCase{true, 2, false},
+                                           RemovalCase{false, 0, true}));
+
+struct ExceptionCase {
+  const char* name;
+  std::string domain;
+  std::vector<std::string> entries;
+  // The entry the status text names; empty when the window is cancelled.
+  std::string named;
+};
+
+class ExceptionTest : public VerdictTest, public ::testing::WithParamInterface<ExceptionCase> {};
+
+TEST_P(ExceptionTest, DomainContainingAnEntryLetsTheWindowOpen) {
+  const ExceptionCase& c = GetParam();
+  State().gCurrentDomain = c.domain;
+  State().gExceptionList = c.entries;
+  const bool cancelled = page().RequestNewWindow();
+  if (c.named.empty()) {
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(State().gSessionCount, 1);
+    EXPECT_TRUE(page().status_texts().empty());
+  } else {
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(State().gSessionCount, 0);
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(page().status_texts(),
+              std::vector<std::string>{"Popup Window URL contains '" + c.named +
+                                       "' found in your Exception List."});
+  }
+  EXPECT_TRUE(State().gBlockArmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ExceptionTest,
+    ::testing::Values(
+        ExceptionCase{
+            "LowerEntryEndsCapitalDomain", "WWW.EXAMPLE.COM", {"example.com"}, "example.com"},
+        ExceptionCase{"InnerPieceInAnyCase", "www.example.com", {"", "xAmPl"}, "xAmPl"},
+        ExceptionCase{
+            "FirstMatchIsNamed", "ads.example.com", {"other.org", "ads", "example"}, "ads"},
+        ExceptionCase{"EntryLongerThanDomain", "example.com", {"www.example.com"}, ""},
+        ExceptionCase{"EmptyDomainMatchesNothing", "", {"example.com"}, ""},
+        ExceptionCase{"EmptyListCancels", "www.example.com", {""}, ""},
+        ExceptionCase{"NoListAtAllCancels", "www.example.com", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VerdictTest, CountersStopAtTheirMaximum) {
+  State().gSessionCount = std::numeric_limits<std::int16_t>::max();
+  State().gHistoricalCount = 100;
+  EXPECT_TRUE(page().RequestNewWindow());
+  EXPECT_EQ(State().gSessionCount, 32767);
+  EXPECT_EQ(State().gHistoricalCount, 101);
+  EXPECT_EQ(Main().lblSession->text(), "Session: 32767");
+
+  State().gHistoricalCount = std::numeric_limits<std::int32_t>::max();
+  EXPECT_TRUE(page().RequestNewWindow());
+  EXPECT_EQ(State().gHistoricalCount, 2147483647);
+  EXPECT_EQ(Main().lblHistorical->text(), "Historical: 2147483647");
+}
+
+TEST_F(VerdictTest, AGestureInProgressAtTheRequestCounts) {
+  // The left button held on the page's own window of the active browser.
+  Desktop().AddWindow({700, "Internet Explorer_Server", 600, "", 0, 0, 800, 600});
+  Desktop().AddWindow({600, "IEFrame", 0, "Example - Microsoft Internet Explorer", 0, 0, 1, 1});
+  Desktop().SetForeground(600);
+  Desktop().PointAt(700);
+  Desktop().SetKeyDown(kVkLeftButton, true);
+  EXPECT_FALSE(page().RequestNewWindow());
+  EXPECT_EQ(State().gSessionCount, 0);
+}
+
+TEST_F(VerdictTest, AnUnreadableAddressIsNotListedButStillCounted) {
+  page().SetFailing(BrowserCall::LocationURL, true);
+  EXPECT_TRUE(page().RequestNewWindow());
+  EXPECT_EQ(State().gSessionCount, 1);
+  EXPECT_TRUE(History().empty());
+}
+
+TEST_F(VerdictTest, AWindowLetThroughIsWatchedInTurn) {
+  page().MouseDown();
+  ASSERT_FALSE(page().RequestNewWindow(WindowAt("popup.example.net")));
+  ScriptedWindow& opened = *page().last_opened();
+  EXPECT_EQ(Tracker().size(), 2u);
+  EXPECT_TRUE(opened.RequestNewWindow());
+  EXPECT_EQ(History(), std::vector<std::string>{"http://popup.example.net/index.html"});
+}
+
+}  // namespace
+}  // namespace quellwin::browser_test
