@@ -42,7 +42,9 @@ class Started {
         headless_(MakeFolder(folder_)),
         app_(headless_.platform()) {
     app_.MainWindow();
-    window_ = &headless_.browsers().OpenWindow({.page = {"http://www.example.com/", kDomain, {}}});
+    ScriptedWindowSpec spec;
+    spec.page = {"http://www.example.com/", kDomain, {}};
+    window_ = &headless_.browsers().OpenWindow(spec);
     app_.state().gExceptionList = Exceptions();
     app_.state().gCurrentDomain = kDomain;
   }
@@ -93,13 +95,15 @@ BENCHMARK(BM_VerdictCancels)->Unit(benchmark::kMicrosecond);
 void BM_VerdictLastEntryMatches(benchmark::State& bench) {
   Started started;
   started.app().state().gExceptionList[kExceptions - 1] = "EXAMPLE";
+  int rounds = 0;
   for (auto _ : bench) {
     bool cancel = false;
     PopupVerdict(started.app(), started.window(), cancel);
     benchmark::DoNotOptimize(cancel);
-    bench.PauseTiming();
-    started.window().ClearWrites();
-    bench.ResumeTiming();
+    // The window's record of status texts is emptied now and then, not timed apart.
+    if (++rounds % 4096 == 0) {
+      started.window().ClearWrites();
+    }
   }
 }
 BENCHMARK(BM_VerdictLastEntryMatches)->Unit(benchmark::kMicrosecond);

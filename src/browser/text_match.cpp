@@ -1,7 +1,9 @@
 #include "browser/text_match.h"
 
 #include <array>
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 
 namespace quellwin {
 namespace {
@@ -16,21 +18,14 @@ bool MatchesAt(std::string_view folded, std::size_t pos, std::string_view needle
   return true;
 }
 
-// Searches needle in folded, trying only the places where its first letter stands.
-bool FoldedContains(std::string_view folded, std::string_view needle) {
+// Searches needle in folded from start, the first place its first letter stands.
+bool FoldedContainsFrom(std::string_view folded, std::size_t start, std::string_view needle) {
   const std::size_t last = folded.size() - needle.size();
   const char first = FoldCase(needle[0]);
-  const char* begin = folded.data();
-  for (std::size_t pos = 0; pos <= last;) {
-    const void* hit = std::memchr(begin + pos, first, last - pos + 1);
-    if (hit == nullptr) {
-      return false;
-    }
-    pos = static_cast<std::size_t>(static_cast<const char*>(hit) - begin);
-    if (MatchesAt(folded, pos, needle)) {
+  for (std::size_t pos = start; pos <= last; ++pos) {
+    if (folded[pos] == first && MatchesAt(folded, pos, needle)) {
       return true;
     }
-    ++pos;
   }
   return false;
 }
@@ -58,19 +53,28 @@ const std::string* FindException(const std::vector<std::string>& entries, std::s
   if (domain.empty()) {
     return nullptr;
   }
-  // The domain is folded once; each entry is then compared letter by letter.
+  // The domain is folded once. For each byte, in either case, the table holds the
+  // first place where that letter stands in it, so most entries are refused by
+  // one look-up: their first letter is absent or stands too late for them to fit.
+  constexpr std::size_t kAbsent = std::numeric_limits<std::uint32_t>::max();
   std::string folded(domain);
-  std::array<bool, 256> present{};
-  for (char& c : folded) {
-    c = FoldCase(c);
-    present[static_cast<unsigned char>(c)] = true;
+  std::array<std::size_t, 256> first_place;
+  first_place.fill(kAbsent);
+  for (std::size_t pos = folded.size(); pos-- > 0;) {
+    folded[pos] = FoldCase(folded[pos]);
+    first_place[static_cast<unsigned char>(folded[pos])] = pos;
+  }
+  for (char upper = 'A'; upper <= 'Z'; ++upper) {
+    first_place[static_cast<unsigned char>(upper)] =
+        first_place[static_cast<unsigned char>(FoldCase(upper))];
   }
   for (const std::string& entry : entries) {
-    if (entry.empty() || entry.size() > folded.size() ||
-        !present[static_cast<unsigned char>(FoldCase(entry[0]))]) {
+    // An empty entry reads its terminating zero here, and matches nothing below.
+    const std::size_t start = first_place[static_cast<unsigned char>(entry.c_str()[0])];
+    if (start + entry.size() > folded.size() || entry.empty()) {
       continue;
     }
-    if (FoldedContains(folded, entry)) {
+    if (FoldedContainsFrom(folded, start, entry)) {
       return &entry;
     }
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +25,23 @@ namespace quellwin::browser_test {
 // A page with an address and a domain.
 inline ScriptedPage Page(const std::string& domain, std::vector<std::string> frames = {}) {
   return {"http://" + domain + "/index.html", domain, std::move(frames)};
+}
+
+// Names parameterised cases by their name field.
+struct CaseName {
+  template <class Param>
+  std::string operator()(const ::testing::TestParamInfo<Param>& case_info) const {
+    return case_info.param.name;
+  }
+};
+
+// Case tables print their cases by name.
+template <class Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
 }
 
 inline ScriptedWindowSpec WindowAt(const std::string& domain) {

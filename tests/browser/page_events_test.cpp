@@ -8,6 +8,8 @@
 namespace quellwin::browser_test {
 namespace {
 
+using browser_test::PrintTo;
+
 class PageEventsTest : public BrowserTest {
  protected:
   PageEventsTest() {
@@ -123,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "OnlyTheMissingBar", true, NoStatusBar(), {{"StatusBar", "True"}}},
                       NormalizeCase{"NormalWindowUntouched", true, WindowAt("plain.example"), {}},
                       NormalizeCase{"NormalizeOff", false, Kiosk(), {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PageEventsTest, AFailingPropertyIsSkipped) {
   ScriptedWindow& kiosk = Browser().OpenWindow(Kiosk());

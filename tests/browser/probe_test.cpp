@@ -8,6 +8,8 @@
 namespace quellwin::browser_test {
 namespace {
 
+using browser_test::PrintTo;
+
 constexpr WindowHandle kUnderCursor = 500;
 constexpr WindowHandle kForeground = 400;
 
@@ -76,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         ProbeCase{"OwnContainerLikeChild", "ATL:1", true, kBrowserTitle, false, false, false},
         ProbeCase{"OtherClassWithButton", "Edit", false, kBrowserTitle, true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ProbeTest, NothingUnderThePointerIsNoGesture) {
   Desktop().AddWindow({kForeground, "IEFrame", 0, kBrowserTitle, 0, 0, 10, 10});

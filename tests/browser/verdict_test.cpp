@@ -10,6 +10,8 @@
 namespace quellwin::browser_test {
 namespace {
 
+using browser_test::PrintTo;
+
 class VerdictTest : public BrowserTest {
  protected:
   VerdictTest() {
@@ -41,6 +43,7 @@ TEST_F(VerdictTest, ClickLetsOneWindowThroughAndTheNextIsCancelled) {
 }
 
 struct RemovalCase {
+  const char* name;
   bool sound_on;
   int beeps;
   bool animation;
@@ -64,8 +67,9 @@ TEST_P(RemovalTest, PopupOnLoadIsCancelledCountedAndListedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, RemovalTest,
-                         ::testing::Values(RemovalCase{true, 2, false},
-                                           RemovalCase{false, 0, true}));
+                         ::testing::Values(RemovalCase{"SoundOnBeeps", true, 2, false},
+                                           RemovalCase{"SoundOffAnimates", false, 0, true}),
+                         CaseName());
 
 struct ExceptionCase {
   const char* name;
@@ -109,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExceptionCase{"EmptyDomainMatchesNothing", "", {"example.com"}, ""},
         ExceptionCase{"EmptyListCancels", "www.example.com", {""}, ""},
         ExceptionCase{"NoListAtAllCancels", "www.example.com", {}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(VerdictTest, CountersStopAtTheirMaximum) {
   State().gSessionCount = std::numeric_limits<std::int16_t>::max();
