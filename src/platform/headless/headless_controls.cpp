@@ -124,6 +124,14 @@ void HeadlessWindow::SetVisible(bool visible) {
   visible_ = visible;
 }
 
+void HeadlessWindow::SetGeometry(const Rect& twips) {
+  geometry_ = twips;
+  if (kind_ == WindowKind::Tip) {
+    geometry_.left = (kHeadlessScreen.width - twips.width) / 2;
+    geometry_.top = (kHeadlessScreen.height - twips.height) / 2;
+  }
+}
+
 void HeadlessWindow::Close() {
   if (!open_) {
     return;

@@ -155,7 +155,8 @@ class HeadlessPanel final : public ControlImpl<Panel> {
 
 // A top-level window. It is open from creation until closed (Close() or its
 // destruction); shown means visible. It starts hidden at the system's default
-// position, which here is (330, 330) twips.
+// position, which here is (330, 330) twips; a tip window is kept in the middle
+// of the headless screen (1024 x 768 pixels) whatever its size.
 class HeadlessWindow final : public ControlImpl<Window> {
  public:
   HeadlessWindow(HeadlessRegistry& registry, WindowKind kind, const std::string& name,
@@ -178,6 +179,7 @@ class HeadlessWindow final : public ControlImpl<Window> {
   // Every time the window was shown, counted.
   int times_shown() const { return times_shown_; }
   void SetVisible(bool visible) override;
+  void SetGeometry(const Rect& twips) override;
 
  private:
   WindowKind kind_;
@@ -191,5 +193,6 @@ class HeadlessWindow final : public ControlImpl<Window> {
 };
 
 inline constexpr Rect kDefaultWindowPlace{330, 330, 0, 0};
+inline constexpr Rect kHeadlessScreen{0, 0, 1024 * kTwipsPerPixel, 768 * kTwipsPerPixel};
 
 }  // namespace quellwin
