@@ -1,0 +1,415 @@
+#include "platform/chromium/devtools_protocol.h"
+
+#include <QJsonArray>
+#include <exception>
+
+#include "platform/chromium/dispatch_ids.h"
+#include "platform/chromium/page_scripts.h"
+
+namespace quellwin::chromium {
+
+namespace {
+
+QJsonObject AutoAttachParams() {
+  return {{"autoAttach", true},
+          {"waitForDebuggerOnStart", true},
+          {"flatten", true},
+          {"filter", QJsonArray{QJsonObject{{"type", "page"}}, QJsonObject{{"type", "iframe"}}}}};
+}
+
+}  // namespace
+
+DevToolsProtocol::DevToolsProtocol(CdpChannel::Sender sender)
+    : channel_(std::make_shared<CdpChannel>(std::move(sender))) {}
+
+DevToolsProtocol::~DevToolsProtocol() {
+  for (auto& [id, page] : pages_) {
+    page->Close();
+  }
+}
+
+void DevToolsProtocol::OnConnected() {
+  connected_ = true;
+  channel_->Send("Target.setDiscoverTargets",
+                 {{"discover", true}, {"filter", QJsonArray{QJsonObject{{"type", "page"}}}}});
+  channel_->Send("Target.setAutoAttach", AutoAttachParams());
+  channel_->Send("Browser.setDownloadBehavior", {{"behavior", "default"}, {"eventsEnabled", true}});
+  // Forget decisions about targets that no longer exist.
+  channel_->Send("Target.getTargets", {}, {}, [this](const QJsonObject& reply) {
+    std::set<QString> alive;
+    for (const auto& info : reply.value("result").toObject().value("targetInfos").toArray()) {
+      alive.insert(info.toObject().value("targetId").toString());
+    }
+    std::erase_if(decided_, [&](const auto& item) { return !alive.contains(item.first); });
+    std::erase_if(held_at_drop_, [&](const auto& id) { return !alive.contains(id); });
+  });
+}
+
+void DevToolsProtocol::OnDisconnected() {
+  connected_ = false;
+  channel_->Reset();
+  for (const auto& [id, popup] : held_) {
+    if (!decided_.contains(id)) {
+      held_at_drop_.insert(id);
+    }
+  }
+  held_.clear();
+  sessions_.clear();
+  window_opens_.clear();
+  for (auto& [id, page] : pages_) {
+    page->Close();
+  }
+  auto registered = registered_;
+  for (auto it = registered.rbegin(); it != registered.rend(); ++it) {
+    Revoke(*it);
+  }
+  pages_.clear();
+}
+
+void DevToolsProtocol::OnMessage(const QJsonObject& message) {
+  if (channel_->HandleReply(message)) {
+    return;
+  }
+  const auto method = message.value("method").toString();
+  const auto params = message.value("params").toObject();
+  const auto session_id = message.value("sessionId").toString();
+  if (method == "Target.attachedToTarget") {
+    OnAttached(session_id, params);
+  } else if (method == "Target.detachedFromTarget") {
+    OnDetached(params);
+  } else if (method == "Target.targetDestroyed") {
+    OnTargetDestroyed(params.value("targetId").toString());
+  } else if (method == "Target.targetInfoChanged") {
+    const auto info = params.value("targetInfo").toObject();
+    if (auto it = pages_.find(info.value("targetId").toString()); it != pages_.end()) {
+      it->second->SetUrl(info.value("url").toString());
+    }
+  } else if (method == "Browser.downloadWillBegin") {
+    const auto frame = params.value("frameId").toString();
+    for (auto& [id, page] : pages_) {
+      if (id == frame) {
+        OnSessionEvent({SessionKind::Page, id}, method, params);
+      }
+    }
+  } else if (auto it = sessions_.find(session_id); it != sessions_.end()) {
+    OnSessionEvent(it->second, method, params);
+  }
+}
+
+void DevToolsProtocol::OnAttached(const QString& parent_session, const QJsonObject& params) {
+  const auto session = params.value("sessionId").toString();
+  const auto info = params.value("targetInfo").toObject();
+  const auto type = info.value("type").toString();
+  const auto target = info.value("targetId").toString();
+  const bool waiting = params.value("waitingForDebugger").toBool();
+
+  if (type == "iframe") {
+    auto parent = sessions_.find(parent_session);
+    sessions_[session] = {SessionKind::Frame,
+                          parent != sessions_.end() ? parent->second.target_id : QString()};
+    SetUpFrameSession(session);
+    if (waiting) {
+      channel_->Send("Runtime.runIfWaitingForDebugger", {}, session);
+    }
+    return;
+  }
+  if (type != "page") {
+    if (waiting) {
+      channel_->Send("Runtime.runIfWaitingForDebugger", {}, session);
+    }
+    channel_->Send("Target.detachFromTarget", {{"sessionId", session}});
+    return;
+  }
+  if (pages_.contains(target)) {
+    // The same window attached a second time through another auto-attach.
+    sessions_[session] = {SessionKind::Other, target};
+    if (waiting) {
+      channel_->Send("Runtime.runIfWaitingForDebugger", {}, session);
+    }
+    return;
+  }
+  if (auto held = held_.find(target); held != held_.end()) {
+    held->second.sessions.push_back(session);
+    sessions_[session] = {SessionKind::Popup, target};
+    return;
+  }
+  if (auto decided = decided_.find(target); decided != decided_.end()) {
+    if (decided->second == Decision::Cancel) {
+      HeldPopup popup{target,    info.value("openerId").toString(),
+                      {},        info.value("canAccessOpener").toBool(),
+                      {session}, info};
+      sessions_[session] = {SessionKind::Popup, target};
+      ApplyToLateSession(popup, session, Decision::Cancel);
+      return;
+    }
+    CreateWindow(session, info, waiting, waiting);
+    return;
+  }
+  const bool has_opener = !info.value("openerId").toString().isEmpty();
+  if (has_opener && (waiting || held_at_drop_.contains(target))) {
+    held_at_drop_.erase(target);
+    HoldPopup(session, info);
+    return;
+  }
+  CreateWindow(session, info, waiting, waiting);
+}
+
+void DevToolsProtocol::HoldPopup(const QString& session, const QJsonObject& info) {
+  HeldPopup popup;
+  popup.target_id = info.value("targetId").toString();
+  popup.opener_id = info.value("openerId").toString();
+  popup.can_access_opener = info.value("canAccessOpener").toBool();
+  popup.sessions.push_back(session);
+  popup.target_info = info;
+  if (auto& opens = window_opens_[popup.opener_id]; !opens.empty()) {
+    popup.url = opens.front().url;
+    opens.pop_front();
+  }
+  sessions_[session] = {SessionKind::Popup, popup.target_id};
+  const auto target = popup.target_id;
+  held_.emplace(target, std::move(popup));
+
+  auto opener = pages_.find(held_.at(target).opener_id);
+  if (opener == pages_.end()) {
+    // Not opened by a window we watch: not ours to judge.
+    Apply(held_.at(target), Decision::Allow);
+    return;
+  }
+  opener->second->Post([this, target] { DecidePopup(target); });
+}
+
+void DevToolsProtocol::DecidePopup(const QString& target_id) {
+  auto it = held_.find(target_id);
+  if (it == held_.end()) {
+    return;  // closed before its turn came
+  }
+  auto opener = pages_.find(it->second.opener_id);
+  bool cancel = false;
+  try {
+    if (opener != pages_.end()) {
+      opener->second->ForEachSink([&cancel](BrowserEvents& sink) {
+        try {
+          sink.NewWindow2(cancel);
+        } catch (const std::exception&) {
+          // A sink's failure leaves the request as it stands.
+        }
+      });
+    }
+  } catch (...) {
+    // The program is ending: leave the window as if nobody watched.
+    if (auto again = held_.find(target_id); again != held_.end()) {
+      Apply(again->second, Decision::Allow);
+    }
+    throw;
+  }
+  if (auto again = held_.find(target_id); again != held_.end()) {
+    Apply(again->second, cancel ? Decision::Cancel : Decision::Allow);
+  }
+}
+
+void DevToolsProtocol::Apply(HeldPopup& popup, Decision decision) {
+  decided_[popup.target_id] = decision;
+  PopupDecision record{popup.target_id, popup.opener_id, popup.url, decision == Decision::Cancel};
+  if (decision == Decision::Cancel) {
+    // Script off first, then the close, then the resume that frees a blocked
+    // opener; the resume's reply never comes, so nothing waits for it.
+    if (popup.can_access_opener) {
+      for (const auto& session : popup.sessions) {
+        channel_->Send("Runtime.evaluate", {{"expression", DisarmHeldPopupExpression()}}, session);
+        channel_->Send("Emulation.setScriptExecutionDisabled", {{"value", true}}, session);
+      }
+    }
+    channel_->Send("Target.closeTarget", {{"targetId", popup.target_id}});
+    if (popup.can_access_opener) {
+      for (const auto& session : popup.sessions) {
+        channel_->Send("Runtime.runIfWaitingForDebugger", {}, session);
+      }
+    }
+    held_.erase(popup.target_id);  // popup is gone from here on
+  } else {
+    auto held = std::move(popup);
+    held_.erase(held.target_id);
+    auto info = held.target_info;
+    if (info.value("url").toString().isEmpty() && !held.url.isEmpty()) {
+      info.insert("url", held.url);
+    }
+    CreateWindow(held.sessions.front(), info, true, true);
+    for (std::size_t i = 1; i < held.sessions.size(); ++i) {
+      sessions_[held.sessions[i]] = {SessionKind::Other, held.target_id};
+      channel_->Send("Runtime.runIfWaitingForDebugger", {}, held.sessions[i]);
+    }
+  }
+  if (on_popup_decided) {
+    on_popup_decided(record);
+  }
+}
+
+void DevToolsProtocol::ApplyToLateSession(const HeldPopup& popup, const QString& session,
+                                          Decision decision) {
+  if (decision == Decision::Cancel) {
+    if (popup.can_access_opener) {
+      channel_->Send("Emulation.setScriptExecutionDisabled", {{"value", true}}, session);
+    }
+    channel_->Send("Target.closeTarget", {{"targetId", popup.target_id}});
+    channel_->Send("Runtime.runIfWaitingForDebugger", {}, session);
+  }
+}
+
+std::shared_ptr<PageMirror> DevToolsProtocol::CreateWindow(const QString& session,
+                                                           const QJsonObject& info, bool waiting,
+                                                           bool fresh) {
+  const auto target = info.value("targetId").toString();
+  auto page =
+      std::make_shared<PageMirror>(target, session, HandleFor(target), NextDispatchId(), channel_);
+  page->SetUrl(info.value("url").toString());
+  page->NewDocument();
+  pages_[target] = page;
+  sessions_[session] = {SessionKind::Page, target};
+  SetUpPageSession(page, fresh);
+  if (waiting) {
+    channel_->Send("Runtime.runIfWaitingForDebugger", {}, session);
+  }
+  if (fresh) {
+    Register(page);
+  }
+  return page;
+}
+
+void DevToolsProtocol::SetUpPageSession(const std::shared_ptr<PageMirror>& page, bool fresh) {
+  const auto& session = page->session_id();
+  channel_->Send("Target.setAutoAttach", AutoAttachParams(), session);
+  channel_->Send("Page.enable", {}, session);
+  channel_->Send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, session);
+  channel_->Send("Runtime.enable", {}, session);
+  channel_->Send("Runtime.addBinding",
+                 {{"name", kBindingName}, {"executionContextName", kWorldName}}, session);
+  channel_->Send("Page.addScriptToEvaluateOnNewDocument",
+                 {{"source", WatchScript()}, {"worldName", kWorldName}, {"runImmediately", true}},
+                 session);
+  std::weak_ptr<PageMirror> weak = page;
+  channel_->Send("Browser.getWindowForTarget", {{"targetId", page->target_id()}}, {},
+                 [weak](const QJsonObject& reply) {
+                   if (auto p = weak.lock()) {
+                     p->SetWindow(reply);
+                   }
+                 });
+  if (fresh) {
+    RefreshHistory(page);
+    return;
+  }
+  // A window that was open before we came: it registers once its history is
+  // known, and its events wait for that.
+  auto slot = page->Reserve();
+  channel_->Send("Page.getNavigationHistory", {}, session,
+                 [this, weak, slot](const QJsonObject& reply) {
+                   auto p = weak.lock();
+                   if (!p || p->closed()) {
+                     return;
+                   }
+                   p->SetHistory(reply);
+                   Register(p);
+                   p->Complete(slot, [] {});
+                 });
+}
+
+void DevToolsProtocol::SetUpFrameSession(const QString& session) {
+  channel_->Send("Target.setAutoAttach", AutoAttachParams(), session);
+  channel_->Send("Page.enable", {}, session);
+  channel_->Send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, session);
+}
+
+void DevToolsProtocol::Register(const std::shared_ptr<PageMirror>& page) {
+  if (page->closed() ||
+      std::find(registered_.begin(), registered_.end(), page->target_id()) != registered_.end()) {
+    return;
+  }
+  registered_.push_back(page->target_id());
+  const auto cookie = page->HWND();
+  shell_.ForEach([cookie](ShellWindowsEvents& sink) {
+    try {
+      sink.WindowRegistered(cookie);
+    } catch (const std::exception&) {
+    }
+  });
+}
+
+void DevToolsProtocol::Revoke(const QString& target_id) {
+  auto page = pages_.find(target_id);
+  std::int32_t cookie = 0;
+  if (page != pages_.end()) {
+    cookie = HandleFor(target_id);
+    page->second->Close();
+    pages_.erase(page);
+  }
+  window_opens_.erase(target_id);
+  auto it = std::find(registered_.begin(), registered_.end(), target_id);
+  if (it == registered_.end()) {
+    return;
+  }
+  registered_.erase(it);
+  shell_.ForEach([cookie](ShellWindowsEvents& sink) {
+    try {
+      sink.WindowRevoked(cookie);
+    } catch (const std::exception&) {
+    }
+  });
+}
+
+void DevToolsProtocol::OnDetached(const QJsonObject& params) {
+  const auto session = params.value("sessionId").toString();
+  auto it = sessions_.find(session);
+  if (it == sessions_.end()) {
+    return;
+  }
+  const auto info = it->second;
+  sessions_.erase(it);
+  if (info.kind == SessionKind::Page) {
+    Revoke(info.target_id);
+  } else if (info.kind == SessionKind::Popup) {
+    if (auto held = held_.find(info.target_id); held != held_.end()) {
+      std::erase(held->second.sessions, session);
+      if (held->second.sessions.empty()) {
+        held_.erase(held);
+      }
+    }
+  }
+}
+
+void DevToolsProtocol::OnTargetDestroyed(const QString& target_id) {
+  held_.erase(target_id);
+  decided_.erase(target_id);
+  held_at_drop_.erase(target_id);
+  std::erase_if(sessions_, [&](const auto& item) {
+    return item.second.target_id == target_id && item.second.kind != SessionKind::Frame;
+  });
+  Revoke(target_id);
+}
+
+std::vector<std::shared_ptr<PageMirror>> DevToolsProtocol::Windows() const {
+  std::vector<std::shared_ptr<PageMirror>> windows;
+  for (const auto& id : registered_) {
+    if (auto it = pages_.find(id); it != pages_.end()) {
+      windows.push_back(it->second);
+    }
+  }
+  return windows;
+}
+
+std::shared_ptr<PageMirror> DevToolsProtocol::FindWindow(std::int32_t handle) const {
+  for (const auto& window : Windows()) {
+    if (window->HWND() == handle) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+std::int32_t DevToolsProtocol::HandleFor(const QString& target_id) {
+  auto it = handles_.find(target_id);
+  if (it == handles_.end()) {
+    it = handles_.emplace(target_id, next_handle_++).first;
+  }
+  return it->second;
+}
+
+}  // namespace quellwin::chromium

@@ -1,0 +1,107 @@
+#pragma once
+// The browser watch over the DevTools protocol, without sockets: it takes the
+// browser's messages and sends commands through a callback. It keeps the window
+// list (one window per page target), a mirror of each page, and holds every new
+// window that has an opener until the opener's sinks have ruled on NewWindow2.
+
+#include <QJsonObject>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "browser/browser_api.h"
+#include "platform/chromium/cdp_channel.h"
+#include "platform/chromium/page_mirror.h"
+#include "platform/chromium/sink_list.h"
+
+namespace quellwin::chromium {
+
+struct PopupDecision {
+  QString target_id;
+  QString opener_id;
+  QString url;  // as the opener asked for it, when known
+  bool cancelled = false;
+};
+
+class DevToolsProtocol {
+ public:
+  explicit DevToolsProtocol(CdpChannel::Sender sender = {});
+  ~DevToolsProtocol();
+  DevToolsProtocol(const DevToolsProtocol&) = delete;
+  DevToolsProtocol& operator=(const DevToolsProtocol&) = delete;
+
+  // The browser-level connection is open / a message arrived / it is gone.
+  void SetSender(CdpChannel::Sender sender) { channel_->SetSender(std::move(sender)); }
+  void OnConnected();
+  void OnMessage(const QJsonObject& message);
+  void OnDisconnected();
+
+  // The registered windows, in the order they registered.
+  std::vector<std::shared_ptr<PageMirror>> Windows() const;
+  std::unique_ptr<Connection> ConnectShell(ShellWindowsEvents& sink) { return shell_.Add(sink); }
+  std::shared_ptr<PageMirror> FindWindow(std::int32_t handle) const;
+  bool connected() const { return connected_; }
+  std::size_t held_popups() const { return held_.size(); }
+
+  std::function<void(const PopupDecision&)> on_popup_decided;
+
+ private:
+  enum class Decision { Cancel, Allow };
+  enum class SessionKind { Page, Frame, Popup, Other };
+  struct Session {
+    SessionKind kind = SessionKind::Other;
+    QString target_id;  // the page target whose events these are
+  };
+  struct WindowOpen {
+    QString url;
+  };
+  struct HeldPopup {
+    QString target_id;
+    QString opener_id;
+    QString url;
+    bool can_access_opener = true;
+    std::vector<QString> sessions;
+    QJsonObject target_info;
+  };
+
+  void OnAttached(const QString& parent_session, const QJsonObject& params);
+  void OnDetached(const QJsonObject& params);
+  void OnTargetDestroyed(const QString& target_id);
+  void OnSessionEvent(const Session& session, const QString& method, const QJsonObject& params);
+
+  void HoldPopup(const QString& session, const QJsonObject& info);
+  void DecidePopup(const QString& target_id);
+  void Apply(HeldPopup& popup, Decision decision);
+  void ApplyToLateSession(const HeldPopup& popup, const QString& session, Decision decision);
+  std::shared_ptr<PageMirror> CreateWindow(const QString& session, const QJsonObject& info,
+                                           bool waiting, bool fresh);
+  void SetUpPageSession(const std::shared_ptr<PageMirror>& page, bool fresh);
+  void SetUpFrameSession(const QString& session);
+  void Register(const std::shared_ptr<PageMirror>& page);
+  void Revoke(const QString& target_id);
+  void RefreshDocumentInfo(const std::shared_ptr<PageMirror>& page, PageMirror::Slot slot);
+  void RefreshHistory(const std::shared_ptr<PageMirror>& page);
+  std::int32_t HandleFor(const QString& target_id);
+
+  std::shared_ptr<CdpChannel> channel_;
+  bool connected_ = false;
+  std::map<QString, Session> sessions_;
+  std::map<QString, std::shared_ptr<PageMirror>> pages_;
+  std::vector<QString> registered_;  // target ids, in order of registration
+  std::map<QString, HeldPopup> held_;
+  static constexpr std::size_t kMaxPendingWindowOpens = 256;
+  std::map<QString, std::deque<WindowOpen>> window_opens_;  // per opener target
+  // Outlive a dropped connection: decisions already taken, and popups that were
+  // held undecided, so that they are dealt with when they attach again.
+  std::map<QString, Decision> decided_;
+  std::set<QString> held_at_drop_;
+  std::map<QString, std::int32_t> handles_;
+  std::int32_t next_handle_ = 1000;
+  SinkList<ShellWindowsEvents> shell_;
+};
+
+}  // namespace quellwin::chromium
