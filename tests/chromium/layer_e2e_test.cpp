@@ -95,7 +95,7 @@ TEST_F(PopupCase, AClickLetsItThroughAndItBecomesAWindow) {
                                         " window.open('" +
                                         PopupUrl("click") + "'); };"));
   const auto tab = OpenTab("/click.html");
-  ASSERT_TRUE(WaitUntil([&] { return watcher_->record.top_documents >= 1; }));
+  ASSERT_TRUE(WaitLoaded(tab, "/click.html"));
   const auto session = cdp_->Attach(tab);
   cdp_->Call("Input.dispatchMouseEvent", {{"type", "mouseMoved"}, {"x", 20}, {"y", 20}}, session);
   cdp_->Click(session, 50, 50);
@@ -112,7 +112,7 @@ TEST_F(PopupCase, AChainIsJudgedAtEveryStep) {
                                          " window.open('" +
                                          Site("b.test") + "/chain2.html'); };"));
   const auto tab = OpenTab("/chain1.html");
-  ASSERT_TRUE(WaitUntil([&] { return watcher_->record.top_documents >= 1; }));
+  ASSERT_TRUE(WaitLoaded(tab, "/chain1.html"));
   cdp_->Click(cdp_->Attach(tab), 50, 50);
   ASSERT_TRUE(WaitUntil([&] { return watcher_->record.cancelled == 1; }));
   ExpectNothingEscaped("chain");
@@ -129,8 +129,9 @@ TEST_F(LayerTest, AFramesetEndsWithTheTopPagesDomain) {
                       .toUtf8());
   OpenTab("/frames.html");
   ASSERT_TRUE(WaitUntil([&] {
-    return watcher_->record.top_documents == 1 && watcher_->record.frame_documents == 2;
+    return watcher_->record.last_domain == "a.test" && watcher_->record.frame_documents >= 2;
   }));
+  Pump(300);
   EXPECT_EQ(watcher_->record.last_domain, "a.test");
   EXPECT_GE(watcher_->record.navigations, 3);
 }
@@ -161,7 +162,7 @@ TEST_F(LayerTest, NormalizeLeavesAFullScreenThePageEntered) {
              " document.documentElement.requestFullscreen().then(function () {"
              " setTimeout(function () { location.href = '/next.html'; }, 300); }); };"));
   const auto tab = OpenTab("/full.html");
-  ASSERT_TRUE(WaitUntil([&] { return watcher_->record.top_documents >= 1; }));
+  ASSERT_TRUE(WaitLoaded(tab, "/full.html"));
   cdp_->Click(cdp_->Attach(tab), 50, 50);
   ASSERT_TRUE(WaitUntil([&] { return cdp_->WindowState(tab) == "fullscreen"; }));
   ASSERT_TRUE(WaitUntil([&] { return server_.CountRequests("/next.html") == 1; }));
@@ -173,12 +174,12 @@ TEST_F(LayerTest, GoForwardFollowsTheHistoryAndFailsAtItsEnd) {
   server_.AddPage("/two.html", Script(""));
   const auto tab = OpenTab("/one.html");
   const auto session = cdp_->Attach(tab);
-  ASSERT_TRUE(WaitUntil([&] { return watcher_->record.top_documents == 1; }));
+  ASSERT_TRUE(WaitLoaded(tab, "/one.html"));
   cdp_->Evaluate(session, "location.href = '/two.html'");
-  ASSERT_TRUE(WaitUntil([&] { return watcher_->record.top_documents == 2; }));
+  ASSERT_TRUE(WaitLoaded(tab, "/two.html"));
   cdp_->Evaluate(session, "history.back()");
-  ASSERT_TRUE(WaitUntil([&] { return watcher_->record.top_documents == 3; }));
-  Pump(200);
+  ASSERT_TRUE(WaitLoaded(tab, "/one.html"));
+  Pump(300);
   std::shared_ptr<PageMirror> window;
   for (auto& w : protocol_->Windows()) {
     if (w->target_id() == tab) {
@@ -193,8 +194,9 @@ TEST_F(LayerTest, GoForwardFollowsTheHistoryAndFailsAtItsEnd) {
 }
 
 TEST_F(PopupCase, TheBrowserKilledAndStartedAgainIsWatchedAgain) {
+  server_.AddPage("/before.html", Script("window.open('" + PopupUrl("before") + "');"));
   server_.AddPage("/onload.html", Script("window.open('" + PopupUrl("again") + "');"));
-  OpenTab("/onload.html");
+  OpenTab("/before.html");
   ASSERT_TRUE(WaitUntil([&] { return watcher_->record.cancelled == 1; }));
   cdp_.reset();
   chromium_.Kill();

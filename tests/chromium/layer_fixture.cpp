@@ -129,6 +129,31 @@ QString LayerTest::Site(const char* host) const {
   return QString("http://%1:%2").arg(host).arg(server_.port());
 }
 
+::testing::AssertionResult LayerTest::WaitLoaded(const QString& tab, const QString& path) {
+  const auto session = cdp_->Attach(tab);
+  const bool loaded = WaitUntil([&] {
+    return cdp_->Evaluate(session, "document.readyState + ' ' + location.pathname")
+               .value("value")
+               .toString() == "complete " + path;
+  });
+  if (!loaded) {
+    return ::testing::AssertionFailure() << path.toStdString() << " did not load";
+  }
+  std::shared_ptr<PageMirror> window;
+  const bool seen = WaitUntil([&] {
+    for (auto& w : protocol_->Windows()) {
+      if (w->target_id() == tab && w->current_document() &&
+          !w->current_document()->domain().empty()) {
+        return true;
+      }
+    }
+    return false;
+  });
+  Pump(100);
+  return seen ? ::testing::AssertionSuccess()
+              : ::testing::AssertionFailure() << "the layer did not see " << path.toStdString();
+}
+
 QString LayerTest::OpenTab(const QString& path) {
   return cdp_->OpenTab(Site("a.test") + path);
 }

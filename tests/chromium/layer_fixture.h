@@ -61,6 +61,8 @@ class LayerTest : public ::testing::Test {
   QString Site(const char* host) const;
   // Opens a tab at a page of site a.test; returns its target id.
   QString OpenTab(const QString& path);
+  // Waits until the tab shows path, fully loaded, and the layer has seen it load.
+  ::testing::AssertionResult WaitLoaded(const QString& tab, const QString& path);
   void StartLayer();
   void StopLayer();
 

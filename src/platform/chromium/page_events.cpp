@@ -60,15 +60,15 @@ void DevToolsProtocol::OnSessionEvent(const Session& session, const QString& met
     const bool top = page_session && frame_id == page->target_id();
     if (top && !commit) {
       page->SetUrl(frame.value("url").toString());
+      RefreshHistory(page);
     }
-    if (!page->FirstCommit(frame_id + loader)) {
+    using Report = PageMirror::CommitReport;
+    if (!page->FirstReport(frame_id, loader, commit ? Report::Lifecycle : Report::Navigated)) {
       return;
     }
     const auto url = commit ? std::string() : frame.value("url").toString().toStdString();
     if (top) {
       page->NewDocument();
-      page->SetIsolatedContext(0);
-      RefreshHistory(page);
     }
     const auto pdisp = page->FrameDispatchId(frame_id, &NextDispatchId);
     page->Post([page, pdisp, url] {
@@ -131,6 +131,12 @@ void DevToolsProtocol::OnSessionEvent(const Session& session, const QString& met
                             }
                           });
     }
+  } else if (method == "Runtime.executionContextDestroyed" && page_session) {
+    if (params.value("executionContextId").toInt() == page->isolated_context()) {
+      page->SetIsolatedContext(0);
+    }
+  } else if (method == "Runtime.executionContextsCleared" && page_session) {
+    page->SetIsolatedContext(0);
   } else if (method == "Runtime.executionContextCreated" && page_session) {
     const auto context = params.value("context").toObject();
     const auto aux = context.value("auxData").toObject();

@@ -107,15 +107,14 @@ void PageMirror::SetWindow(const QJsonObject& reply) {
   window_state_ = result.value("bounds").toObject().value("windowState").toString("normal");
 }
 
-bool PageMirror::FirstCommit(const QString& loader_id) {
-  if (std::find(recent_loaders_.begin(), recent_loaders_.end(), loader_id) !=
-      recent_loaders_.end()) {
+bool PageMirror::FirstReport(const QString& frame_id, const QString& loader_id,
+                             CommitReport report) {
+  auto it = last_commit_.find(frame_id);
+  if (it != last_commit_.end() && it->second.first == loader_id && it->second.second != report) {
+    last_commit_.erase(it);  // the second half of a pair
     return false;
   }
-  recent_loaders_.push_back(loader_id);
-  if (recent_loaders_.size() > 64) {
-    recent_loaders_.pop_front();
-  }
+  last_commit_[frame_id] = {loader_id, report};
   return true;
 }
 

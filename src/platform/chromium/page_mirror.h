@@ -83,10 +83,10 @@ class PageMirror final : public BrowserObject, public std::enable_shared_from_th
   int isolated_context() const { return isolated_context_; }
   DispatchId FrameDispatchId(const QString& frame_id, DispatchId (*allocate)());
   const std::string& last_status_text() const { return last_status_text_; }
-  // True the first time a navigation (by its loader id) is reported: commits are
-  // reported both as frameNavigated and as a lifecycle event, and only the latter
-  // for the first document of a new window.
-  bool FirstCommit(const QString& loader_id);
+  // A commit is reported as frameNavigated and as a lifecycle event (only the
+  // latter for the first document of a new window); true for the first of the pair.
+  enum class CommitReport { Navigated, Lifecycle };
+  bool FirstReport(const QString& frame_id, const QString& loader_id, CommitReport report);
 
   // Ordered delivery: Post runs fn in turn; Reserve keeps a place for an event
   // whose data is still awaited, and Complete fills it.
@@ -127,7 +127,7 @@ class PageMirror final : public BrowserObject, public std::enable_shared_from_th
   int isolated_context_ = 0;
   std::string last_status_text_;
   std::map<QString, DispatchId> frame_ids_;
-  std::deque<QString> recent_loaders_;
+  std::map<QString, std::pair<QString, CommitReport>> last_commit_;
 
   SinkList<BrowserEvents> sinks_;
   std::deque<Slot> queue_;
