@@ -152,7 +152,7 @@ void Browser(SimWorld& world, const Command& c) {
     world.Deliver([&] { window.FireDocumentComplete(frame); });
   } else if (verb == "popup") {
     c.Expect(2, 2, kWindowOptions);
-    const std::string name = c.option("as").value_or(world.NewBrowserName());
+    const std::string name = c.has_option("as") ? *c.option("as") : world.NewBrowserName();
     if (world.browser_names().count(name) > 0) {
       throw ScriptError("a browser window is already named " + name);
     }
