@@ -1,0 +1,88 @@
+#pragma once
+// The instances on the display list: shapes, movie clips (the main timeline and
+// sprites) and buttons.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "avm1_value.h"
+#include "swf_movie.h"
+
+namespace quellwin::swf {
+
+class MovieClip;
+
+enum class ObjectKind { Shape, Clip, Button };
+
+class DisplayObject {
+ public:
+  explicit DisplayObject(ObjectKind kind) : kind_(kind) {}
+  virtual ~DisplayObject() = default;
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  ObjectKind kind() const { return kind_; }
+
+  std::uint16_t character_id = 0;
+  std::uint16_t depth = 0;
+  Matrix matrix;
+  ColorTransform color_transform;
+  std::uint16_t ratio = 0;
+  std::string name;
+  std::uint16_t clip_depth = 0;   // 0: not a mask
+  std::uint32_t place_frame = 0;  // frame of the parent's timeline that placed it
+  DisplayObject* parent = nullptr;
+  std::uint64_t serial = 0;  // creation order, unique per player
+
+  // The matrix from this object's space to the stage, in twips.
+  Matrix GlobalMatrix() const {
+    return parent == nullptr ? matrix : parent->GlobalMatrix() * matrix;
+  }
+  int NestingLevel() const { return parent == nullptr ? 0 : parent->NestingLevel() + 1; }
+
+ private:
+  ObjectKind kind_;
+};
+
+using ChildList = std::map<std::uint16_t, std::unique_ptr<DisplayObject>>;
+
+class ShapeObject final : public DisplayObject {
+ public:
+  ShapeObject() : DisplayObject(ObjectKind::Shape) {}
+  std::shared_ptr<const ShapeDef> shape;
+};
+
+class MovieClip final : public DisplayObject {
+ public:
+  MovieClip() : DisplayObject(ObjectKind::Clip) {}
+  const Timeline* timeline = nullptr;
+  std::shared_ptr<const SpriteDef> sprite;  // keeps `timeline` alive; null for the root
+  std::uint32_t current_frame = 0;          // 1-based; 0 before the first frame ran
+  bool playing = true;
+  ChildList children;
+  std::map<std::string, Value> variables;
+
+  std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
+};
+
+enum class ButtonState { Up, Over, Down };
+
+class ButtonObject final : public DisplayObject {
+ public:
+  ButtonObject() : DisplayObject(ObjectKind::Button) {}
+  std::shared_ptr<const ButtonDef> def;
+  ButtonState state = ButtonState::Up;
+  bool state_built = false;
+  ChildList children;  // the records of the shown state, by record depth
+};
+
+inline MovieClip* AsClip(DisplayObject* o) {
+  return o != nullptr && o->kind() == ObjectKind::Clip ? static_cast<MovieClip*>(o) : nullptr;
+}
+inline ButtonObject* AsButton(DisplayObject* o) {
+  return o != nullptr && o->kind() == ObjectKind::Button ? static_cast<ButtonObject*>(o) : nullptr;
+}
+
+}  // namespace quellwin::swf

@@ -1,0 +1,321 @@
+// Timelines: advancing frames, gotos and the display list operations.
+//
+// A goto to a later frame runs the display tags of the frames in between
+// (removals at once, placements merged per depth) and queues only the target
+// frame's actions. A goto to an earlier frame rebuilds from frame 1: objects
+// placed after the target frame go, the others stay and take the properties
+// the target frame gives them, so a clip placed on frame 1 survives a loop.
+
+#include <algorithm>
+#include <cctype>
+
+#include "swf_player.h"
+
+namespace quellwin::swf {
+namespace {
+
+struct GotoCommand {
+  PlaceObject place;
+  std::uint32_t frame = 0;  // frame that created (or last replaced) the object
+  std::uint32_t index = 0;  // tag order, to replay in file order
+  bool instantiates() const { return place.character.has_value(); }
+};
+
+void ApplyProperties(DisplayObject& object, const PlaceObject& place) {
+  if (place.matrix) {
+    object.matrix = *place.matrix;
+  }
+  if (place.color_transform) {
+    object.color_transform = *place.color_transform;
+  }
+  if (place.ratio) {
+    object.ratio = *place.ratio;
+  }
+  if (place.name) {
+    object.name = *place.name;
+  }
+  if (place.clip_depth) {
+    object.clip_depth = *place.clip_depth;
+  }
+}
+
+// Later deltas for the same depth win; a new character restarts the command.
+void Merge(GotoCommand& current, const GotoCommand& next) {
+  if (next.place.character) {
+    current.place.character = next.place.character;
+    current.place.move = next.place.move;
+    current.frame = next.frame;
+  }
+  const PlaceObject& n = next.place;
+  PlaceObject& c = current.place;
+  if (n.matrix)
+    c.matrix = n.matrix;
+  if (n.color_transform)
+    c.color_transform = n.color_transform;
+  if (n.ratio)
+    c.ratio = n.ratio;
+  if (n.name)
+    c.name = n.name;
+  if (n.clip_depth)
+    c.clip_depth = n.clip_depth;
+  current.index = std::max(current.index, next.index);
+}
+
+}  // namespace
+
+void Player::RunFrame(MovieClip& clip) {
+  if (!clip.playing || clip.timeline == nullptr) {
+    return;
+  }
+  std::uint32_t total = clip.frame_count();
+  if (clip.current_frame < total) {
+    ++clip.current_frame;
+    RunFrameTags(clip, clip.current_frame, true, true);
+  } else if (total > 1 && (&clip != root_.get() || loop_)) {
+    Goto(clip, 1, true);
+  } else if (&clip == root_.get() && !loop_) {
+    clip.playing = false;  // played once; stays on its last frame
+  }
+}
+
+void Player::RunFrameTags(MovieClip& clip, std::uint32_t frame, bool display, bool actions) {
+  const Timeline* timeline = clip.timeline;
+  if (timeline == nullptr || frame == 0 || frame > timeline->frame_count()) {
+    return;
+  }
+  std::uint64_t serial = clip.serial;
+  for (const TimelineTag& tag : timeline->frames[frame - 1].tags) {
+    if (ClipBySerial(serial) != &clip) {
+      return;  // the clip went away while its frame ran
+    }
+    if (const auto* place = std::get_if<PlaceObject>(&tag.tag)) {
+      if (display) {
+        ApplyPlace(clip, *place, frame);
+      }
+    } else if (const auto* remove = std::get_if<RemoveObject>(&tag.tag)) {
+      if (display) {
+        RemoveChild(clip.children, remove->depth);
+      }
+    } else if (const auto* action = std::get_if<DoAction>(&tag.tag)) {
+      if (actions) {
+        Queue(clip, action->actions);
+      }
+    }
+  }
+}
+
+void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame) {
+  auto it = clip.children.find(place.depth);
+  DisplayObject* existing = it == clip.children.end() ? nullptr : it->second.get();
+  if (!place.character) {
+    if (existing != nullptr) {
+      ApplyProperties(*existing, place);
+    }
+    return;
+  }
+  if (!place.move) {
+    if (existing != nullptr) {
+      Trace("Warning: Failed to place object at depth " + std::to_string(place.depth) + ".");
+      return;
+    }
+    Instantiate(clip, clip.children, *place.character, place.depth, &place, frame);
+    return;
+  }
+  if (existing == nullptr) {
+    Instantiate(clip, clip.children, *place.character, place.depth, &place, frame);
+    return;
+  }
+  // Replace: a shape takes the new shape; other instances keep what they are.
+  if (auto* shape =
+          existing->kind() == ObjectKind::Shape ? static_cast<ShapeObject*>(existing) : nullptr) {
+    if (const Character* c = movie_->Find(*place.character)) {
+      if (const auto* def = std::get_if<std::shared_ptr<const ShapeDef>>(c)) {
+        shape->shape = *def;
+        shape->character_id = *place.character;
+      }
+    }
+  }
+  ApplyProperties(*existing, place);
+  existing->place_frame = frame;
+}
+
+void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
+  std::uint32_t total = clip.frame_count();
+  frame = std::clamp<std::uint32_t>(frame, 1, total);
+  if (frame == clip.current_frame && !implicit) {
+    return;
+  }
+  bool rewind = frame < clip.current_frame;
+  std::uint32_t first = clip.current_frame + 1;
+  if (rewind) {
+    std::vector<std::uint16_t> gone;
+    for (const auto& [depth, child] : clip.children) {
+      if (child->place_frame > frame) {
+        gone.push_back(depth);
+      }
+    }
+    for (std::uint16_t depth : gone) {
+      RemoveChild(clip.children, depth);
+    }
+    first = 1;
+  }
+  std::uint64_t serial = clip.serial;
+  std::vector<GotoCommand> commands;
+  for (std::uint32_t f = first; f <= frame; ++f) {
+    for (const TimelineTag& tag : clip.timeline->frames[f - 1].tags) {
+      if (const auto* place = std::get_if<PlaceObject>(&tag.tag)) {
+        GotoCommand command{*place, f, tag.index};
+        if (rewind && place->character && !place->move) {
+          // Rebuilding from frame 1: a kept object takes fresh properties.
+          command.place.matrix = command.place.matrix.value_or(Matrix{});
+          command.place.color_transform = command.place.color_transform.value_or(ColorTransform{});
+          command.place.ratio = command.place.ratio.value_or(0);
+          command.place.name = command.place.name.value_or(std::string());
+          command.place.clip_depth = command.place.clip_depth.value_or(0);
+        }
+        auto found = std::find_if(commands.begin(), commands.end(), [&](const GotoCommand& c) {
+          return c.place.depth == place->depth;
+        });
+        if (found == commands.end()) {
+          commands.push_back(std::move(command));
+        } else {
+          Merge(*found, command);
+        }
+      } else if (const auto* remove = std::get_if<RemoveObject>(&tag.tag)) {
+        std::erase_if(commands,
+                      [&](const GotoCommand& c) { return c.place.depth == remove->depth; });
+        if (!rewind) {
+          RemoveChild(clip.children, remove->depth);
+        }
+      }
+    }
+  }
+  clip.current_frame = frame;
+  std::sort(commands.begin(), commands.end(),
+            [](const GotoCommand& a, const GotoCommand& b) { return a.index < b.index; });
+  auto run = [&](const GotoCommand& command) {
+    if (ClipBySerial(serial) != &clip) {
+      return;
+    }
+    auto it = clip.children.find(command.place.depth);
+    DisplayObject* existing = it == clip.children.end() ? nullptr : it->second.get();
+    if (existing != nullptr && (!command.instantiates() || (rewind && !command.place.move))) {
+      ApplyProperties(*existing, command.place);
+    } else if (existing != nullptr && command.place.move) {
+      ApplyPlace(clip, command.place, command.frame);
+    } else if (command.instantiates()) {
+      if (existing != nullptr) {
+        RemoveChild(clip.children, command.place.depth);
+      }
+      Instantiate(clip, clip.children, *command.place.character, command.place.depth,
+                  &command.place, command.frame);
+    }
+  };
+  // Objects from the frames passed over come first, then the target frame's
+  // actions, then the objects the target frame itself places.
+  for (const GotoCommand& command : commands) {
+    if (command.frame < frame) {
+      run(command);
+    }
+  }
+  if (ClipBySerial(serial) == &clip) {
+    QueueFrameActions(clip, frame);
+  }
+  for (const GotoCommand& command : commands) {
+    if (command.frame >= frame) {
+      run(command);
+    }
+  }
+}
+
+void Player::GotoAndStop(MovieClip& clip, std::uint32_t frame) {
+  clip.playing = false;
+  Goto(clip, frame, false);
+}
+
+bool Player::GotoLabel(MovieClip& clip, const std::string& label, bool stop) {
+  if (clip.timeline == nullptr) {
+    return false;
+  }
+  std::string lower = label;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  auto it = clip.timeline->labels.find(lower);
+  if (it == clip.timeline->labels.end()) {
+    return false;
+  }
+  clip.playing = !stop;
+  Goto(clip, it->second, false);
+  return true;
+}
+
+DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
+                                   std::uint16_t depth, const PlaceObject* place,
+                                   std::uint32_t frame) {
+  const Character* character = movie_->Find(id);
+  if (character == nullptr || object_count_ >= limits.max_objects ||
+      parent.NestingLevel() >= limits.max_nesting) {
+    return nullptr;
+  }
+  std::unique_ptr<DisplayObject> object;
+  if (const auto* shape = std::get_if<std::shared_ptr<const ShapeDef>>(character)) {
+    auto s = std::make_unique<ShapeObject>();
+    s->shape = *shape;
+    object = std::move(s);
+  } else if (const auto* sprite = std::get_if<std::shared_ptr<const SpriteDef>>(character)) {
+    auto clip = std::make_unique<MovieClip>();
+    clip->sprite = *sprite;
+    clip->timeline = &(*sprite)->timeline;
+    object = std::move(clip);
+  } else if (const auto* button = std::get_if<std::shared_ptr<const ButtonDef>>(character)) {
+    auto b = std::make_unique<ButtonObject>();
+    b->def = *button;
+    object = std::move(b);
+  }
+  object->character_id = id;
+  object->depth = depth;
+  object->parent = &parent;
+  object->place_frame = frame;
+  object->serial = next_serial_++;
+  if (place != nullptr) {
+    ApplyProperties(*object, *place);
+  }
+  DisplayObject* raw = object.get();
+  list[depth] = std::move(object);
+  ++object_count_;
+  if (MovieClip* clip = AsClip(raw)) {
+    clips_[clip->serial] = clip;
+    RunFrame(*clip);  // a new clip shows its first frame at once
+  } else if (ButtonObject* button = AsButton(raw)) {
+    BuildButtonState(*button, VisualState(KeyOf(*button)));
+  }
+  return raw;
+}
+
+void Player::RemoveChild(ChildList& list, std::uint16_t depth) {
+  auto it = list.find(depth);
+  if (it == list.end()) {
+    return;
+  }
+  std::unique_ptr<DisplayObject> object = std::move(it->second);
+  list.erase(it);
+  Unregister(*object);
+}
+
+void Player::Unregister(DisplayObject& object) {
+  --object_count_;
+  ChildList* children = nullptr;
+  if (MovieClip* clip = AsClip(&object)) {
+    clips_.erase(clip->serial);
+    children = &clip->children;
+  } else if (ButtonObject* button = AsButton(&object)) {
+    children = &button->children;
+  }
+  if (children != nullptr) {
+    for (auto& [depth, child] : *children) {
+      Unregister(*child);
+    }
+  }
+}
+
+}  // namespace quellwin::swf

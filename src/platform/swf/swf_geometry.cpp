@@ -1,0 +1,206 @@
+#include "swf_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace quellwin::swf {
+namespace {
+
+struct DirectedEdge {
+  IntPoint from;
+  PathSegment segment;
+};
+
+std::uint64_t Key(IntPoint p) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) |
+         static_cast<std::uint32_t>(p.y);
+}
+
+DirectedEdge Forward(const Edge& e) {
+  return {e.from, {e.curved, e.control, e.to}};
+}
+DirectedEdge Reversed(const Edge& e) {
+  return {e.to, {e.curved, e.control, e.from}};
+}
+
+// Chains edges end to start. Prefers the edge that follows in reading order,
+// so well-formed shapes keep their contours as authored.
+std::vector<Contour> Chain(const std::vector<DirectedEdge>& edges) {
+  std::unordered_multimap<std::uint64_t, std::size_t> by_start;
+  by_start.reserve(edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    by_start.emplace(Key(edges[i].from), i);
+  }
+  std::vector<bool> used(edges.size(), false);
+  auto take = [&](std::size_t i) {
+    used[i] = true;
+    auto [lo, hi] = by_start.equal_range(Key(edges[i].from));
+    for (auto it = lo; it != hi; ++it) {
+      if (it->second == i) {
+        by_start.erase(it);
+        break;
+      }
+    }
+  };
+  std::vector<Contour> contours;
+  for (std::size_t first = 0; first < edges.size(); ++first) {
+    if (used[first]) {
+      continue;
+    }
+    Contour contour;
+    contour.start = edges[first].from;
+    std::size_t current = first;
+    for (;;) {
+      take(current);
+      contour.segments.push_back(edges[current].segment);
+      IntPoint end = edges[current].segment.to;
+      if (end == contour.start) {
+        break;
+      }
+      std::size_t next = edges.size();
+      if (current + 1 < edges.size() && !used[current + 1] && edges[current + 1].from == end) {
+        next = current + 1;
+      } else {
+        auto it = by_start.find(Key(end));
+        if (it != by_start.end()) {
+          next = it->second;
+        }
+      }
+      if (next == edges.size()) {
+        break;  // open contour: filled as if closed by a straight line
+      }
+      current = next;
+    }
+    contours.push_back(std::move(contour));
+  }
+  return contours;
+}
+
+GeometryLayer BuildLayer(const ShapeLayer& layer) {
+  GeometryLayer out;
+  std::vector<std::uint32_t> fill_order;
+  std::unordered_map<std::uint32_t, std::vector<DirectedEdge>> by_fill;
+  auto add_fill = [&](std::uint32_t style, DirectedEdge edge) {
+    if (style == 0 || style > layer.fills.size()) {
+      return;
+    }
+    auto& list = by_fill[style];
+    if (list.empty()) {
+      fill_order.push_back(style);
+    }
+    list.push_back(edge);
+  };
+  std::vector<std::uint32_t> line_order;
+  std::unordered_map<std::uint32_t, StyledPath> by_line;
+  for (const Edge& e : layer.edges) {
+    add_fill(e.fill1, Forward(e));
+    add_fill(e.fill0, Reversed(e));
+    if (e.line == 0 || e.line > layer.lines.size()) {
+      continue;
+    }
+    auto [it, inserted] = by_line.try_emplace(e.line);
+    StyledPath& path = it->second;
+    if (inserted) {
+      path.style = e.line;
+      line_order.push_back(e.line);
+    }
+    if (path.contours.empty() || path.contours.back().segments.back().to != e.from) {
+      path.contours.push_back({e.from, {}});
+    }
+    path.contours.back().segments.push_back({e.curved, e.control, e.to});
+  }
+  for (std::uint32_t style : fill_order) {
+    out.fills.push_back({style, Chain(by_fill[style])});
+  }
+  std::sort(line_order.begin(), line_order.end());
+  for (std::uint32_t style : line_order) {
+    out.strokes.push_back(std::move(by_line[style]));
+  }
+  return out;
+}
+
+// Calls f(a, b) for each straight piece of the contour, curves split in pieces.
+template <typename F>
+void ForEachLine(const Contour& contour, bool close, F&& f) {
+  Point pen{static_cast<double>(contour.start.x), static_cast<double>(contour.start.y)};
+  for (const PathSegment& s : contour.segments) {
+    Point to{static_cast<double>(s.to.x), static_cast<double>(s.to.y)};
+    if (s.curved) {
+      Point c{static_cast<double>(s.control.x), static_cast<double>(s.control.y)};
+      constexpr int kSteps = 8;
+      Point prev = pen;
+      for (int i = 1; i <= kSteps; ++i) {
+        double t = static_cast<double>(i) / kSteps;
+        double u = 1 - t;
+        Point q{u * u * pen.x + 2 * u * t * c.x + t * t * to.x,
+                u * u * pen.y + 2 * u * t * c.y + t * t * to.y};
+        f(prev, q);
+        prev = q;
+      }
+    } else {
+      f(pen, to);
+    }
+    pen = to;
+  }
+  if (close) {
+    f(pen, Point{static_cast<double>(contour.start.x), static_cast<double>(contour.start.y)});
+  }
+}
+
+double DistanceToSegment(Point p, Point a, Point b) {
+  double dx = b.x - a.x, dy = b.y - a.y;
+  double len2 = dx * dx + dy * dy;
+  double t = len2 == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
+  double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+}  // namespace
+
+std::shared_ptr<const ShapeGeometry> BuildShapeGeometry(const ShapeDef& shape) {
+  auto geometry = std::make_shared<ShapeGeometry>();
+  for (const ShapeLayer& layer : shape.layers) {
+    geometry->layers.push_back(BuildLayer(layer));
+  }
+  return geometry;
+}
+
+bool ShapeContains(const ShapeDef& shape, Point p) {
+  if (!shape.geometry) {
+    return false;
+  }
+  for (std::size_t l = 0; l < shape.geometry->layers.size(); ++l) {
+    const GeometryLayer& layer = shape.geometry->layers[l];
+    for (const StyledPath& fill : layer.fills) {
+      bool inside = false;
+      for (const Contour& contour : fill.contours) {
+        ForEachLine(contour, true, [&](Point a, Point b) {
+          if ((a.y > p.y) != (b.y > p.y)) {
+            double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (x > p.x) {
+              inside = !inside;
+            }
+          }
+        });
+      }
+      if (inside) {
+        return true;
+      }
+    }
+    for (const StyledPath& stroke : layer.strokes) {
+      double half = std::max(20.0, shape.layers[l].lines[stroke.style - 1].width / 2.0);
+      bool hit = false;
+      for (const Contour& contour : stroke.contours) {
+        ForEachLine(contour, false,
+                    [&](Point a, Point b) { hit = hit || DistanceToSegment(p, a, b) <= half; });
+      }
+      if (hit) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace quellwin::swf

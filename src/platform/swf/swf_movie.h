@@ -1,0 +1,127 @@
+#pragma once
+// A SWF movie as read from its file: header, dictionary of characters and the
+// main timeline. Immutable after loading; the player shares it between all
+// instances it creates.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "swf_shape.h"
+#include "swf_types.h"
+
+namespace quellwin::swf {
+
+// The bytes of one action list (DoAction or a button condition).
+using ActionBlock = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+struct PlaceObject {
+  std::uint16_t depth = 0;
+  bool move = false;
+  std::optional<std::uint16_t> character;
+  std::optional<Matrix> matrix;
+  std::optional<ColorTransform> color_transform;
+  std::optional<std::uint16_t> ratio;
+  std::optional<std::string> name;
+  std::optional<std::uint16_t> clip_depth;
+};
+
+struct RemoveObject {
+  std::uint16_t depth = 0;
+};
+
+struct DoAction {
+  ActionBlock actions;
+};
+
+using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction>;
+
+struct TimelineTag {
+  ControlTag tag;
+  std::uint32_t index = 0;  // position in the timeline's tag order
+};
+
+struct Frame {
+  std::vector<TimelineTag> tags;
+};
+
+struct Timeline {
+  std::vector<Frame> frames;                    // frames[0] is frame 1
+  std::map<std::string, std::uint32_t> labels;  // lower-cased label -> 1-based frame
+  std::uint32_t frame_count() const { return static_cast<std::uint32_t>(frames.size()); }
+};
+
+struct SpriteDef {
+  std::uint16_t id = 0;
+  Timeline timeline;
+};
+
+// The state transitions of BUTTONCONDACTION, as bits of its 16-bit flag field
+// read most significant bit first (bits 7..1 hold the key code).
+enum ButtonCondition : std::uint16_t {
+  kIdleToOverDown = 1u << 15,
+  kOutDownToIdle = 1u << 14,
+  kOutDownToOverDown = 1u << 13,
+  kOverDownToOutDown = 1u << 12,
+  kOverDownToOverUp = 1u << 11,
+  kOverUpToOverDown = 1u << 10,
+  kOverUpToIdle = 1u << 9,
+  kIdleToOverUp = 1u << 8,
+  kOverDownToIdle = 1u << 0,
+};
+
+struct ButtonRecord {
+  std::uint8_t states = 0;  // bit 0 up, 1 over, 2 down, 3 hit
+  std::uint16_t character = 0;
+  std::uint16_t depth = 0;
+  Matrix matrix;
+  ColorTransform color_transform;
+};
+
+inline constexpr std::uint8_t kButtonUp = 1, kButtonOver = 2, kButtonDown = 4, kButtonHit = 8;
+
+struct ButtonAction {
+  std::uint16_t conditions = 0;  // ButtonCondition bits
+  std::uint8_t key_code = 0;
+  ActionBlock actions;
+};
+
+struct ButtonDef {
+  std::uint16_t id = 0;
+  bool track_as_menu = false;
+  std::vector<ButtonRecord> records;
+  std::vector<ButtonAction> actions;
+};
+
+using Character = std::variant<std::shared_ptr<const ShapeDef>, std::shared_ptr<const SpriteDef>,
+                               std::shared_ptr<const ButtonDef>>;
+
+struct SwfMovie {
+  int version = 0;
+  bool compressed = false;
+  Rect frame_size;  // twips
+  double frame_rate = 12;
+  std::uint16_t declared_frame_count = 0;
+  Rgba background{255, 255, 255, 255};
+  std::unordered_map<std::uint16_t, Character> characters;
+  Timeline timeline;
+
+  const Character* Find(std::uint16_t id) const {
+    auto it = characters.find(id);
+    return it == characters.end() ? nullptr : &it->second;
+  }
+};
+
+struct LoadResult {
+  std::shared_ptr<const SwfMovie> movie;  // null when error is set
+  std::string error;
+  std::vector<std::string> warnings;  // damage the reader skipped over
+  bool ok() const { return movie != nullptr; }
+};
+
+}  // namespace quellwin::swf

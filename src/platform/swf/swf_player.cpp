@@ -1,0 +1,295 @@
+#include "swf_player.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "avm1_interpreter.h"
+#include "swf_reader.h"
+
+namespace quellwin::swf {
+
+Player::Player() = default;
+
+Player::~Player() {
+  Unload();
+}
+
+void Player::Unload() {
+  outbox_.clear();
+  queue_.clear();
+  stack_.clear();
+  constant_pool_.clear();
+  root_.reset();
+  clips_.clear();
+  object_count_ = 0;
+  movie_.reset();
+  hover_key_.clear();
+  track_ = TrackState::Idle;
+}
+
+void Player::Load(const LoadResult& result) {
+  Unload();
+  load_error_ = result.error;
+  if (!result.ok()) {
+    return;
+  }
+  movie_ = result.movie;
+  root_ = std::make_unique<MovieClip>();
+  root_->timeline = &movie_->timeline;
+  root_->serial = next_serial_++;
+  clips_[root_->serial] = root_.get();
+  object_count_ = 1;
+}
+
+bool Player::LoadFile(const std::string& path) {
+  Load(ReadSwfFile(path));
+  return has_movie();
+}
+
+double Player::frame_rate() const {
+  return movie_ ? movie_->frame_rate : 0;
+}
+double Player::stage_width() const {
+  return movie_ ? movie_->frame_size.width() / 20.0 : 0;
+}
+double Player::stage_height() const {
+  return movie_ ? movie_->frame_size.height() / 20.0 : 0;
+}
+
+void Player::Tick() {
+  if (!root_) {
+    return;
+  }
+  // Newest clips first, as the first ActionScript machine runs them; clips
+  // created during this pass already ran their first frame.
+  std::vector<std::uint64_t> order;
+  order.reserve(clips_.size());
+  for (auto it = clips_.rbegin(); it != clips_.rend(); ++it) {
+    order.push_back(it->first);
+  }
+  for (std::uint64_t serial : order) {
+    if (MovieClip* clip = ClipBySerial(serial)) {
+      RunFrame(*clip);
+    }
+  }
+  RunQueue();
+  if (root_) {
+    SyncButtonStates(*root_);
+  }
+  Deliver();
+}
+
+bool Player::NeedsTick() const {
+  if (!root_) {
+    return false;
+  }
+  if (root_->current_frame == 0) {
+    return true;
+  }
+  for (const auto& [serial, clip] : clips_) {
+    if (!clip->playing) {
+      continue;
+    }
+    if (clip == root_.get()) {
+      if (clip->current_frame < clip->frame_count() || (loop_ && clip->frame_count() > 1)) {
+        return true;
+      }
+    } else if (clip->frame_count() > 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Player::GotoFrame(std::int32_t frame) {
+  if (!root_ || frame < 0) {
+    return;
+  }
+  GotoAndStop(*root_, static_cast<std::uint32_t>(frame) + 1);
+  RunQueue();
+  SyncButtonStates(*root_);
+  Deliver();
+}
+
+void Player::Play() {
+  if (root_) {
+    root_->playing = true;
+  }
+}
+
+void Player::Stop() {
+  if (root_) {
+    root_->playing = false;
+  }
+}
+
+void Player::TCallLabel(const std::string& target, const std::string& label) {
+  if (!root_) {
+    return;
+  }
+  MovieClip* clip = ResolvePath(*root_, target);
+  if (clip == nullptr || clip->timeline == nullptr) {
+    return;
+  }
+  std::string lower = label;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  auto it = clip->timeline->labels.find(lower);
+  if (it == clip->timeline->labels.end()) {
+    return;
+  }
+  QueueFrameActions(*clip, it->second);
+  RunQueue();
+  SyncButtonStates(*root_);
+  Deliver();
+}
+
+void Player::Queue(MovieClip& clip, const ActionBlock& block) {
+  if (block && !block->empty()) {
+    queue_.push_back({clip.serial, block});
+  }
+}
+
+void Player::QueueFrameActions(MovieClip& clip, std::uint32_t frame) {
+  if (clip.timeline == nullptr || frame == 0 || frame > clip.timeline->frame_count()) {
+    return;
+  }
+  for (const TimelineTag& tag : clip.timeline->frames[frame - 1].tags) {
+    if (const auto* action = std::get_if<DoAction>(&tag.tag)) {
+      Queue(clip, action->actions);
+    }
+  }
+}
+
+void Player::RunQueue() {
+  if (running_queue_) {
+    return;  // the outer run drains what this call queued
+  }
+  running_queue_ = true;
+  std::size_t blocks = 0;
+  while (!queue_.empty()) {
+    QueuedAction next = std::move(queue_.front());
+    queue_.pop_front();
+    if (++blocks > limits.max_blocks_per_run) {
+      queue_.clear();  // a goto loop between frames: give up for this run
+      break;
+    }
+    MovieClip* clip = ClipBySerial(next.clip);
+    if (clip == nullptr) {
+      continue;  // removed before its actions ran
+    }
+    Avm1 machine(*this, *clip);
+    machine.Run(*next.block);
+  }
+  stack_.clear();
+  running_queue_ = false;
+}
+
+void Player::Trace(const std::string& text) {
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\r', '\n');
+  outbox_.push_back({Event::Kind::Trace, std::move(line), {}});
+}
+
+void Player::Deliver() {
+  if (delivering_) {
+    return;  // a callback called the player; the outer loop delivers the rest
+  }
+  delivering_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{delivering_};  // a callback may throw to end the program
+  while (!outbox_.empty()) {
+    Event event = std::move(outbox_.front());
+    outbox_.pop_front();
+    switch (event.kind) {
+      case Event::Kind::Trace:
+        if (callbacks.on_trace) {
+          callbacks.on_trace(event.first);
+        }
+        break;
+      case Event::Kind::FsCommand:
+        if (callbacks.on_fs_command) {
+          callbacks.on_fs_command(event.first, event.second);
+        }
+        break;
+      case Event::Kind::Url:
+        if (callbacks.on_get_url) {
+          callbacks.on_get_url(event.first, event.second);
+        }
+        break;
+    }
+  }
+}
+
+void Player::GetUrl(const std::string& url, const std::string& target) {
+  static const std::string kPrefix = "fscommand:";
+  bool fs = url.size() >= kPrefix.size() &&
+            std::equal(kPrefix.begin(), kPrefix.end(), url.begin(), [](char a, char b) {
+              return a == std::tolower(static_cast<unsigned char>(b));
+            });
+  if (fs) {
+    outbox_.push_back({Event::Kind::FsCommand, url.substr(kPrefix.size()), target});
+    return;
+  }
+  std::string lower = target;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  outbox_.push_back(
+      {Event::Kind::Url, url, lower == "_blank" || lower == "blank" ? "_blank" : target});
+}
+
+MovieClip* Player::ClipBySerial(std::uint64_t serial) const {
+  auto it = clips_.find(serial);
+  return it == clips_.end() ? nullptr : it->second;
+}
+
+// "/", "_root", "_level0" name the main timeline; "/a/b", "a.b" and "a/b"
+// name clips by instance name from the root or from `base`.
+MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
+  MovieClip* clip = &base;
+  std::size_t pos = 0;
+  if (path.empty()) {
+    return clip;
+  }
+  if (path[0] == '/') {
+    clip = root_.get();
+    pos = 1;
+  }
+  while (clip != nullptr && pos < path.size()) {
+    std::size_t end = path.find_first_of("/.:", pos);
+    std::string part = path.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? path.size() : end + 1;
+    if (part.empty() || part == "this") {
+      continue;
+    }
+    if (part == "_root" || part == "_level0") {
+      clip = root_.get();
+      continue;
+    }
+    if (part == "_parent" || part == "..") {
+      clip = AsClip(clip->parent);
+      continue;
+    }
+    MovieClip* found = nullptr;
+    for (auto& [depth, child] : clip->children) {
+      if (MovieClip* c = AsClip(child.get()); c != nullptr && c->name == part) {
+        found = c;
+        break;
+      }
+    }
+    clip = found;
+  }
+  return clip;
+}
+
+std::string Player::PathOf(const MovieClip& clip) const {
+  if (clip.parent == nullptr) {
+    return "_level0";
+  }
+  const MovieClip* parent = AsClip(clip.parent);
+  return (parent != nullptr ? PathOf(*parent) : std::string("_level0")) + "." + clip.name;
+}
+
+}  // namespace quellwin::swf

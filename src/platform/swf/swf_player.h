@@ -1,0 +1,158 @@
+#pragma once
+// Plays a SWF movie: timelines, display list, buttons and the action subset.
+// Single-threaded and driven by the host: Tick() runs one frame; host calls and
+// pointer events take effect at once (their actions run before they return).
+// Callbacks are made after the player has finished its work for the call, so a
+// callback may call the player again (GotoFrame on an FSCommand) or replace the
+// movie. A stopped movie needs no ticks (NeedsTick() is false) until the pointer or a
+// host call changes something.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "avm1_value.h"
+#include "display_object.h"
+#include "swf_movie.h"
+
+namespace quellwin::swf {
+
+struct PlayerCallbacks {
+  // A trace line; "\r" already turned into "\n".
+  std::function<void(const std::string& text)> on_trace;
+  // GetURL to "FSCommand:command" with args as the target.
+  std::function<void(const std::string& command, const std::string& args)> on_fs_command;
+  // Any other GetURL; "_blank" and "blank" in any letter case read "_blank".
+  std::function<void(const std::string& url, const std::string& target)> on_get_url;
+};
+
+struct PlayerLimits {
+  int max_nesting = 32;                     // clips inside clips
+  std::size_t max_objects = 100'000;        // display objects alive at once
+  std::size_t max_blocks_per_run = 10'000;  // action lists run by one tick or event
+  std::size_t max_stack = 100'000;
+};
+
+class Player {
+ public:
+  Player();
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // Replaces the movie; it starts at frame 1 on the next tick and plays. A
+  // result with an error leaves an empty stage.
+  void Load(const LoadResult& result);
+  bool LoadFile(const std::string& path);
+  void Unload();
+  const std::string& load_error() const { return load_error_; }
+  bool has_movie() const { return root_ != nullptr; }
+  const SwfMovie* movie() const { return movie_.get(); }
+  const std::shared_ptr<const SwfMovie>& shared_movie() const { return movie_; }
+  const MovieClip* root() const { return root_.get(); }
+  double frame_rate() const;
+  // Stage size in pixels; 0 without a movie.
+  double stage_width() const;
+  double stage_height() const;
+
+  void Tick();
+  bool NeedsTick() const;
+
+  // Host calls. `frame` counts from 0 as the control does (59 shows the 60th
+  // frame); the movie stops there.
+  void GotoFrame(std::int32_t frame);
+  void Play();
+  void Stop();
+  // Runs the actions of a labelled frame of the target timeline ("/" is the
+  // main one) without moving its playhead.
+  void TCallLabel(const std::string& target, const std::string& label);
+  void SetLoop(bool loop) { loop_ = loop; }
+  std::uint32_t current_frame() const { return root_ ? root_->current_frame : 0; }
+  bool playing() const { return root_ && root_->playing; }
+
+  // Pointer in stage pixels.
+  void PointerMove(double x, double y);
+  void PointerDown(double x, double y);
+  void PointerUp(double x, double y);
+  bool pointer_over_button() const { return !hover_key_.empty(); }
+
+  PlayerCallbacks callbacks;
+  PlayerLimits limits;
+
+ private:
+  friend class Avm1;
+  using ButtonKey = std::vector<std::uint32_t>;
+  enum class TrackState { Idle, OverUp, OverDown, OutDown };
+
+  // Timeline (player_timeline.cpp).
+  void RunFrame(MovieClip& clip);
+  void RunFrameTags(MovieClip& clip, std::uint32_t frame, bool display, bool actions);
+  void Goto(MovieClip& clip, std::uint32_t frame, bool implicit);
+  void GotoAndStop(MovieClip& clip, std::uint32_t frame);
+  bool GotoLabel(MovieClip& clip, const std::string& label, bool stop);
+  void ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame);
+  DisplayObject* Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
+                             std::uint16_t depth, const PlaceObject* place, std::uint32_t frame);
+  void RemoveChild(ChildList& list, std::uint16_t depth);
+  void Unregister(DisplayObject& object);
+  void QueueFrameActions(MovieClip& clip, std::uint32_t frame);
+
+  // Buttons (player_buttons.cpp).
+  void BuildButtonState(ButtonObject& button, ButtonState state);
+  void SyncButtonStates(MovieClip& clip);
+  ButtonObject* Pick(MovieClip& clip, Point stage_twips, ButtonKey& key);
+  ButtonObject* FindButton(const ButtonKey& key);
+  void ButtonEvent(const ButtonKey& key, std::uint16_t condition);
+  bool CharacterContains(std::uint16_t id, Point local, int nesting) const;
+  ButtonState VisualState(const ButtonKey& key) const;
+  ButtonKey KeyOf(const DisplayObject& object) const;
+  void PointerUpdate(double x, double y);
+
+  // Actions (swf_player.cpp, avm1_interpreter.cpp).
+  void Queue(MovieClip& clip, const ActionBlock& block);
+  void RunQueue();
+  void Trace(const std::string& text);
+  void GetUrl(const std::string& url, const std::string& target);
+  void Deliver();
+  MovieClip* ClipBySerial(std::uint64_t serial) const;
+  MovieClip* ResolvePath(MovieClip& base, const std::string& path) const;
+  std::string PathOf(const MovieClip& clip) const;
+
+  std::shared_ptr<const SwfMovie> movie_;
+  std::unique_ptr<MovieClip> root_;
+  std::string load_error_;
+  bool loop_ = true;
+  std::uint64_t next_serial_ = 1;
+  std::size_t object_count_ = 0;
+  std::map<std::uint64_t, MovieClip*> clips_;  // every clip alive, by creation order
+
+  struct QueuedAction {
+    std::uint64_t clip = 0;
+    ActionBlock block;
+  };
+  std::deque<QueuedAction> queue_;
+  std::vector<Value> stack_;
+  std::vector<std::string> constant_pool_;
+  bool running_queue_ = false;
+
+  struct Event {
+    enum class Kind { Trace, FsCommand, Url };
+    Kind kind;
+    std::string first;
+    std::string second;
+  };
+  std::deque<Event> outbox_;
+  bool delivering_ = false;
+
+  Point pointer_{};  // stage twips
+  bool pointer_down_ = false;
+  ButtonKey hover_key_;  // the tracked button (hovered, or captured while down)
+  TrackState track_ = TrackState::Idle;
+  bool track_as_menu_ = false;
+};
+
+}  // namespace quellwin::swf

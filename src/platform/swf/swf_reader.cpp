@@ -1,0 +1,118 @@
+#include "swf_reader.h"
+
+#include <zlib.h>
+
+#include <fstream>
+#include <vector>
+
+#include "swf_bytes.h"
+#include "swf_records.h"
+#include "swf_tag_reader.h"
+
+namespace quellwin::swf {
+namespace {
+
+constexpr std::size_t kHeaderBytes = 8;
+
+// Inflates a zlib stream, stopping at `limit` bytes. A stream that breaks off
+// keeps what was inflated before the damage.
+std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> in, std::size_t limit,
+                                  std::size_t size_hint, std::vector<std::string>& warnings) {
+  std::vector<std::uint8_t> out;
+  out.reserve(std::min(size_hint, limit));
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) {
+    warnings.push_back("zlib could not start");
+    return out;
+  }
+  stream.next_in = const_cast<Bytef*>(in.data());
+  stream.avail_in = static_cast<uInt>(std::min<std::size_t>(in.size(), 0xFFFFFFFFu));
+  std::uint8_t chunk[16384];
+  int status = Z_OK;
+  while (status == Z_OK && out.size() < limit) {
+    stream.next_out = chunk;
+    stream.avail_out = sizeof chunk;
+    status = inflate(&stream, Z_NO_FLUSH);
+    std::size_t produced = sizeof chunk - stream.avail_out;
+    out.insert(out.end(), chunk, chunk + std::min(produced, limit - out.size()));
+    if (status == Z_BUF_ERROR && stream.avail_in == 0) {
+      warnings.push_back("compressed data ends early");
+      break;
+    }
+  }
+  if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+    warnings.push_back("compressed data is damaged");
+  }
+  if (out.size() >= limit && status == Z_OK) {
+    warnings.push_back("decompressed size limit reached");
+  }
+  inflateEnd(&stream);
+  return out;
+}
+
+}  // namespace
+
+LoadResult ReadSwf(std::span<const std::uint8_t> file, const ReaderLimits& limits) {
+  LoadResult result;
+  if (file.size() < kHeaderBytes) {
+    result.error = "not a SWF file: too short";
+    return result;
+  }
+  char signature = static_cast<char>(file[0]);
+  if (file[1] != 'W' || file[2] != 'S' ||
+      (signature != 'F' && signature != 'C' && signature != 'Z')) {
+    result.error = "not a SWF file: bad signature";
+    return result;
+  }
+  if (signature == 'Z') {
+    result.error = "LZMA-compressed SWF files are not supported";
+    return result;
+  }
+  auto movie = std::make_shared<SwfMovie>();
+  movie->version = file[3];
+  movie->compressed = signature == 'C';
+  std::uint32_t declared_length =
+      file[4] | (file[5] << 8) | (file[6] << 16) | (static_cast<std::uint32_t>(file[7]) << 24);
+
+  std::vector<std::uint8_t> inflated;
+  std::span<const std::uint8_t> body = file.subspan(kHeaderBytes);
+  if (movie->compressed) {
+    inflated = Inflate(body, limits.max_file_bytes, declared_length, result.warnings);
+    body = inflated;
+  } else if (body.size() > limits.max_file_bytes) {
+    body = body.first(limits.max_file_bytes);
+    result.warnings.push_back("file size limit reached");
+  }
+
+  try {
+    ByteReader in(body);
+    movie->frame_size = ReadRect(in);
+    movie->frame_rate = in.U16() / 256.0;
+    movie->declared_frame_count = in.U16();
+    TagReader tags(*movie, limits, result.warnings);
+    tags.ReadMainTimeline(in);
+  } catch (const SwfFormatError& e) {
+    result.error = std::string("SWF header is damaged: ") + e.what();
+    return result;
+  }
+  result.movie = std::move(movie);
+  return result;
+}
+
+LoadResult ReadSwfFile(const std::string& path, const ReaderLimits& limits) {
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) {
+    LoadResult result;
+    result.error = "cannot open " + path;
+    return result;
+  }
+  std::vector<std::uint8_t> data;
+  char buffer[65536];
+  while (stream && data.size() <= limits.max_file_bytes) {
+    stream.read(buffer, sizeof buffer);
+    data.insert(data.end(), buffer, buffer + stream.gcount());
+  }
+  return ReadSwf(data, limits);
+}
+
+}  // namespace quellwin::swf

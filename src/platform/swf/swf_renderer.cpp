@@ -1,0 +1,324 @@
+#include "swf_renderer.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <cmath>
+
+#include "swf_geometry.h"
+
+namespace quellwin::swf {
+namespace {
+
+constexpr int kMaxDrawNesting = 64;
+constexpr double kGradientHalf = 16384;
+
+QColor ToQColor(Rgba c, const ColorTransform& cx) {
+  Rgba t = cx.Apply(c);
+  return QColor(t.r, t.g, t.b, t.a);
+}
+
+QTransform ToQTransform(const Matrix& m) {
+  return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty);
+}
+
+QPainterPath ToPath(const std::vector<Contour>& contours, bool close, Qt::FillRule rule) {
+  QPainterPath path;
+  path.setFillRule(rule);
+  for (const Contour& contour : contours) {
+    path.moveTo(contour.start.x, contour.start.y);
+    for (const PathSegment& s : contour.segments) {
+      if (s.curved) {
+        path.quadTo(s.control.x, s.control.y, s.to.x, s.to.y);
+      } else {
+        path.lineTo(s.to.x, s.to.y);
+      }
+    }
+    if (close || contour.closed()) {
+      path.closeSubpath();
+    }
+  }
+  return path;
+}
+
+double ToLinear(int c) {
+  double v = c / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+int FromLinear(double v) {
+  double c = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+  return std::clamp(static_cast<int>(std::lround(c * 255)), 0, 255);
+}
+
+// Qt wants strictly rising stop positions; equal ratios make a hard edge.
+// Qt blends in sRGB, so a linear-RGB gradient gets extra stops in between.
+QGradientStops Stops(const Gradient& g, const ColorTransform& cx) {
+  std::vector<std::pair<double, QColor>> raw;
+  for (std::size_t i = 0; i < g.stops.size(); ++i) {
+    QColor color = ToQColor(g.stops[i].color, cx);
+    if (g.linear_rgb && i > 0 && g.stops[i].ratio > g.stops[i - 1].ratio) {
+      QColor from = raw.back().second;
+      constexpr int kSteps = 8;
+      for (int k = 1; k < kSteps; ++k) {
+        double t = static_cast<double>(k) / kSteps;
+        auto mix = [&](int a, int b) {
+          return FromLinear(ToLinear(a) + (ToLinear(b) - ToLinear(a)) * t);
+        };
+        double pos = (g.stops[i - 1].ratio + (g.stops[i].ratio - g.stops[i - 1].ratio) * t) / 255.0;
+        raw.emplace_back(pos, QColor(mix(from.red(), color.red()), mix(from.green(), color.green()),
+                                     mix(from.blue(), color.blue()),
+                                     static_cast<int>(std::lround(
+                                         from.alpha() + (color.alpha() - from.alpha()) * t))));
+      }
+    }
+    raw.emplace_back(g.stops[i].ratio / 255.0, color);
+  }
+  std::vector<double> at;
+  for (const auto& [pos, color] : raw) {
+    at.push_back(!at.empty() && pos <= at.back() ? at.back() + 1e-6 : pos);
+  }
+  if (!at.empty() && at.back() > 1) {
+    at.back() = 1;
+    for (std::size_t i = at.size() - 1; i-- > 0;) {
+      at[i] = std::min(at[i], at[i + 1] - 1e-6);
+    }
+  }
+  QGradientStops stops;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    stops.push_back({std::clamp(at[i], 0.0, 1.0), raw[i].second});
+  }
+  return stops;
+}
+
+QBrush ToBrush(const FillStyle& fill, const ColorTransform& cx) {
+  if (fill.kind == FillKind::Solid) {
+    return QBrush(ToQColor(fill.color, cx));
+  }
+  if (fill.kind == FillKind::Bitmap || fill.gradient.stops.empty()) {
+    return QBrush(Qt::NoBrush);  // bitmaps are outside the subset
+  }
+  QGradient gradient;
+  if (fill.kind == FillKind::LinearGradient) {
+    gradient = QLinearGradient(-kGradientHalf, 0, kGradientHalf, 0);
+  } else {
+    double focal = fill.kind == FillKind::FocalGradient
+                       ? std::clamp(fill.gradient.focal_point, -0.999, 0.999) * kGradientHalf
+                       : 0;
+    gradient = QRadialGradient(QPointF(0, 0), kGradientHalf, QPointF(focal, 0));
+  }
+  gradient.setSpread(fill.gradient.spread == SpreadMode::Reflect  ? QGradient::ReflectSpread
+                     : fill.gradient.spread == SpreadMode::Repeat ? QGradient::RepeatSpread
+                                                                  : QGradient::PadSpread);
+  gradient.setStops(Stops(fill.gradient, cx));
+  QBrush brush(gradient);
+  brush.setTransform(ToQTransform(fill.matrix));
+  return brush;
+}
+
+Qt::PenCapStyle ToCap(CapStyle cap) {
+  switch (cap) {
+    case CapStyle::None:
+      return Qt::FlatCap;
+    case CapStyle::Square:
+      return Qt::SquareCap;
+    case CapStyle::Round:
+      break;
+  }
+  return Qt::RoundCap;
+}
+
+Qt::PenJoinStyle ToJoin(JoinStyle join) {
+  switch (join) {
+    case JoinStyle::Bevel:
+      return Qt::BevelJoin;
+    case JoinStyle::Miter:
+      return Qt::MiterJoin;
+    case JoinStyle::Round:
+      break;
+  }
+  return Qt::RoundJoin;
+}
+
+}  // namespace
+
+const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
+  auto it = cache_.find(&shape);
+  if (it != cache_.end()) {
+    return it->second;
+  }
+  CachedShape cached;
+  Qt::FillRule rule = shape.winding_rule ? Qt::WindingFill : Qt::OddEvenFill;
+  if (shape.geometry) {
+    for (const GeometryLayer& layer : shape.geometry->layers) {
+      LayerPaths paths;
+      for (const StyledPath& fill : layer.fills) {
+        paths.fills.push_back(ToPath(fill.contours, true, rule));
+        cached.all_fills.addPath(paths.fills.back());
+      }
+      for (const StyledPath& stroke : layer.strokes) {
+        paths.strokes.push_back(ToPath(stroke.contours, false, Qt::OddEvenFill));
+      }
+      cached.layers.push_back(std::move(paths));
+    }
+  }
+  return cache_.emplace(&shape, std::move(cached)).first->second;
+}
+
+void Renderer::Render(const Player& player, QPainter& painter, const QRectF& target,
+                      const RenderOptions& options) {
+  if (cached_movie_ != player.shared_movie()) {
+    cache_.clear();
+    cached_movie_ = player.shared_movie();
+  }
+  painter.save();
+  painter.setClipRect(target);
+  painter.setRenderHint(QPainter::Antialiasing, options.antialias);
+  const SwfMovie* movie = player.movie();
+  if (movie == nullptr || player.root() == nullptr || movie->frame_size.width() <= 0 ||
+      movie->frame_size.height() <= 0) {
+    painter.fillRect(target, Qt::white);  // an empty stage
+    painter.restore();
+    return;
+  }
+  painter.fillRect(target, ToQColor(movie->background, {}));
+  const Rect& stage = movie->frame_size;
+  Matrix base;
+  base.a = target.width() / stage.width();
+  base.d = target.height() / stage.height();
+  base.tx = target.left() - stage.x_min * base.a;
+  base.ty = target.top() - stage.y_min * base.d;
+  stage_scale_ = std::sqrt(std::fabs(base.a * base.d)) * 20;
+  DrawChildren(painter, player.root()->children, base * player.root()->matrix, {}, 0);
+  painter.restore();
+}
+
+QImage Renderer::RenderImage(const Player& player, int width, int height,
+                             const RenderOptions& options) {
+  QImage image(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  Render(player, painter, QRectF(0, 0, image.width(), image.height()), options);
+  painter.end();
+  return image;
+}
+
+void Renderer::DrawChildren(QPainter& painter, const ChildList& children, const Matrix& m,
+                            const ColorTransform& cx, int nesting) {
+  struct Mask {
+    std::uint16_t until;
+    QPainterPath path;  // device coordinates
+  };
+  std::vector<Mask> masks;
+  for (const auto& [depth, child] : children) {
+    std::erase_if(masks, [depth = depth](const Mask& mask) { return depth > mask.until; });
+    if (child->clip_depth > 0) {
+      Mask mask{child->clip_depth, {}};
+      AddMask(mask.path, *child, m * child->matrix, nesting + 1);
+      masks.push_back(std::move(mask));
+      continue;
+    }
+    if (masks.empty()) {
+      DrawObject(painter, *child, m, cx, nesting + 1);
+      continue;
+    }
+    QPainterPath clip = masks.front().path;
+    for (std::size_t i = 1; i < masks.size(); ++i) {
+      clip = clip.intersected(masks[i].path);
+    }
+    painter.save();
+    painter.setTransform(QTransform());
+    painter.setClipPath(clip, Qt::IntersectClip);
+    DrawObject(painter, *child, m, cx, nesting + 1);
+    painter.restore();
+  }
+}
+
+void Renderer::DrawObject(QPainter& painter, const DisplayObject& object, const Matrix& parent_m,
+                          const ColorTransform& parent_cx, int nesting) {
+  if (nesting > kMaxDrawNesting) {
+    return;
+  }
+  Matrix m = parent_m * object.matrix;
+  ColorTransform cx = parent_cx * object.color_transform;
+  switch (object.kind()) {
+    case ObjectKind::Shape:
+      if (const auto& shape = static_cast<const ShapeObject&>(object).shape) {
+        DrawShape(painter, *shape, m, cx);
+      }
+      return;
+    case ObjectKind::Clip:
+      DrawChildren(painter, static_cast<const MovieClip&>(object).children, m, cx, nesting);
+      return;
+    case ObjectKind::Button:
+      DrawChildren(painter, static_cast<const ButtonObject&>(object).children, m, cx, nesting);
+      return;
+  }
+}
+
+void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Matrix& m,
+                       int nesting) {
+  if (nesting > kMaxDrawNesting) {
+    return;
+  }
+  const ChildList* children = nullptr;
+  switch (object.kind()) {
+    case ObjectKind::Shape:
+      if (const auto& shape = static_cast<const ShapeObject&>(object).shape) {
+        mask.addPath(ToQTransform(m).map(Paths(*shape).all_fills));
+      }
+      return;
+    case ObjectKind::Clip:
+      children = &static_cast<const MovieClip&>(object).children;
+      break;
+    case ObjectKind::Button:
+      children = &static_cast<const ButtonObject&>(object).children;
+      break;
+  }
+  for (const auto& [depth, child] : *children) {
+    AddMask(mask, *child, m * child->matrix, nesting + 1);
+  }
+}
+
+void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
+                         const ColorTransform& cx) {
+  const CachedShape& paths = Paths(shape);
+  if (!shape.geometry) {
+    return;
+  }
+  painter.setTransform(ToQTransform(m));
+  double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));  // device px per twip
+  for (std::size_t l = 0; l < paths.layers.size(); ++l) {
+    const GeometryLayer& layer = shape.geometry->layers[l];
+    const ShapeLayer& styles = shape.layers[l];
+    painter.setPen(Qt::NoPen);
+    for (std::size_t i = 0; i < layer.fills.size(); ++i) {
+      painter.setBrush(ToBrush(styles.fills[layer.fills[i].style - 1], cx));
+      painter.drawPath(paths.layers[l].fills[i]);
+    }
+    painter.setBrush(Qt::NoBrush);
+    for (std::size_t i = 0; i < layer.strokes.size(); ++i) {
+      const LineStyle& line = styles.lines[layer.strokes[i].style - 1];
+      QPen pen(line.has_fill ? ToBrush(line.fill, cx) : QBrush(ToQColor(line.color, cx)), 0);
+      pen.setCapStyle(ToCap(line.start_cap));
+      pen.setJoinStyle(ToJoin(line.join));
+      pen.setMiterLimit(line.miter_limit);
+      double device_width = (line.no_hscale || line.no_vscale) ? line.width / 20.0 * stage_scale_
+                                                               : line.width * scale;
+      if (device_width < 1) {
+        pen.setCosmetic(true);  // hairlines stay one pixel wide
+        pen.setWidthF(1);
+      } else if (line.no_hscale || line.no_vscale) {
+        pen.setCosmetic(true);
+        pen.setWidthF(device_width);
+      } else {
+        pen.setWidthF(line.width);
+      }
+      painter.setPen(pen);
+      painter.drawPath(paths.layers[l].strokes[i]);
+    }
+  }
+  painter.setTransform(QTransform());
+}
+
+}  // namespace quellwin::swf

@@ -1,0 +1,55 @@
+#pragma once
+// Draws a player's stage with QPainter: solid and gradient fills, strokes,
+// colour transforms and clip layers, anti-aliased, scaled to fit the target
+// rectangle exactly (the movie's aspect ratio is not kept).
+
+#include <QImage>
+#include <QPainterPath>
+#include <QRectF>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "swf_player.h"
+
+class QPainter;
+
+namespace quellwin::swf {
+
+struct RenderOptions {
+  bool antialias = true;
+};
+
+class Renderer {
+ public:
+  void Render(const Player& player, QPainter& painter, const QRectF& target,
+              const RenderOptions& options = {});
+  QImage RenderImage(const Player& player, int width, int height,
+                     const RenderOptions& options = {});
+
+ private:
+  struct LayerPaths {
+    std::vector<QPainterPath> fills;    // parallel to GeometryLayer::fills
+    std::vector<QPainterPath> strokes;  // parallel to GeometryLayer::strokes
+  };
+  struct CachedShape {
+    std::vector<LayerPaths> layers;
+    QPainterPath all_fills;  // for clip layers
+  };
+
+  const CachedShape& Paths(const ShapeDef& shape);
+  void DrawChildren(QPainter& painter, const ChildList& children, const Matrix& m,
+                    const ColorTransform& cx, int nesting);
+  void DrawObject(QPainter& painter, const DisplayObject& object, const Matrix& m,
+                  const ColorTransform& cx, int nesting);
+  void DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
+                 const ColorTransform& cx);
+  void AddMask(QPainterPath& mask, const DisplayObject& object, const Matrix& m, int nesting);
+
+  // Held so that no other movie's shapes can take the cached addresses.
+  std::shared_ptr<const SwfMovie> cached_movie_;
+  std::unordered_map<const ShapeDef*, CachedShape> cache_;
+  double stage_scale_ = 1;  // device pixels per stage pixel
+};
+
+}  // namespace quellwin::swf

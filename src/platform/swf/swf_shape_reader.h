@@ -1,0 +1,17 @@
+#pragma once
+// Reads DefineShape, DefineShape2, DefineShape3 and DefineShape4 bodies.
+
+#include <cstddef>
+
+#include "swf_bytes.h"
+#include "swf_shape.h"
+
+namespace quellwin::swf {
+
+// Edges a single shape may hold; more means a hostile file and ends the shape.
+inline constexpr std::size_t kMaxEdgesPerShape = 1'000'000;
+
+// `version` is 1..4 for DefineShape..DefineShape4. Throws SwfFormatError.
+ShapeDef ReadShape(ByteReader& in, int version);
+
+}  // namespace quellwin::swf

@@ -1,0 +1,309 @@
+#include "swf_tag_reader.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "swf_filters.h"
+#include "swf_geometry.h"
+#include "swf_records.h"
+#include "swf_shape_reader.h"
+
+namespace quellwin::swf {
+namespace {
+
+enum TagCode : std::uint16_t {
+  kEnd = 0,
+  kShowFrame = 1,
+  kDefineShape = 2,
+  kPlaceObject = 4,
+  kRemoveObject = 5,
+  kDefineButton = 7,
+  kSetBackgroundColor = 9,
+  kDoAction = 12,
+  kDefineShape2 = 22,
+  kPlaceObject2 = 26,
+  kRemoveObject2 = 28,
+  kDefineShape3 = 32,
+  kDefineButton2 = 34,
+  kDefineSprite = 39,
+  kFrameLabel = 43,
+  kPlaceObject3 = 70,
+  kDefineShape4 = 83,
+};
+
+ActionBlock CopyActions(std::span<const std::uint8_t> bytes) {
+  return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+void TagReader::Warn(std::string text) {
+  if (warnings_.size() < 100) {
+    warnings_.push_back(std::move(text));
+  }
+}
+
+void TagReader::ReadMainTimeline(ByteReader& in) {
+  ReadTimeline(in, movie_.timeline, true);
+}
+
+void TagReader::ReadTimeline(ByteReader& in, Timeline& timeline, bool main) {
+  Frame frame;
+  std::uint32_t index = 0;
+  bool pending = false;  // tags after the last ShowFrame
+  while (!in.at_end()) {
+    if (++tag_count_ > limits_.max_tags) {
+      Warn("too many tags; the rest of the file is ignored");
+      break;
+    }
+    std::uint16_t code = 0;
+    std::size_t length = 0;
+    try {
+      std::uint16_t header = in.U16();
+      code = header >> 6;
+      length = header & 0x3F;
+      if (length == 0x3F) {
+        length = in.U32();
+      }
+    } catch (const SwfFormatError&) {
+      Warn("tag header cut off at the end of the data");
+      break;
+    }
+    if (length > in.remaining()) {
+      Warn("tag " + std::to_string(code) + " runs past the end of the data");
+      break;
+    }
+    ByteReader body = in.Sub(length);
+    if (code == kEnd) {
+      break;
+    }
+    if (code == kShowFrame) {
+      if (timeline.frames.size() >= limits_.max_frames) {
+        Warn("too many frames; the rest of the timeline is ignored");
+        return;
+      }
+      timeline.frames.push_back(std::move(frame));
+      frame = Frame{};
+      pending = false;
+      continue;
+    }
+    try {
+      std::size_t before = frame.tags.size();
+      ReadTag(code, body, timeline, frame, main);
+      for (std::size_t i = before; i < frame.tags.size(); ++i) {
+        frame.tags[i].index = index++;
+      }
+      pending = pending || frame.tags.size() > before;
+    } catch (const SwfFormatError& e) {
+      Warn("tag " + std::to_string(code) + " skipped: " + e.what());
+    }
+  }
+  if (pending || timeline.frames.empty()) {
+    timeline.frames.push_back(std::move(frame));
+  }
+}
+
+void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline, Frame& frame,
+                        bool main) {
+  switch (code) {
+    case kPlaceObject: {
+      PlaceObject place;
+      place.character = body.U16();
+      place.depth = body.U16();
+      place.matrix = ReadMatrix(body);
+      if (!body.at_end()) {
+        place.color_transform = ReadColorTransform(body, false);
+      }
+      frame.tags.push_back({place});
+      return;
+    }
+    case kPlaceObject2:
+    case kPlaceObject3:
+      frame.tags.push_back({ReadPlaceObject2(body, code == kPlaceObject3)});
+      return;
+    case kRemoveObject:
+      body.U16();  // character id
+      frame.tags.push_back({RemoveObject{body.U16()}});
+      return;
+    case kRemoveObject2:
+      frame.tags.push_back({RemoveObject{body.U16()}});
+      return;
+    case kDoAction:
+      frame.tags.push_back({DoAction{CopyActions(body.Bytes(body.remaining()))}});
+      return;
+    case kFrameLabel: {
+      std::string label = Lower(body.String());
+      // The label names the frame that the next ShowFrame ends; the first label wins.
+      timeline.labels.emplace(label, static_cast<std::uint32_t>(timeline.frames.size() + 1));
+      return;
+    }
+    default:
+      break;
+  }
+  if (!main) {
+    return;  // definitions and other tags are not read inside sprites
+  }
+  switch (code) {
+    case kSetBackgroundColor:
+      if (!background_set_) {  // later ones do not change the stage
+        movie_.background = ReadRgb(body);
+        background_set_ = true;
+      }
+      return;
+    case kDefineShape:
+    case kDefineShape2:
+    case kDefineShape3:
+    case kDefineShape4: {
+      int version = code == kDefineShape    ? 1
+                    : code == kDefineShape2 ? 2
+                    : code == kDefineShape3 ? 3
+                                            : 4;
+      auto shape = std::make_shared<ShapeDef>(ReadShape(body, version));
+      for (const auto& layer : shape->layers) {
+        edge_count_ += layer.edges.size();
+      }
+      if (edge_count_ > limits_.max_edges) {
+        throw SwfFormatError("too many edges in the file");
+      }
+      shape->geometry = BuildShapeGeometry(*shape);
+      std::uint16_t id = shape->id;
+      Define(id, std::shared_ptr<const ShapeDef>(std::move(shape)));
+      return;
+    }
+    case kDefineSprite:
+      ReadSprite(body);
+      return;
+    case kDefineButton:
+      ReadButton1(body);
+      return;
+    case kDefineButton2:
+      ReadButton2(body);
+      return;
+    default:
+      return;  // outside the subset: skipped by its length
+  }
+}
+
+void TagReader::Define(std::uint16_t id, Character character) {
+  if (!movie_.characters.emplace(id, std::move(character)).second) {
+    Warn("character " + std::to_string(id) + " defined twice; the first stays");
+  }
+}
+
+void TagReader::ReadSprite(ByteReader& body) {
+  auto sprite = std::make_shared<SpriteDef>();
+  sprite->id = body.U16();
+  body.U16();  // declared frame count; the ShowFrame tags decide
+  ReadTimeline(body, sprite->timeline, false);
+  std::uint16_t id = sprite->id;
+  Define(id, std::shared_ptr<const SpriteDef>(std::move(sprite)));
+}
+
+PlaceObject TagReader::ReadPlaceObject2(ByteReader& body, bool version3) {
+  PlaceObject place;
+  std::uint8_t flags = body.U8();
+  std::uint8_t flags3 = version3 ? body.U8() : 0;
+  place.depth = body.U16();
+  place.move = (flags & 0x01) != 0;
+  if (version3 && ((flags3 & 0x08) != 0 || ((flags3 & 0x10) != 0 && (flags & 0x02) != 0))) {
+    body.String();  // class name
+  }
+  if (flags & 0x02) {
+    place.character = body.U16();
+  }
+  if (flags & 0x04) {
+    place.matrix = ReadMatrix(body);
+  }
+  if (flags & 0x08) {
+    place.color_transform = ReadColorTransform(body, true);
+  }
+  if (flags & 0x10) {
+    place.ratio = body.U16();
+  }
+  if (flags & 0x20) {
+    place.name = body.String();
+  }
+  if (flags & 0x40) {
+    place.clip_depth = body.U16();
+  }
+  // Filters, blend modes and clip actions follow; they are outside the subset.
+  return place;
+}
+
+void TagReader::ReadButton2(ByteReader& body) {
+  auto button = std::make_shared<ButtonDef>();
+  button->id = body.U16();
+  button->track_as_menu = (body.U8() & 0x01) != 0;
+  std::size_t offset_field = body.position();
+  std::uint16_t action_offset = body.U16();
+  for (;;) {
+    std::uint8_t flags = body.U8();
+    if (flags == 0) {
+      break;
+    }
+    ButtonRecord record;
+    record.states = flags & 0x0F;
+    record.character = body.U16();
+    record.depth = body.U16();
+    record.matrix = ReadMatrix(body);
+    record.color_transform = ReadColorTransform(body, true);
+    if (flags & 0x10) {
+      SkipFilterList(body);
+    }
+    if (flags & 0x20) {
+      body.U8();  // blend mode
+    }
+    button->records.push_back(record);
+  }
+  if (action_offset != 0) {
+    body.Seek(offset_field + action_offset);
+    for (;;) {
+      std::size_t start = body.position();
+      std::uint16_t size = body.U16();
+      ButtonAction action;
+      std::uint32_t flags = body.UB(16);
+      action.conditions = static_cast<std::uint16_t>(flags & 0xFF01);
+      action.key_code = static_cast<std::uint8_t>((flags >> 1) & 0x7F);
+      std::size_t end = size == 0 ? body.size() : start + size;
+      if (end < body.position() || end > body.size()) {
+        throw SwfFormatError("button condition size out of range");
+      }
+      action.actions = CopyActions(body.Bytes(end - body.position()));
+      button->actions.push_back(std::move(action));
+      if (size == 0) {
+        break;
+      }
+    }
+  }
+  std::uint16_t id = button->id;
+  Define(id, std::shared_ptr<const ButtonDef>(std::move(button)));
+}
+
+void TagReader::ReadButton1(ByteReader& body) {
+  auto button = std::make_shared<ButtonDef>();
+  button->id = body.U16();
+  for (;;) {
+    std::uint8_t flags = body.U8();
+    if (flags == 0) {
+      break;
+    }
+    ButtonRecord record;
+    record.states = flags & 0x0F;
+    record.character = body.U16();
+    record.depth = body.U16();
+    record.matrix = ReadMatrix(body);
+    button->records.push_back(record);
+  }
+  // The actions of a DefineButton run on release.
+  button->actions.push_back({kOverDownToOverUp, 0, CopyActions(body.Bytes(body.remaining()))});
+  std::uint16_t id = button->id;
+  Define(id, std::shared_ptr<const ButtonDef>(std::move(button)));
+}
+
+}  // namespace quellwin::swf
