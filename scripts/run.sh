@@ -7,5 +7,11 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 cmake --preset release
-cmake --build --preset release -j "$jobs"
+# The program folder only: the programs, the data files and the movies.
+targets=(quellwin-sim scourling program_data)
+available=$(cmake --build --preset release --target help)
+for optional in movies quellwin; do
+  if grep -q "^\.\.\. ${optional}\$" <<<"$available"; then targets+=("$optional"); fi
+done
+cmake --build --preset release -j "$jobs" --target "${targets[@]}"
 exec build/release/program/quellwin-sim "${1:-docs/demo.sim}"

@@ -46,23 +46,23 @@ std::string Icon(int frame) {
 
 template <class C>
 std::string Common(const C& control) {
-  std::string text;
+  std::ostringstream text;
   if (!control.parent_name().empty()) {
-    text += " in=" + control.parent_name();
+    text << " in=" << control.parent_name();
   }
-  text += " " + At(control.geometry()) + " visible=" + YesNo(control.visible());
+  text << " " << At(control.geometry()) << " visible=" << YesNo(control.visible());
   if (control.has_focus()) {
-    text += " focus";
+    text << " focus";
   }
-  return text;
+  return text.str();
 }
 
 std::string Items(const std::vector<std::string>& items) {
-  std::string text;
+  std::ostringstream text;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    text += "  [" + std::to_string(i) + "] " + Quote(items[i]) + "\n";
+    text << "  [" << i << "] " << Quote(items[i]) << "\n";
   }
-  return text;
+  return text.str();
 }
 
 }  // namespace
