@@ -49,7 +49,9 @@ void GoToSelected(Application& app, const ListBox& list) {
     Status(app, "Please select a Web address from the list.");
     return;
   }
-  HyperJump(app, entry);
+  if (HyperJump(app, entry) == kAddressRefused) {
+    return;  // the status line already says why nothing opened
+  }
   Status(app, "Navigating to site...");
 }
 

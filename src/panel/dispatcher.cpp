@@ -100,12 +100,7 @@ void Dispatch(Application& app, const std::string& name) {
   if (RunPanelAction(app, name) || RunOptionCommand(app, name) || RunReminderCommand(app, name)) {
     return;
   }
-  // "Navigating to site..." must not hide that a list entry was not opened.
-  const auto refused_before = RefusedAddressCount();
   RunListCommand(app, name);
-  if (RefusedAddressCount() != refused_before) {
-    main.lblStatus->SetText(kNotWebAddressText);
-  }
 }
 
 }  // namespace

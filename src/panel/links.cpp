@@ -59,13 +59,7 @@ bool LooksLikeLocalPathOrOption(const std::string& url) {
   return first == '-' || first == '/' || first == '\\' || first == '.' || first == '~';
 }
 
-std::uint64_t refused_addresses = 0;
-
 }  // namespace
-
-std::uint64_t RefusedAddressCount() {
-  return refused_addresses;
-}
 
 std::string WebAddressFor(const std::string& url) {
   if (LooksLikeLocalPathOrOption(url)) {
@@ -85,9 +79,8 @@ std::string WebAddressFor(const std::string& url) {
 std::int32_t HyperJump(Application& app, const std::string& url) {
   const auto address = WebAddressFor(url);
   if (address.empty()) {
-    ++refused_addresses;
     app.MainWindow().lblStatus->SetText(kNotWebAddressText);
-    return kShellFailed;
+    return kAddressRefused;
   }
   return app.platform().shell.Open(address) ? kShellOpened : kShellFailed;
 }

@@ -22,13 +22,13 @@ inline constexpr const char* kNotWebAddressText =
 // The shell's result codes as HyperJump reports them (above 32 means success).
 inline constexpr std::int32_t kShellOpened = 33;
 inline constexpr std::int32_t kShellFailed = 0;
+// HyperJump's result for an address it would not hand to the shell.
+inline constexpr std::int32_t kAddressRefused = -1;
 
-// Hands a web address to the shell. Returns the shell's result code (unused). An
-// address that is not a web address is not opened; the status line says so.
+// Hands a web address to the shell and returns the shell's result code. An address
+// that is not a web address is not opened: the status line says so and the result
+// is kAddressRefused, so that a caller does not cover that text with its own.
 std::int32_t HyperJump(Application& app, const std::string& url);
-// How many addresses HyperJump has refused so far in this process: a command that
-// writes its own text after opening can tell that the refusal must be shown instead.
-std::uint64_t RefusedAddressCount();
 void OpenEmail(Application& app, const std::string& recipient, const std::string& subject,
                const std::string& body);
 

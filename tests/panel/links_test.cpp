@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, AShellFailureIsIgnored) {
 TEST_F(MainWindowTest, HyperJumpRefusesAndSaysSo) {
   std::int32_t result = 0;
   ASSERT_TRUE(Run([&] { result = HyperJump(app_, "file:///etc/passwd"); }));
-  EXPECT_EQ(result, kShellFailed);
+  EXPECT_EQ(result, kAddressRefused);
   EXPECT_THAT(opened(), IsEmpty());
   EXPECT_EQ(status(), kNotWebAddressText);
   ASSERT_TRUE(Run([&] { result = HyperJump(app_, "example.org"); }));
