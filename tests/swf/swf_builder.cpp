@@ -339,6 +339,44 @@ void TagStream::Place(std::uint16_t depth, std::uint16_t id, std::int32_t tx, st
   Tag(26, w.bytes());
 }
 
+void TagStream::PlaceWithColor(std::uint16_t depth, std::uint16_t id, const std::int16_t (&mult)[4],
+                               const std::int16_t (&add)[4]) {
+  BitWriter w;
+  w.U8(0x02 | 0x04 | 0x08);
+  w.U16(depth);
+  w.U16(id);
+  WriteMatrix(w, 1, 1, 0, 0);
+  w.UB(1, 1);
+  w.UB(1, 1);
+  w.UB(15, 4);
+  for (std::int16_t m : mult) {
+    w.SB(m, 15);
+  }
+  for (std::int16_t a : add) {
+    w.SB(a, 15);
+  }
+  w.Align();
+  Tag(26, w.bytes());
+}
+
+void TagStream::PlaceScaled(std::uint16_t depth, std::uint16_t id, double sx, double sy) {
+  BitWriter w;
+  w.U8(0x02 | 0x04);
+  w.U16(depth);
+  w.U16(id);
+  WriteMatrix(w, sx, sy, 0, 0);
+  Tag(26, w.bytes());
+}
+
+void TagStream::PlaceMask(std::uint16_t depth, std::uint16_t id, std::uint16_t clip_depth) {
+  BitWriter w;
+  w.U8(0x02 | 0x40);
+  w.U16(depth);
+  w.U16(id);
+  w.U16(clip_depth);
+  Tag(26, w.bytes());
+}
+
 void TagStream::Move(std::uint16_t depth, std::int32_t tx, std::int32_t ty) {
   BitWriter w;
   w.U8(0x01 | 0x04);

@@ -108,6 +108,12 @@ class TagStream {
   void Label(const std::string& label);
   void Place(std::uint16_t depth, std::uint16_t id, std::int32_t tx = 0, std::int32_t ty = 0,
              const std::string& name = "");
+  // Multipliers in 1/256, additions in colour units: {r, g, b, a}.
+  void PlaceWithColor(std::uint16_t depth, std::uint16_t id, const std::int16_t (&mult)[4],
+                      const std::int16_t (&add)[4]);
+  void PlaceScaled(std::uint16_t depth, std::uint16_t id, double sx, double sy);
+  // A clip layer: masks the depths above it up to `clip_depth`.
+  void PlaceMask(std::uint16_t depth, std::uint16_t id, std::uint16_t clip_depth);
   void Move(std::uint16_t depth, std::int32_t tx, std::int32_t ty);
   void Remove(std::uint16_t depth);
   void DoAction(const Actions& actions);

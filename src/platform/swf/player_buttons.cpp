@@ -288,8 +288,8 @@ void Player::PointerUp(double x, double y) {
     ButtonEvent(hover_key_, kOutDownToIdle);
     hover_key_.clear();
     track_ = TrackState::Idle;
-    PointerUpdate(x, y);  // a button under the pointer now rolls over
   }
+  PointerUpdate(x, y);  // a button the pointer was held over now rolls over
   RunQueue();
   if (root_) {
     SyncButtonStates(*root_);

@@ -283,8 +283,10 @@ void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Ma
 void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
                          const ColorTransform& cx) {
   const CachedShape& paths = Paths(shape);
-  if (!shape.geometry) {
-    return;
+  auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e9; };
+  bool finite = sane(m.a) && sane(m.b) && sane(m.c) && sane(m.d) && sane(m.tx) && sane(m.ty);
+  if (!shape.geometry || !finite) {
+    return;  // nested scales can overflow in damaged files
   }
   painter.setTransform(ToQTransform(m));
   double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));  // device px per twip
@@ -310,9 +312,9 @@ void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix&
         pen.setWidthF(1);
       } else if (line.no_hscale || line.no_vscale) {
         pen.setCosmetic(true);
-        pen.setWidthF(device_width);
+        pen.setWidthF(std::min(device_width, 32000.0));
       } else {
-        pen.setWidthF(line.width);
+        pen.setWidthF(std::min<double>(line.width, 32000));  // Qt refuses wider pens
       }
       painter.setPen(pen);
       painter.drawPath(paths.layers[l].strokes[i]);

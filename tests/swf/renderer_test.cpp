@@ -1,0 +1,224 @@
+// Rendering: fills made from edges, style changes inside a shape, strokes,
+// gradients, colour transforms, clip layers and exact-fit scaling. Pixels are
+// checked away from edges, drawn without anti-aliasing.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "swf_builder.h"
+#include "swf_geometry.h"
+#include "swf_player.h"
+#include "swf_reader.h"
+#include "swf_renderer.h"
+
+namespace swftest {
+namespace {
+
+using quellwin::swf::Player;
+using quellwin::swf::ReadSwf;
+using quellwin::swf::Renderer;
+
+constexpr Color kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kBlack{0, 0, 0};
+constexpr std::int32_t kPx = 20;  // twips per pixel
+
+struct Probe {
+  int x, y;
+  QRgb want;
+};
+
+QImage Render(const Bytes& swf, int width = 100, int height = 100) {
+  Player player;
+  player.Load(ReadSwf(swf));
+  EXPECT_TRUE(player.has_movie()) << player.load_error();
+  player.Tick();
+  return Renderer().RenderImage(player, width, height, {false});
+}
+
+void ExpectPixels(const QImage& image, const std::vector<Probe>& probes) {
+  for (const Probe& p : probes) {
+    EXPECT_EQ(image.pixel(p.x, p.y) & 0xFFFFFF, p.want & 0xFFFFFF) << "at " << p.x << "," << p.y;
+  }
+}
+
+Bytes OneShape(const ShapeBuilder& shape) {
+  SwfBuilder movie(100, 100);
+  movie.Background({255, 255, 255});
+  movie.Shape(1, shape);
+  movie.Place(1, 1);
+  movie.ShowFrame();
+  return movie.Build();
+}
+
+struct ShapeCase {
+  const char* name;
+  ShapeBuilder shape;
+  std::vector<Probe> probes;
+};
+
+const QRgb kR = qRgb(255, 0, 0), kB = qRgb(0, 0, 255), kG = qRgb(0, 255, 0),
+           kW = qRgb(255, 255, 255), kK = qRgb(0, 0, 0);
+
+std::vector<ShapeCase> ShapeCases() {
+  std::vector<ShapeCase> cases;
+  cases.push_back(
+      {"fill0 only",
+       ShapeBuilder().SolidFill(kRed).Fill0(1).Rect(20 * kPx, 20 * kPx, 60 * kPx, 60 * kPx),
+       {{50, 50, kR}, {10, 10, kW}, {90, 50, kW}}});
+  cases.push_back({"fill1 only, drawn the other way round",
+                   ShapeBuilder()
+                       .SolidFill(kRed)
+                       .Fill1(1)
+                       .MoveTo(20 * kPx, 20 * kPx)
+                       .LineTo(20 * kPx, 80 * kPx)
+                       .LineTo(80 * kPx, 80 * kPx)
+                       .LineTo(80 * kPx, 20 * kPx)
+                       .LineTo(20 * kPx, 20 * kPx),
+                   {{50, 50, kR}, {10, 10, kW}}});
+  cases.push_back({"a hole: outer contour fill1, inner contour fill0",
+                   ShapeBuilder()
+                       .SolidFill(kRed)
+                       .Fill1(1)
+                       .Rect(10 * kPx, 10 * kPx, 80 * kPx, 80 * kPx)
+                       .Fill1(0)
+                       .Fill0(1)
+                       .Rect(30 * kPx, 30 * kPx, 40 * kPx, 40 * kPx),
+                   {{20, 50, kR}, {50, 50, kW}, {80, 80, kR}, {5, 5, kW}}});
+  cases.push_back({"two regions sharing an edge: fill0 one side, fill1 the other",
+                   ShapeBuilder()
+                       .SolidFill(kRed)
+                       .SolidFill(kBlue)
+                       .Fill0(1)
+                       .MoveTo(50 * kPx, 10 * kPx)
+                       .LineTo(10 * kPx, 10 * kPx)
+                       .LineTo(10 * kPx, 90 * kPx)
+                       .LineTo(50 * kPx, 90 * kPx)
+                       .Fill1(2)
+                       .LineTo(50 * kPx, 10 * kPx)
+                       .Fill0(0)
+                       .LineTo(90 * kPx, 10 * kPx)
+                       .LineTo(90 * kPx, 90 * kPx)
+                       .LineTo(50 * kPx, 90 * kPx),
+                   {{30, 50, kR}, {70, 50, kB}, {95, 50, kW}}});
+  cases.push_back({"style change in the middle of a shape",
+                   ShapeBuilder()
+                       .SolidFill(kRed)
+                       .SolidFill(kBlue)
+                       .Fill0(1)
+                       .Rect(10 * kPx, 10 * kPx, 30 * kPx, 30 * kPx)
+                       .Fill0(2)
+                       .Rect(60 * kPx, 60 * kPx, 30 * kPx, 30 * kPx),
+                   {{25, 25, kR}, {75, 75, kB}, {75, 25, kW}}});
+  cases.push_back({"new style arrays in the middle of a shape",
+                   ShapeBuilder()
+                       .SolidFill(kRed)
+                       .Fill0(1)
+                       .Rect(10 * kPx, 10 * kPx, 30 * kPx, 30 * kPx)
+                       .NewStyles()
+                       .SolidFill(kGreen)
+                       .Fill0(1)
+                       .Rect(60 * kPx, 60 * kPx, 30 * kPx, 30 * kPx),
+                   {{25, 25, kR}, {75, 75, kG}, {75, 25, kW}}});
+  cases.push_back({"edges of one contour given out of order",
+                   ShapeBuilder()
+                       .SolidFill(kBlue)
+                       .Fill0(1)
+                       .MoveTo(80 * kPx, 80 * kPx)
+                       .LineTo(20 * kPx, 80 * kPx)
+                       .MoveTo(20 * kPx, 20 * kPx)
+                       .LineTo(80 * kPx, 20 * kPx)
+                       .MoveTo(20 * kPx, 80 * kPx)
+                       .LineTo(20 * kPx, 20 * kPx)
+                       .MoveTo(80 * kPx, 20 * kPx)
+                       .LineTo(80 * kPx, 80 * kPx),
+                   {{50, 50, kB}, {50, 10, kW}}});
+  cases.push_back({"curved edges",
+                   ShapeBuilder()
+                       .SolidFill(kRed)
+                       .Fill0(1)
+                       .MoveTo(50 * kPx, 10 * kPx)
+                       .CurveTo(90 * kPx, 10 * kPx, 90 * kPx, 50 * kPx)
+                       .CurveTo(90 * kPx, 90 * kPx, 50 * kPx, 90 * kPx)
+                       .CurveTo(10 * kPx, 90 * kPx, 10 * kPx, 50 * kPx)
+                       .CurveTo(10 * kPx, 10 * kPx, 50 * kPx, 10 * kPx),
+                   {{50, 50, kR}, {80, 50, kR}, {14, 14, kW}, {86, 86, kW}}});
+  cases.push_back({"a stroke without fill",
+                   ShapeBuilder()
+                       .Line(6 * kPx, kBlack)
+                       .LineStyle(1)
+                       .MoveTo(10 * kPx, 50 * kPx)
+                       .LineTo(90 * kPx, 50 * kPx),
+                   {{50, 50, kK}, {50, 52, kK}, {50, 40, kW}}});
+  return cases;
+}
+
+TEST(Renderer, ShapesFromEdges) {
+  for (const ShapeCase& c : ShapeCases()) {
+    SCOPED_TRACE(c.name);
+    ExpectPixels(Render(OneShape(c.shape)), c.probes);
+  }
+}
+
+TEST(Renderer, ExactFitStretchesTheStage) {
+  SwfBuilder movie(100, 100);
+  movie.Background({255, 255, 255});
+  movie.RectShape(1, 10, 10, 30, 20, kRed);
+  movie.Place(1, 1);
+  movie.ShowFrame();
+  ExpectPixels(Render(movie.Build(), 200, 50),
+               {{50, 10, kR}, {25, 7, kR}, {15, 10, kW}, {90, 10, kW}, {50, 20, kW}});
+}
+
+TEST(Renderer, ColourTransformScaleAndClipLayers) {
+  SwfBuilder movie(100, 100);
+  movie.Background({255, 255, 255});
+  movie.RectShape(1, 0, 0, 20, 20, kRed);
+  movie.RectShape(2, 0, 0, 50, 100, kBlack);
+  movie.RectShape(3, 0, 0, 100, 100, kGreen);
+  movie.PlaceScaled(1, 1, 2, 2);                               // a 40 x 40 red square
+  movie.PlaceWithColor(2, 1, {0, 0, 0, 256}, {0, 0, 255, 0});  // red becomes blue
+  movie.PlaceMask(3, 2, 4);                                    // shows depth 4 on the left only
+  movie.Place(4, 3, 0, 60 * kPx);
+  movie.ShowFrame();
+  ExpectPixels(Render(movie.Build()),
+               {{10, 10, kB}, {30, 30, kR}, {45, 45, kW}, {25, 80, kG}, {75, 80, kW}});
+}
+
+TEST(Renderer, LinearGradientRunsAcrossItsSquare) {
+  // The gradient square (32768 twips wide) scaled to the 100 px stage.
+  ShapeBuilder shape;
+  shape.LinearGradient({{0, kRed}, {255, kBlue}}, 2000.0 / 32768, 1000, 1000)
+      .Fill0(1)
+      .Rect(0, 0, 100 * kPx, 100 * kPx);
+  QImage image = Render(OneShape(shape));
+  EXPECT_GT(qRed(image.pixel(2, 50)), 240);
+  EXPECT_LT(qBlue(image.pixel(2, 50)), 15);
+  EXPECT_GT(qBlue(image.pixel(97, 50)), 240);
+  EXPECT_NEAR(qRed(image.pixel(50, 50)), 128, 12);
+}
+
+TEST(Renderer, NoMovieDrawsAnEmptyStage) {
+  Player player;
+  QImage image = Renderer().RenderImage(player, 10, 10);
+  EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));
+}
+
+TEST(Geometry, HitTestFollowsTheFillRegions) {
+  ShapeBuilder ring;
+  ring.SolidFill(kRed)
+      .Fill1(1)
+      .Rect(10 * kPx, 10 * kPx, 80 * kPx, 80 * kPx)
+      .Fill1(0)
+      .Fill0(1)
+      .Rect(30 * kPx, 30 * kPx, 40 * kPx, 40 * kPx);
+  auto result = ReadSwf(OneShape(ring));
+  ASSERT_TRUE(result.ok());
+  const auto& shape =
+      std::get<std::shared_ptr<const quellwin::swf::ShapeDef>>(*result.movie->Find(1));
+  EXPECT_TRUE(quellwin::swf::ShapeContains(*shape, {20 * kPx, 50 * kPx}));
+  EXPECT_FALSE(quellwin::swf::ShapeContains(*shape, {50 * kPx, 50 * kPx}));
+  EXPECT_FALSE(quellwin::swf::ShapeContains(*shape, {95 * kPx, 50 * kPx}));
+}
+
+}  // namespace
+}  // namespace swftest
