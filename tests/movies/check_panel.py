@@ -187,7 +187,7 @@ class Checker:
 
     def check_click_points(self, pages):
         """A button that changes the page must not have a different button of the
-        new page under its middle, or that button would get the pointer unasked."""
+        new page under its middle: that button would get a roll over unasked."""
         for frame in pages:
             for depth, button, (x0, y0, x1, y1) in self.movie.button_rects(frame):
                 target = self.after_release(frame, button)
@@ -196,8 +196,7 @@ class Checker:
                 cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
                 for d2, other, (a0, b0, a1, b1) in self.movie.button_rects(target):
                     same = d2 == depth and other.id == button.id
-                    alike = other.commands_on(ROLL_OVER) == button.commands_on(ROLL_OVER)
-                    if a0 <= cx <= a1 and b0 <= cy <= b1 and not same and not alike:
+                    if a0 <= cx <= a1 and b0 <= cy <= b1 and not same:
                         self.fail(f"frame {frame}: the middle of {self.action_of(button)} lies on "
                                   f"{self.action_of(other)} of frame {target}")
 
