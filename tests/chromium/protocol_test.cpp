@@ -131,12 +131,13 @@ TEST_P(CancelSequence, IsSentBackToBackAndAwaitsNothing) {
   EXPECT_EQ(protocol_.held_popups(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Popups, CancelSequence,
-    ::testing::Values(CancelCase{true,
-                                 {"Runtime.evaluate@P1", "Emulation.setScriptExecutionDisabled@P1",
-                                  "Target.closeTarget@", "Runtime.runIfWaitingForDebugger@P1"}},
-                      CancelCase{false, {"Target.closeTarget@"}}));
+INSTANTIATE_TEST_SUITE_P(Popups, CancelSequence,
+                         ::testing::Values(CancelCase{true,
+                                                      {"Runtime.evaluate@P1",
+                                                       "Emulation.setScriptExecutionDisabled@P1",
+                                                       "Fetch.enable@P1", "Target.closeTarget@",
+                                                       "Runtime.runIfWaitingForDebugger@P1"}},
+                                           CancelCase{false, {"Target.closeTarget@"}}));
 
 TEST_F(ProtocolTest, AnAllowedPopupRunsAndRegisters) {
   OpenerWindow();
@@ -226,7 +227,7 @@ TEST_F(ProtocolTest, ADroppedConnectionRevokesEveryWindowAndCancelsAgainOnReturn
   const auto mark = sent_.size();
   Attach("P2", Info("popup", "opener"), false);
   EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"Emulation.setScriptExecutionDisabled@P2",
-                                                       "Target.closeTarget@",
+                                                       "Fetch.enable@P2", "Target.closeTarget@",
                                                        "Runtime.runIfWaitingForDebugger@P2"}));
   EXPECT_EQ(sink_.requests, 1) << "it was counted once";
 }

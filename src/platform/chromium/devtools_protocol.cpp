@@ -83,6 +83,7 @@ void DevToolsProtocol::OnMessage(const QJsonObject& message) {
     const auto info = params.value("targetInfo").toObject();
     if (auto it = pages_.find(info.value("targetId").toString()); it != pages_.end()) {
       it->second->SetUrl(info.value("url").toString());
+      RefreshHistory(it->second);  // also after a restore from the back-forward cache
     }
   } else if (method == "Browser.downloadWillBegin") {
     const auto frame = params.value("frameId").toString();
@@ -211,12 +212,16 @@ void DevToolsProtocol::Apply(HeldPopup& popup, Decision decision) {
   decided_[popup.target_id] = decision;
   PopupDecision record{popup.target_id, popup.opener_id, popup.url, decision == Decision::Cancel};
   if (decision == Decision::Cancel) {
-    // Script off first, then the close, then the resume that frees a blocked
-    // opener; the resume's reply never comes, so nothing waits for it.
+    // Script and requests off first, then the close, then the resume that frees
+    // a blocked opener; the resume's reply never comes, so nothing waits for it.
+    // The close lands a little after the resume, so the popup's own request is
+    // held by interception and never continued.
     if (popup.can_access_opener) {
       for (const auto& session : popup.sessions) {
         channel_->Send("Runtime.evaluate", {{"expression", DisarmHeldPopupExpression()}}, session);
         channel_->Send("Emulation.setScriptExecutionDisabled", {{"value", true}}, session);
+        channel_->Send("Fetch.enable", {{"patterns", QJsonArray{QJsonObject{{"urlPattern", "*"}}}}},
+                       session);
       }
     }
     channel_->Send("Target.closeTarget", {{"targetId", popup.target_id}});
@@ -249,6 +254,8 @@ void DevToolsProtocol::ApplyToLateSession(const HeldPopup& popup, const QString&
   if (decision == Decision::Cancel) {
     if (popup.can_access_opener) {
       channel_->Send("Emulation.setScriptExecutionDisabled", {{"value", true}}, session);
+      channel_->Send("Fetch.enable", {{"patterns", QJsonArray{QJsonObject{{"urlPattern", "*"}}}}},
+                     session);
     }
     channel_->Send("Target.closeTarget", {{"targetId", popup.target_id}});
     channel_->Send("Runtime.runIfWaitingForDebugger", {}, session);

@@ -193,6 +193,7 @@ void PageMirror::SetResizable(bool value) {
 void PageMirror::SetStatusText(const std::string& text) {
   ThrowIfClosed();
   last_status_text_ = text;
+  ++status_writes_;
   QJsonObject params{{"expression", StatusTextExpression(QString::fromStdString(text))},
                      {"returnByValue", true}};
   if (isolated_context_ == 0) {

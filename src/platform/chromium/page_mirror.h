@@ -83,6 +83,7 @@ class PageMirror final : public BrowserObject, public std::enable_shared_from_th
   int isolated_context() const { return isolated_context_; }
   DispatchId FrameDispatchId(const QString& frame_id, DispatchId (*allocate)());
   const std::string& last_status_text() const { return last_status_text_; }
+  int status_writes() const { return status_writes_; }
   // A commit is reported as frameNavigated and as a lifecycle event (only the
   // latter for the first document of a new window); true for the first of the pair.
   enum class CommitReport { Navigated, Lifecycle };
@@ -126,6 +127,7 @@ class PageMirror final : public BrowserObject, public std::enable_shared_from_th
   bool status_bar_ = true;
   int isolated_context_ = 0;
   std::string last_status_text_;
+  int status_writes_ = 0;
   std::map<QString, DispatchId> frame_ids_;
   std::map<QString, std::pair<QString, CommitReport>> last_commit_;
 

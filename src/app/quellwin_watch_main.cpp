@@ -1,0 +1,196 @@
+// quellwin-watch: the main program watching a real Chromium over the DevTools
+// protocol, on real timers and settings, with recording controls for its windows.
+// It prints what changes (windows, counters, History List, status texts) as lines
+// and reads simple commands on standard input:
+//   ctrl down | ctrl up   the Ctrl key as the desktop reports it
+//   state                 print everything again
+//   exit                  end the program
+//   quellwin-watch [--folder DIR] [--settings FILE] [--profile DIR] [--port N]
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "core/application.h"
+#include "core/frm_main.h"
+#include "platform/chromium/chromium_browser_system.h"
+#include "platform/chromium/devtools_client.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/qt/event_loop_gate.h"
+#include "platform/qt/qt_settings.h"
+#include "platform/qt/timer_toolkit.h"
+
+namespace {
+
+using namespace quellwin;
+
+// Prints each observable change once, after every event.
+class Reporter {
+ public:
+  Reporter(Application& app, HeadlessPlatform& headless, chromium::DevToolsProtocol& protocol)
+      : app_(app), headless_(headless), protocol_(protocol) {}
+
+  void Report(bool everything = false) {
+    if (everything) {
+      last_ = {};
+      history_.clear();
+      statuses_.clear();
+    }
+    const auto windows = protocol_.Windows();
+    Line("windows", std::to_string(windows.size()));
+    Line("connected", protocol_.connected() ? "yes" : "no");
+    Line("beeps", std::to_string(headless_.sound().beeps()));
+    if (app_.main_window_exists()) {
+      auto& main = app_.MainWindow();
+      if (main.lblSession) {
+        Line("session", main.lblSession->text());
+      }
+      if (main.lblHistorical) {
+        Line("historical", main.lblHistorical->text());
+      }
+      if (main.lstHistory) {
+        std::vector<std::string> items;
+        for (std::int32_t i = 0; i < main.lstHistory->count(); ++i) {
+          items.push_back(main.lstHistory->item(i));
+        }
+        if (items != history_) {
+          history_ = items;
+          std::cout << "history " << items.size();
+          for (const auto& item : items) {
+            std::cout << " " << item;
+          }
+          std::cout << "\n";
+        }
+      }
+    }
+    for (const auto& window : windows) {
+      auto& seen = statuses_[window->HWND()];
+      if (window->status_writes() != seen) {
+        seen = window->status_writes();
+        std::cout << "status " << window->HWND() << " " << window->last_status_text() << "\n";
+      }
+    }
+    std::cout.flush();
+  }
+
+ private:
+  void Line(const std::string& name, const std::string& value) {
+    if (last_[name] != value) {
+      last_[name] = value;
+      std::cout << name << " " << value << "\n";
+    }
+  }
+
+  Application& app_;
+  HeadlessPlatform& headless_;
+  chromium::DevToolsProtocol& protocol_;
+  std::map<std::string, std::string> last_;
+  std::vector<std::string> history_;
+  std::map<std::int32_t, int> statuses_;
+};
+
+std::filesystem::path OwnFolder() {
+  std::error_code error;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication qapp(argc, argv);
+  std::filesystem::path folder = OwnFolder();
+  QString settings_file;
+  chromium::ClientOptions options;
+  options.profile_folders = {chromium::LauncherProfileFolder()};
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    if (arg == "--folder") {
+      folder = argv[i + 1];
+    } else if (arg == "--settings") {
+      settings_file = argv[i + 1];
+    } else if (arg == "--profile") {
+      options.profile_folders = {QString::fromLocal8Bit(argv[i + 1])};
+    } else if (arg == "--port") {
+      options.conventional_port = std::atoi(argv[i + 1]);
+    } else {
+      std::cerr << "usage: quellwin-watch [--folder DIR] [--settings FILE] [--profile DIR] "
+                   "[--port N]\n";
+      return 64;
+    }
+  }
+
+  HeadlessPlatform headless(folder);
+  qt::EventLoopGate gate;
+  qt::RealTimerToolkit toolkit(headless.toolkit(), gate);
+  auto settings = settings_file.isEmpty() ? std::make_unique<qt::QtSettingsStore>()
+                                          : std::make_unique<qt::QtSettingsStore>(settings_file);
+  chromium::DevToolsProtocol protocol;
+  chromium::ChromiumBrowserSystem browsers(protocol);
+  Platform platform{toolkit,
+                    *settings,
+                    headless.messages(),
+                    headless.sound(),
+                    headless.shell(),
+                    headless.instance(),
+                    headless.dates(),
+                    headless.random(),
+                    headless.busy(),
+                    headless.folders(),
+                    headless.program(),
+                    headless.desktop(),
+                    browsers,
+                    chromium::ChromiumMarkers(),
+                    folder};
+  Application app(platform);
+  Reporter reporter(app, headless, protocol);
+  gate.after_event = [&reporter] { reporter.Report(); };
+  chromium::DevToolsClient client(protocol, options,
+                                  [&gate](const std::function<void()>& fn) { gate.Deliver(fn); });
+
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  std::string pending;
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buffer[512];
+    const auto n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+      input.setEnabled(false);
+      QCoreApplication::exit(gate.exit_code());
+      return;
+    }
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+      const auto command = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (command == "ctrl down" || command == "ctrl up") {
+        gate.Deliver([&] { headless.desktop().SetKeyDown(kVkControl, command == "ctrl down"); });
+        std::cout << "ok " << command << "\n" << std::flush;
+      } else if (command == "state") {
+        reporter.Report(true);
+        std::cout << "ok state\n" << std::flush;
+      } else if (command == "exit") {
+        QCoreApplication::exit(0);
+      } else if (!command.empty()) {
+        std::cout << "? " << command << "\n" << std::flush;
+      }
+    }
+  });
+
+  gate.Deliver([&app] {
+    app.Start();
+    app.MainWindow();
+  });
+  if (gate.ended()) {
+    return gate.exit_code();
+  }
+  std::cout << "ready\n" << std::flush;
+  client.Start();
+  const int code = qapp.exec();
+  client.Stop();
+  return gate.ended() ? gate.exit_code() : code;
+}
