@@ -139,7 +139,7 @@ class Page {
 
   async screenshot(file) {
     const { data } = await this.send('Page.captureScreenshot', {
-      format: 'png', clip: { x: 0, y: 0, width: 450, height: 294, scale: 1 },
+      format: 'png', clip: { x: 0, y: 0, ...(this.size || { width: 450, height: 294 }), scale: 1 },
     });
     fs.writeFileSync(file, Buffer.from(data, 'base64'));
   }

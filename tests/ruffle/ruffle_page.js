@@ -1,13 +1,13 @@
 'use strict';
-// A page on 127.0.0.1 that plays one movie in Ruffle at 450 x 294 CSS pixels (the
-// stage's own size, exact fit) and records every fscommand Ruffle reports.
+// A page on 127.0.0.1 that plays one movie in Ruffle at the stage's own size in CSS
+// pixels (exact fit) and records every fscommand Ruffle reports.
 
 const path = require('node:path');
 const { serve } = require('./server');
 
 const PAGE = `<!doctype html>
 <html><head><meta charset="utf-8"><style>html,body{margin:0;background:#000;overflow:hidden}
-#stage{position:absolute;left:0;top:0;width:450px;height:294px}</style></head>
+#stage{position:absolute;left:0;top:0;width:@W@px;height:@H@px}</style></head>
 <body><div id="stage"></div>
 <script>
   window.RufflePlayer = window.RufflePlayer || {};
@@ -23,8 +23,8 @@ const PAGE = `<!doctype html>
 <script src="/ruffle/ruffle.js"></script>
 <script>
   const player = window.RufflePlayer.newest().createPlayer();
-  player.style.width = '450px';
-  player.style.height = '294px';
+  player.style.width = '@W@px';
+  player.style.height = '@H@px';
   document.getElementById('stage').appendChild(player);
   const api = player.ruffle ? player.ruffle() : player;
   api.addFSCommandHandler((command, args) => {
@@ -41,15 +41,17 @@ const PAGE = `<!doctype html>
   }, 20);
 </script></body></html>`;
 
-async function openMovie(browser, swfPath, ruffleDir) {
+// width and height: the stage's size in pixels, shown at that size (exact fit).
+async function openMovie(browser, swfPath, ruffleDir, width = 450, height = 294) {
+  const html = PAGE.replaceAll('@W@', String(width)).replaceAll('@H@', String(height));
   const { server, port } = await serve(
-    { '/index.html': { content: PAGE }, '/movie.swf': path.resolve(swfPath) },
+    { '/index.html': { content: html }, '/movie.swf': path.resolve(swfPath) },
     { '/ruffle/': path.resolve(ruffleDir) + path.sep },
   );
   const page = await browser.newPage();
   await page.send('Runtime.enable');
   await page.send('Page.enable');
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 450, height: 294, deviceScaleFactor: 1, mobile: false });
+  await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   await page.send('Page.navigate', { url: `http://127.0.0.1:${port}/index.html` });
   const start = Date.now();
   while (!(await page.evaluate('window.__loaded === true'))) {
@@ -61,6 +63,7 @@ async function openMovie(browser, swfPath, ruffleDir) {
     await sleep(50);
   }
   page.server = server;
+  page.size = { width, height };
   return page;
 }
 

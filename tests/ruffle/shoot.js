@@ -2,6 +2,7 @@
 // Pictures of a movie in Ruffle, for looking at a design: after the opening, then
 // after each click of a list of points. Usage:
 //   node shoot.js MOVIE.swf RUFFLE_DIR OUT_PREFIX [wait_ms] [x,y ...]
+// (a point ending in ",h" is only pointed at). SIZE=WxH sets the stage size.
 
 const { Browser } = require('./cdp');
 const { openMovie, takeCommands, sleep } = require('./ruffle_page');
@@ -10,7 +11,8 @@ async function main() {
   const [swf, ruffleDir, prefix, wait = '3500', ...points] = process.argv.slice(2);
   const browser = await Browser.launch();
   try {
-    const page = await openMovie(browser, swf, ruffleDir);
+    const [w, h] = (process.env.SIZE || '450x294').split('x').map(Number);
+    const page = await openMovie(browser, swf, ruffleDir, w, h);
     await sleep(Number(wait));
     await page.screenshot(`${prefix}-0.png`);
     let n = 1;
