@@ -197,6 +197,30 @@ TEST(Renderer, LinearGradientRunsAcrossItsSquare) {
   EXPECT_NEAR(qRed(image.pixel(50, 50)), 128, 12);
 }
 
+TEST(Renderer, AStillFrameDrawnFromCachedPicturesLooksTheSame) {
+  // The package's panel at its home page, anti-aliased, gradients and text.
+  Player player;
+  ASSERT_TRUE(player.LoadFile(QUELLWIN_PROGRAM_DIR "/main.swf")) << player.load_error();
+  for (int i = 0; i < 100; ++i) {
+    player.Tick();
+  }
+  Renderer renderer;
+  QImage first = renderer.RenderImage(player, 454, 344);
+  QImage second = renderer.RenderImage(player, 454, 344);  // pictures made
+  QImage third = renderer.RenderImage(player, 454, 344);   // pictures reused
+  for (const QImage* image : {&second, &third}) {
+    int worst = 0;
+    for (int y = 0; y < first.height(); ++y) {
+      for (int x = 0; x < first.width(); ++x) {
+        QRgb a = first.pixel(x, y), b = image->pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    }
+    EXPECT_LE(worst, 2);
+  }
+}
+
 TEST(Renderer, NoMovieDrawsAnEmptyStage) {
   Player player;
   QImage image = Renderer().RenderImage(player, 10, 10);

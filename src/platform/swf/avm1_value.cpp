@@ -40,21 +40,28 @@ std::string NumberToString(double n) {
     digits.pop_back();
   }
   std::string out = negative ? "-" : "";
-  int count = static_cast<int>(digits.size());
+  std::size_t count = digits.size();
   if (exponent >= 15 || exponent < -5) {
-    out += digits.substr(0, 1);
+    out.append(digits, 0, 1);
     if (count > 1) {
-      out += "." + digits.substr(1);
+      out.push_back('.');
+      out.append(digits, 1, std::string::npos);
     }
-    out += exponent >= 0 ? "e+" : "e-";
-    out += std::to_string(std::abs(exponent));
+    out.append(exponent >= 0 ? "e+" : "e-");
+    out.append(std::to_string(std::abs(exponent)));
   } else if (exponent < 0) {
-    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  } else if (count <= exponent + 1) {
-    out += digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
+    out.append("0.");
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out.append(digits);
   } else {
-    out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-           digits.substr(static_cast<std::size_t>(exponent + 1));
+    auto whole = static_cast<std::size_t>(exponent + 1);
+    out.append(digits, 0, whole);
+    if (count <= whole) {
+      out.append(whole - count, '0');
+    } else {
+      out.push_back('.');
+      out.append(digits, whole, std::string::npos);
+    }
   }
   return out;
 }

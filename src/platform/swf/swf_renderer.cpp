@@ -158,6 +158,18 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
       }
       for (const StyledPath& stroke : layer.strokes) {
         paths.strokes.push_back(ToPath(stroke.contours, false, Qt::OddEvenFill));
+        const LineStyle& line =
+            shape.layers[&layer - shape.geometry->layers.data()].lines[stroke.style - 1];
+        double half = line.width / 2.0 *
+                      (line.join == JoinStyle::Miter ? std::max(1.0, line.miter_limit) : 1.0);
+        if (line.no_hscale || line.no_vscale) {
+          cached.unscaled_half_width = std::max(cached.unscaled_half_width, half);
+          half = 0;
+        }
+        cached.extent |= paths.strokes.back().controlPointRect().adjusted(-half, -half, half, half);
+      }
+      for (const QPainterPath& fill : paths.fills) {
+        cached.extent |= fill.controlPointRect();
       }
       cached.layers.push_back(std::move(paths));
     }
@@ -169,8 +181,11 @@ void Renderer::Render(const Player& player, QPainter& painter, const QRectF& tar
                       const RenderOptions& options) {
   if (cached_movie_ != player.shared_movie()) {
     cache_.clear();
+    images_.Clear();
     cached_movie_ = player.shared_movie();
   }
+  antialias_ = options.antialias;
+  target_ = target.toAlignedRect();
   painter.save();
   painter.setClipRect(target);
   painter.setRenderHint(QPainter::Antialiasing, options.antialias);
@@ -190,6 +205,7 @@ void Renderer::Render(const Player& player, QPainter& painter, const QRectF& tar
   base.ty = target.top() - stage.y_min * base.d;
   stage_scale_ = std::sqrt(std::fabs(base.a * base.d)) * 20;
   DrawChildren(painter, player.root()->children, base * player.root()->matrix, {}, 0);
+  images_.EndFrame();
   painter.restore();
 }
 
@@ -285,10 +301,35 @@ void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix&
   const CachedShape& paths = Paths(shape);
   auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e9; };
   bool finite = sane(m.a) && sane(m.b) && sane(m.c) && sane(m.d) && sane(m.tx) && sane(m.ty);
-  if (!shape.geometry || !finite) {
+  if (!shape.geometry || !finite || paths.extent.isEmpty()) {
     return;  // nested scales can overflow in damaged files
   }
-  painter.setTransform(ToQTransform(m));
+  double margin = 2 + paths.unscaled_half_width / 20 * stage_scale_;
+  QRect bounds = ToQTransform(m)
+                     .mapRect(paths.extent)
+                     .adjusted(-margin, -margin, margin, margin)
+                     .toAlignedRect()
+                     .intersected(target_);  // the key's matrix fixes where the stage lies
+  ShapeImageCache::Key key{
+      &shape,
+      {m.a, m.b, m.c, m.d, m.tx, m.ty},
+      {cx.r_mult, cx.g_mult, cx.b_mult, cx.a_mult, cx.r_add, cx.g_add, cx.b_add, cx.a_add},
+      stage_scale_,
+      antialias_};
+  auto paint = [&](QPainter& p) { PaintShape(p, shape, m, cx); };
+  if (!images_.Draw(painter, key, bounds, paint)) {
+    painter.save();
+    painter.setTransform(QTransform());
+    PaintShape(painter, shape, m, cx);
+    painter.restore();
+  }
+}
+
+void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
+                          const ColorTransform& cx) {
+  const CachedShape& paths = Paths(shape);
+  QTransform device = painter.transform();
+  painter.setTransform(ToQTransform(m) * device);
   double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));  // device px per twip
   for (std::size_t l = 0; l < paths.layers.size(); ++l) {
     const GeometryLayer& layer = shape.geometry->layers[l];
@@ -320,7 +361,7 @@ void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix&
       painter.drawPath(paths.layers[l].strokes[i]);
     }
   }
-  painter.setTransform(QTransform());
+  painter.setTransform(device);
 }
 
 }  // namespace quellwin::swf

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shape_image_cache.h"
 #include "swf_player.h"
 
 class QPainter;
@@ -34,7 +35,9 @@ class Renderer {
   };
   struct CachedShape {
     std::vector<LayerPaths> layers;
-    QPainterPath all_fills;  // for clip layers
+    QPainterPath all_fills;          // for clip layers
+    QRectF extent;                   // twips, strokes included
+    double unscaled_half_width = 0;  // widest stroke that keeps its width, in twips
   };
 
   const CachedShape& Paths(const ShapeDef& shape);
@@ -44,12 +47,18 @@ class Renderer {
                   const ColorTransform& cx, int nesting);
   void DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
                  const ColorTransform& cx);
+  // Draws onto the painter's current transform (device, or device to a cache image).
+  void PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
+                  const ColorTransform& cx);
   void AddMask(QPainterPath& mask, const DisplayObject& object, const Matrix& m, int nesting);
 
   // Held so that no other movie's shapes can take the cached addresses.
   std::shared_ptr<const SwfMovie> cached_movie_;
   std::unordered_map<const ShapeDef*, CachedShape> cache_;
   double stage_scale_ = 1;  // device pixels per stage pixel
+  bool antialias_ = true;
+  QRect target_;
+  ShapeImageCache images_;
 };
 
 }  // namespace quellwin::swf
