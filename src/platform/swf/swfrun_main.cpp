@@ -78,6 +78,7 @@ int Bench(const std::string& file, long frames, int width, int height) {
     render(0);
   }
   double render_ms = MillisecondsSince(start) / kRenders;
+  bool playing_after_run = player.NeedsTick();
   player.Stop();
   int needed = 0;
   int ticks_in_10s = static_cast<int>(10 * (player.frame_rate() > 0 ? player.frame_rate() : 12));
@@ -89,8 +90,9 @@ int Bench(const std::string& file, long frames, int width, int height) {
   }
   std::printf(
       "read_ms %.3f\nrender_changed_ms %.3f\nrender_still_ms %.3f\n(%dx%d, frame %u)\n"
-      "stopped_ticks_in_10s %d\n",
-      read_ms, first_ms, render_ms, width, height, player.current_frame(), needed);
+      "needs_ticks_after_run %s\nstopped_ticks_in_10s %d\n",
+      read_ms, first_ms, render_ms, width, height, player.current_frame(),
+      playing_after_run ? "yes" : "no", needed);
   return 0;
 }
 
