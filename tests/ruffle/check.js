@@ -1,7 +1,7 @@
 'use strict';
-// The independent check of a panel movie: Ruffle in headless Chromium and our
-// player (quellwin-swfrun) get the same pointer walk over every button, and must
-// report the same fscommands, which must also be the ones the manifest promises.
+// The independent check of a movie: Ruffle in headless Chromium and our player
+// (quellwin-swfrun) get the same pointer walk over every button, and must report
+// the same fscommands, which must also be the ones the manifest promises.
 //
 //   node check.js --swf MOVIE.swf --manifest MOVIE.json --ruffle DIR --swfrun PROGRAM --out DIR
 //
@@ -14,7 +14,8 @@ const { Browser } = require('./cdp');
 const { openMovie, takeCommands, sleep } = require('./ruffle_page');
 const { makePlan, toInputScript } = require('./plan');
 
-const OPENING_FRAMES = 90; // the opening plays frames 0-69 at 24 a second
+// Frames given to the movie before the walk: until its first page, and some more.
+const SETTLE_FRAMES = 20;
 const FRAMES_PER_STEP = 3;
 const STEP_MS = 110;
 
@@ -33,8 +34,10 @@ function options() {
   return out;
 }
 
-function runOurs(opts, plan) {
-  const script = toInputScript(plan, OPENING_FRAMES, FRAMES_PER_STEP);
+function openingFrames(manifest) { return manifest.pages[0].frame + SETTLE_FRAMES; }
+
+function runOurs(opts, manifest, plan) {
+  const script = toInputScript(plan, openingFrames(manifest), FRAMES_PER_STEP);
   const input = path.join(opts.out, 'input.json');
   fs.writeFileSync(input, JSON.stringify(script, null, 1));
   const frames = script.filter((e) => e.type === 'Wait').length + 10;
@@ -48,11 +51,11 @@ function runOurs(opts, plan) {
   });
 }
 
-async function runRuffle(opts, plan) {
+async function runRuffle(opts, manifest, plan) {
   const browser = await Browser.launch();
   try {
-    const page = await openMovie(browser, opts.swf, opts.ruffle);
-    await sleep((OPENING_FRAMES / 24) * 1000);
+    const page = await openMovie(browser, opts.swf, opts.ruffle, manifest.stage.width, manifest.stage.height);
+    await sleep((openingFrames(manifest) / manifest.rate) * 1000);
     const commands = await takeCommands(page);
     let visit = 0;
     for (let i = 0; i < plan.steps.length; ++i) {
@@ -91,8 +94,8 @@ async function main() {
   const manifest = JSON.parse(fs.readFileSync(opts.manifest, 'utf8'));
   const plan = makePlan(manifest);
   if (plan.unreached.length) throw new Error(`pages no button leads to: ${plan.unreached.join(', ')}`);
-  const ours = runOurs(opts, plan);
-  const ruffle = await runRuffle(opts, plan);
+  const ours = runOurs(opts, manifest, plan);
+  const ruffle = await runRuffle(opts, manifest, plan);
   const names = (list) => list.map((c) => c.args);
   const report = [
     `movie ${opts.swf}`, `steps ${plan.steps.length}`,

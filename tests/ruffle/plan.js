@@ -1,6 +1,6 @@
 'use strict';
-// The pointer walk over a panel movie, made from its manifest: every page is
-// reached from the home page, and on it every button is pointed at (its hint),
+// The pointer walk over a movie, made from its manifest: every page is reached
+// from the first page (the panel's home, the help's contents), and on it every button is pointed at (its hint),
 // pressed and released (its action), with the pointer parked on a point that lies
 // on no button in between. Also the commands that walk should produce.
 
@@ -11,7 +11,8 @@ function makePlan(manifest) {
   const neutral = manifest.neutral;
   const steps = [];
   const expected = [];
-  let current = 'home';
+  const start = manifest.pages[0].label;
+  let current = start;
 
   const park = () => steps.push({ type: 'move', ...neutral });
   const point = (b) => {
@@ -50,8 +51,8 @@ function makePlan(manifest) {
   const goTo = (label) => { for (const b of route(current, label)) useButton(b); };
 
   const order = [];
-  const seen = new Set(['home']);
-  const queue = ['home'];
+  const seen = new Set([start]);
+  const queue = [start];
   while (queue.length) {
     const label = queue.shift();
     order.push(label);
@@ -71,7 +72,7 @@ function makePlan(manifest) {
       useButton(b);
     }
   }
-  return { steps, expected, visits, unreached: manifest.pages.filter((p) => !seen.has(p.label)).map((p) => p.label) };
+  return { start, steps, expected, visits, unreached: manifest.pages.filter((p) => !seen.has(p.label)).map((p) => p.label) };
 }
 
 // The same walk as input for quellwin-swfrun: each event, then a few frames.

@@ -154,6 +154,11 @@ swf::ShapeWithStyle LayerToShape(const Layer& layer) {
       pen_x = to_x;
       pen_y = to_y;
     }
+    // A fill must enclose its area: an open contour is closed with a straight edge.
+    const std::int32_t start_x = Round(c.start.x), start_y = Round(c.start.y);
+    if (layer.fill && (pen_x != start_x || pen_y != start_y)) {
+      shape.records.emplace_back(swf::StraightEdge{start_x - pen_x, start_y - pen_y});
+    }
   }
   return shape;
 }

@@ -3,6 +3,9 @@
 
 #include <QGuiApplication>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -16,6 +19,12 @@ int main(int argc, char** argv) {
   // Font outlines need Qt's font machinery, not a display.
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  // Qt wants a runtime folder; builds often run without a desktop session.
+  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+    const std::string runtime = "/tmp/moviec-runtime-" + std::to_string(getuid());
+    mkdir(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
   if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--manifest")) {
     std::cerr << "usage: moviec SOURCE.movie OUT.swf [--manifest OUT.json]\n";
