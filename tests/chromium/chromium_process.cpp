@@ -26,6 +26,8 @@ ChromiumProcess::ChromiumProcess() = default;
 
 ChromiumProcess::~ChromiumProcess() {
   Kill();
+  // Chromium leaves some files read-only; make the profile removable.
+  QProcess::execute("chmod", {"-R", "u+w", profile_.path()});
 }
 
 void ChromiumProcess::Start() {

@@ -56,6 +56,9 @@ struct Watcher::Sink final : BrowserEvents, DocumentEvents {
   }
   void OnMouseDown() override {
     ++w.record.mouse_downs;
+    if (w.ignore_mouse) {
+      return;
+    }
     w.armed = false;
   }
   void OnMouseMove() override {

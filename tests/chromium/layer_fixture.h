@@ -42,6 +42,7 @@ class Watcher final : public ShellWindowsEvents {
   WatchRecord record;
   bool armed = true;
   bool normalize = false;
+  bool ignore_mouse = false;  // every request is cancelled
   std::string status_on_complete;
 
  private:

@@ -212,6 +212,26 @@ TEST_F(ProtocolTest, NavigationsAreReportedOncePerCommit) {
   EXPECT_EQ(protocol_.Windows()[0]->LocationURL(), "http://a.test/x");
 }
 
+TEST_F(ProtocolTest, ANewWindowsFirstDocumentIsReportedFromTheFrameTreeWhenMissed) {
+  OpenerWindow();
+  sink_.events.clear();
+  ReplyTo("Page.getFrameTree",
+          {{"frameTree", QJsonObject{{"frame", QJsonObject{{"id", "opener"},
+                                                           {"loaderId", "L0"},
+                                                           {"url", "http://a.test/"}}}}}});
+  EXPECT_EQ(sink_.events.size(), 1u) << "its commit came before the page events were on";
+  Event("Page.lifecycleEvent", {{"name", "commit"}, {"frameId", "opener"}, {"loaderId", "L0"}},
+        "S1");
+  Event("Page.frameNavigated",
+        {{"frame", QJsonObject{{"id", "opener"}, {"loaderId", "L0"}, {"url", "http://a.test/"}}}},
+        "S1");
+  EXPECT_EQ(sink_.events.size(), 1u) << "reported once";
+  Event("Page.frameNavigated",
+        {{"frame", QJsonObject{{"id", "opener"}, {"loaderId", "L1"}, {"url", "http://a.test/y"}}}},
+        "S1");
+  EXPECT_EQ(sink_.events.size(), 2u);
+}
+
 TEST_F(ProtocolTest, ADroppedConnectionRevokesEveryWindowAndCancelsAgainOnReturn) {
   OpenerWindow();
   Attach("P1", Info("popup", "opener"), true);

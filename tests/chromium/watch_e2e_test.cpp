@@ -132,6 +132,20 @@ TEST_F(WatchTest, CtrlHeldLetsItThrough) {
   cdp_->OpenTab(Site("a.test") + "/onload.html");
   ASSERT_TRUE(WaitUntil([&] { return server_.CountRequests("ran=ctrl") == 1; }));
   EXPECT_FALSE(output_.contains("session Session: 1")) << output_.toStdString();
+
+  // Released: the next window's first navigation re-arms, and its popup is cancelled.
+  watch_.write("ctrl up\n");
+  ASSERT_TRUE(WaitFor("ok ctrl up\n"));
+  server_.AddPage("/later.html",
+                  ("<html><body><script>onload = function () { setTimeout(function () {"
+                   " window.open('" +
+                   Site("b.test") +
+                   "/popup.html?later'); }, 300); };"
+                   "</script></body></html>")
+                      .toUtf8());
+  cdp_->OpenTab(Site("a.test") + "/later.html");
+  EXPECT_TRUE(WaitFor("session Session: 1\n")) << output_.toStdString();
+  EXPECT_EQ(server_.CountRequests("popup.html?later"), 0);
 }
 
 TEST_F(WatchTest, AnExceptionsDomainLetsItThroughAndSaysSo) {

@@ -302,6 +302,30 @@ void DevToolsProtocol::SetUpPageSession(const std::shared_ptr<PageMirror>& page,
                  });
   if (fresh) {
     RefreshHistory(page);
+    // The first document of a new window may commit before the page events are
+    // on; the frame tree tells, and its navigation is reported then.
+    channel_->Send("Page.getFrameTree", {}, session, [weak](const QJsonObject& reply) {
+      auto p = weak.lock();
+      if (!p || p->closed()) {
+        return;
+      }
+      const auto frame =
+          reply.value("result").toObject().value("frameTree").toObject().value("frame").toObject();
+      const auto loader = frame.value("loaderId").toString();
+      if (loader.isEmpty() || !p->FirstSighting(loader)) {
+        return;
+      }
+      const auto pdisp = p->dispatch_id();
+      const auto url = frame.value("url").toString().toStdString();
+      p->Post([p, pdisp, url] {
+        p->ForEachSink([&](BrowserEvents& sink) {
+          try {
+            sink.NavigateComplete2(pdisp, url);
+          } catch (const std::exception&) {
+          }
+        });
+      });
+    });
     return;
   }
   // A window that was open before we came: it registers once its history is
@@ -383,6 +407,9 @@ void DevToolsProtocol::OnDetached(const QJsonObject& params) {
 }
 
 void DevToolsProtocol::OnTargetDestroyed(const QString& target_id) {
+  if (on_target_destroyed) {
+    on_target_destroyed(target_id);
+  }
   held_.erase(target_id);
   decided_.erase(target_id);
   held_at_drop_.erase(target_id);

@@ -48,6 +48,7 @@ class DevToolsProtocol {
   std::size_t held_popups() const { return held_.size(); }
 
   std::function<void(const PopupDecision&)> on_popup_decided;
+  std::function<void(const QString& target_id)> on_target_destroyed;
 
  private:
   enum class Decision { Cancel, Allow };

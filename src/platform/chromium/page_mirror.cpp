@@ -115,7 +115,18 @@ bool PageMirror::FirstReport(const QString& frame_id, const QString& loader_id,
     return false;
   }
   last_commit_[frame_id] = {loader_id, report};
-  return true;
+  if (reported_loaders_.size() > 512) {
+    reported_loaders_.clear();
+  }
+  reported_loaders_.insert(loader_id);
+  return tree_loaders_.erase(loader_id) == 0;  // not reported from the frame tree already
+}
+
+bool PageMirror::FirstSighting(const QString& loader_id) {
+  if (reported_loaders_.contains(loader_id)) {
+    return false;
+  }
+  return tree_loaders_.insert(loader_id).second;
 }
 
 DispatchId PageMirror::FrameDispatchId(const QString& frame_id, DispatchId (*allocate)()) {

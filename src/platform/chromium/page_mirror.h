@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "browser/browser_api.h"
@@ -88,6 +89,8 @@ class PageMirror final : public BrowserObject, public std::enable_shared_from_th
   // latter for the first document of a new window); true for the first of the pair.
   enum class CommitReport { Navigated, Lifecycle };
   bool FirstReport(const QString& frame_id, const QString& loader_id, CommitReport report);
+  // For a commit learnt from the frame tree: true unless it was reported already.
+  bool FirstSighting(const QString& loader_id);
 
   // Ordered delivery: Post runs fn in turn; Reserve keeps a place for an event
   // whose data is still awaited, and Complete fills it.
@@ -130,6 +133,8 @@ class PageMirror final : public BrowserObject, public std::enable_shared_from_th
   int status_writes_ = 0;
   std::map<QString, DispatchId> frame_ids_;
   std::map<QString, std::pair<QString, CommitReport>> last_commit_;
+  std::set<QString> reported_loaders_;
+  std::set<QString> tree_loaders_;
 
   SinkList<BrowserEvents> sinks_;
   std::deque<Slot> queue_;
