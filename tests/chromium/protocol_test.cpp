@@ -200,6 +200,18 @@ TEST_F(ProtocolTest, TopDocumentCompleteWaitsForItsDomainAndFramesGetOtherIds) {
   EXPECT_EQ(window->Document()->domain(), "a.test");
 }
 
+TEST_F(ProtocolTest, AWindowShowingNoHtmlHasNoDocument) {
+  auto window = OpenerWindow();
+  Event("Page.lifecycleEvent", {{"name", "load"}, {"frameId", "opener"}, {"loaderId", "L1"}}, "S1");
+  ReplyTo("Runtime.evaluate",
+          {{"result", QJsonObject{{"value", QJsonArray{"", "image/png", true, true, true}}}}});
+  EXPECT_EQ(window->Document(), nullptr);
+  Event("Page.frameNavigated",
+        {{"frame", QJsonObject{{"id", "opener"}, {"loaderId", "L2"}, {"url", "http://a.test/"}}}},
+        "S1");
+  EXPECT_NE(window->Document(), nullptr) << "the next page is HTML until told otherwise";
+}
+
 TEST_F(ProtocolTest, NavigationsAreReportedOncePerCommit) {
   OpenerWindow();
   sink_.events.clear();

@@ -10,6 +10,7 @@
 
 #include "chromium_process.h"
 #include "local_http_server.h"
+#include "platform/chromium/devtools_endpoint.h"
 #include "test_cdp_client.h"
 
 namespace quellwin::chromium::testing {
@@ -223,6 +224,67 @@ TEST_F(WatchTest, TheBrowserKilledAndStartedAgainKeepsTheCountsExact) {
   Pump(500);
   EXPECT_FALSE(output_.contains("Session: 3"));
   EXPECT_EQ(server_.CountRequests("ran=restart"), 0);
+}
+
+}  // namespace
+}  // namespace quellwin::chromium::testing
+
+namespace quellwin::chromium::testing {
+namespace {
+
+// quellwin-watch, started first and told nothing, waits; quellwin-browser starts
+// Chromium on a profile of its own, and the watch finds it through that profile.
+TEST(Launcher, TheWatchFindsTheBrowserTheLauncherStarted) {
+  ASSERT_FALSE(FindChromium().isEmpty()) << "Chromium is not installed";
+  QTemporaryDir home;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", home.path());
+  LocalHttpServer server;
+  server.AddPage("/popup.html", "<html><body>popup</body></html>");
+  server.AddPage("/onload.html", QString("<html><body><script>window.open('http://b.test:%1/"
+                                         "popup.html?launched');</script></body></html>")
+                                     .arg(server.port())
+                                     .toUtf8());
+  QProcess watch;
+  watch.setProcessEnvironment(env);
+  QString output;
+  QObject::connect(&watch, &QProcess::readyReadStandardOutput,
+                   [&] { output += QString::fromUtf8(watch.readAllStandardOutput()); });
+  watch.start(QUELLWIN_PROGRAM_DIR "/quellwin-watch", {"--port", "0"});
+  ASSERT_TRUE(watch.waitForStarted());
+  // No browser yet: it waits quietly.
+  Pump(700);
+  EXPECT_TRUE(output.contains("connected no\n")) << output.toStdString();
+  EXPECT_FALSE(output.contains("connected yes")) << output.toStdString();
+
+  QProcess browser;
+  browser.setProcessEnvironment(env);
+  browser.setStandardOutputFile(QProcess::nullDevice());
+  browser.setStandardErrorFile(QProcess::nullDevice());
+  browser.start(
+      QUELLWIN_PROGRAM_DIR "/quellwin-browser",
+      {"--headless=new", "--disable-gpu", "--disable-background-networking",
+       "--host-resolver-rules=MAP a.test 127.0.0.1, MAP b.test 127.0.0.1", "about:blank"});
+  ASSERT_TRUE(browser.waitForStarted());
+
+  EXPECT_TRUE(WaitUntil([&] { return output.contains("connected yes\n"); }, 20000))
+      << output.toStdString();
+
+  const auto port_file = home.path() + "/Quellwin/browser-profile/DevToolsActivePort";
+  auto endpoint = ReadDevToolsActivePort(port_file);
+  ASSERT_TRUE(endpoint) << port_file.toStdString();
+  {
+    TestCdpClient cdp(*endpoint);
+    cdp.OpenTab(QString("http://a.test:%1/onload.html").arg(server.port()));
+    EXPECT_TRUE(WaitUntil([&] { return output.contains("session Session: 1\n"); }))
+        << output.toStdString();
+    EXPECT_EQ(server.CountRequests("popup.html?launched"), 0);
+  }
+  watch.write("exit\n");
+  watch.waitForFinished(5000);
+  browser.kill();
+  browser.waitForFinished(5000);
+  QProcess::execute("chmod", {"-R", "u+w", home.path()});
 }
 
 }  // namespace
