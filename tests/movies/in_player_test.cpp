@@ -1,0 +1,157 @@
+// Our movies in our player, driven as the program drives them: the host calls that
+// Ruffle cannot make (GotoFrame, Play, TCallLabel) and the pointer.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "swf_player.h"
+
+namespace {
+
+using quellwin::swf::Player;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class MovieInPlayer {
+ public:
+  explicit MovieInPlayer(const std::string& file) {
+    player.callbacks.on_fs_command = [this](const std::string&, const std::string& args) {
+      commands.push_back(args);
+    };
+    loaded = player.LoadFile(std::string(QUELLWIN_PROGRAM_DIR) + "/" + file);
+  }
+  void Settle() {
+    for (int i = 0; i < 500 && player.playing(); ++i) {
+      player.Tick();
+    }
+  }
+  // The frame as the control counts it, from 0 (the player counts from 1).
+  std::uint32_t Frame() const { return player.current_frame() - 1; }
+  void Click(double x, double y) {
+    player.PointerMove(x, y);
+    player.PointerDown(x, y);
+    player.PointerUp(x, y);
+  }
+
+  Player player;
+  bool loaded = false;
+  std::vector<std::string> commands;
+};
+
+class PanelInPlayer : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(movie.loaded) << movie.player.load_error();
+    movie.Settle();
+  }
+  MovieInPlayer movie{GetParam()};
+  Player& player = movie.player;
+};
+
+TEST_P(PanelInPlayer, OpeningPlaysOnceAndRestsOnTheHomePage) {
+  EXPECT_EQ(movie.Frame(), 70u);
+  EXPECT_FALSE(player.playing());
+  player.PointerMove(60, 180);  // the Settings card
+  EXPECT_EQ(movie.commands, (std::vector<std::string>{"cmdSettingsStatus"}));
+}
+
+TEST_P(PanelInPlayer, MinimizedItWaitsOn59AndTheTrayOpeningPlaysToHome) {
+  movie.Click(168, 200);  // Control
+  ASSERT_EQ(movie.Frame(), 74u);
+  player.GotoFrame(59);
+  for (int i = 0; i < 30; ++i) {
+    player.Tick();
+  }
+  EXPECT_EQ(movie.Frame(), 59u);
+  player.Play();
+  movie.Settle();
+  EXPECT_EQ(movie.Frame(), 70u);
+}
+
+TEST_P(PanelInPlayer, AboutStaysShownAfterPlayAndItsBackLeadsToHelp) {
+  player.GotoFrame(85);
+  player.Play();
+  movie.Settle();
+  EXPECT_TRUE(movie.Frame() == 85u || movie.Frame() == 86u) << movie.Frame();
+  movie.Click(225, 221);  // "Back to Help"
+  EXPECT_EQ(movie.commands, (std::vector<std::string>{"cmdBackStatus", "cmdBack"}));
+  EXPECT_EQ(movie.Frame(), 87u);
+}
+
+TEST_P(PanelInPlayer, BackReturnsToThePageAbove) {
+  movie.Click(168, 200);  // Control
+  movie.Click(87, 54);    // Exception List
+  ASSERT_EQ(movie.Frame(), 76u);
+  movie.Click(349, 15);  // Back
+  EXPECT_EQ(movie.Frame(), 74u);
+  movie.Click(349, 15);
+  EXPECT_EQ(movie.Frame(), 70u);
+  EXPECT_EQ(movie.commands.back(), "cmdBack");
+}
+
+TEST_P(PanelInPlayer, GoingHomeFromAPageAsHelpTopicsDoes) {
+  movie.Click(388, 200);  // Help
+  ASSERT_EQ(movie.Frame(), 87u);
+  player.GotoFrame(70);
+  movie.commands.clear();
+  player.PointerMove(446, 291);  // away first: the window was hidden meanwhile
+  player.PointerMove(400, 150);  // the Help card again
+  EXPECT_EQ(movie.commands, (std::vector<std::string>{"cmdHelpStatus"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, PanelInPlayer, ::testing::Values("main.swf", "slate.swf"));
+
+// The labels that the help files name, field 2 of each line.
+std::set<std::string> HelpLabels() {
+  std::set<std::string> labels;
+  for (const char* file : {"keywords.txt", "questions.txt"}) {
+    std::istringstream lines(ReadFile(std::string(QUELLWIN_SOURCE_DIR) + "/data/help/" + file));
+    std::string line;
+    while (std::getline(lines, line)) {
+      const std::size_t comma = line.find(',');
+      if (comma != std::string::npos) {
+        const std::size_t end = line.find_first_of(",\r", comma + 1);
+        labels.insert(line.substr(comma + 1, end == std::string::npos ? end : end - comma - 1));
+      }
+    }
+  }
+  return labels;
+}
+
+TEST(HelpInPlayer, CallingEachLabelShowsAPageOfItsOwn) {
+  const std::set<std::string> labels = HelpLabels();
+  ASSERT_FALSE(labels.empty());
+  std::set<std::uint32_t> pages;
+  for (const std::string& label : labels) {
+    SCOPED_TRACE(label);
+    MovieInPlayer help("help/tandrel_quellwin_help.swf");
+    ASSERT_TRUE(help.loaded);
+    help.player.SetLoop(true);
+    help.Settle();
+    ASSERT_EQ(help.Frame(), 0u);
+    help.player.TCallLabel("/", label);
+    help.Settle();
+    EXPECT_NE(help.Frame(), 0u);
+    EXPECT_FALSE(help.player.playing());
+    pages.insert(help.Frame());
+    help.Click(75, 77);   // Search
+    help.Click(195, 77);  // Show Me
+    help.Click(315, 77);  // Back: to the contents
+    EXPECT_EQ(help.commands,
+              (std::vector<std::string>{"cmdSearchHelp", "cmdShowMe", "cmdSearchBack"}));
+    EXPECT_EQ(help.Frame(), 0u);
+  }
+  EXPECT_EQ(pages.size(), labels.size());
+}
+
+}  // namespace
