@@ -68,8 +68,10 @@ class ScratchFolder : public ::testing::Test {
   int RunCopy() {
     const fs::path copy = folder_ / "scourling";
     fs::copy_file(SCOURLING_PROGRAM, copy);
-    const std::string command =
-        "'" + copy.string() + "' > '" + (folder_ / "out.log").string() + "' 2>&1";
+    // Built by appending: "literal" + temporary string trips a false -Wrestrict in GCC 12.
+    std::string command = "'";
+    command.append(copy.string()).append("' > '");
+    command.append((folder_ / "out.log").string()).append("' 2>&1");
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

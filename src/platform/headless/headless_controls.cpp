@@ -132,6 +132,15 @@ void HeadlessWindow::SetGeometry(const Rect& twips) {
   }
 }
 
+void HeadlessWindow::BeginDrag() {
+  ++drags_;
+  if (drag_end_) {
+    geometry_.left = drag_end_->left;
+    geometry_.top = drag_end_->top;
+    drag_end_.reset();
+  }
+}
+
 void HeadlessWindow::Close() {
   if (!open_) {
     return;

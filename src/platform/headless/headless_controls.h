@@ -2,6 +2,7 @@
 // Headless controls: each stores its state, registers itself under its window and
 // name, and lets a test act as the user would (click, type, select).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,7 +169,11 @@ class HeadlessWindow final : public ControlImpl<Window> {
   bool top_most() const override { return top_most_; }
   WindowState state() const override { return state_; }
   void SetState(WindowState state) override { state_ = state; }
-  void BeginDrag() override { ++drags_; }
+  // The window system takes over: a drag the script has set an end for moves the
+  // window there; any other leaves it where it is.
+  void BeginDrag() override;
+  // Where the user lets go of the next drag: the window's new left and top, in twips.
+  void EndNextDragAt(std::int32_t left, std::int32_t top) { drag_end_ = Rect{left, top, 0, 0}; }
   // Runs the query-close and unload notifications, then the window is closed.
   void Close() override;
 
@@ -189,6 +194,7 @@ class HeadlessWindow final : public ControlImpl<Window> {
   WindowState state_ = WindowState::Normal;
   bool open_ = true;
   int drags_ = 0;
+  std::optional<Rect> drag_end_;
   int times_shown_ = 0;
 };
 

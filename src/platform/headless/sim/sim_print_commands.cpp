@@ -151,10 +151,11 @@ void PrintSettings(SimWorld& world) {
 
 void Print(SimWorld& world, const Command& c) {
   const std::string what = c.count() > 0 ? c.arg(0) : "all";
-  auto& registry = world.platform().toolkit().registry();
+  // Only what reads the run needs one: settings and files are on disk.
+  auto registry = [&world]() -> HeadlessRegistry& { return world.platform().toolkit().registry(); };
   if (what == "controls") {
     c.Expect(1, 2);
-    PrintNodes(world, c.count() > 1 ? registry.OfWindow(c.arg(1)) : registry.All());
+    PrintNodes(world, c.count() > 1 ? registry().OfWindow(c.arg(1)) : registry().All());
   } else if (what == "control") {
     c.Expect(2, 2);
     PrintNodes(world, {&FindControl(world, c.arg(1))});
@@ -202,7 +203,7 @@ void Print(SimWorld& world, const Command& c) {
     PrintProgram(world);
   } else if (what == "all") {
     PrintProgram(world);
-    PrintNodes(world, registry.All());
+    PrintNodes(world, registry().All());
     PrintSettings(world);
     PrintFile(world, kExceptionListFile);
     PrintFile(world, kHistoryListFile);

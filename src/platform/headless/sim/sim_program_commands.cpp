@@ -82,6 +82,17 @@ void AddUserActions(CommandTable& table, SimWorld& world) {
         list.on_double_click();
     });
   };
+  // drag-to WINDOW LEFT TOP: the user's next drag of the window (the panel's
+  // cmdMove) ends with its left and top edge there, in twips.
+  table["drag-to"] = [&world](const Command& c) {
+    c.Expect(3, 3);
+    HeadlessWindow* window = world.platform().toolkit().FindWindow(c.arg(0));
+    if (window == nullptr) {
+      throw ScriptError("no window " + c.arg(0));
+    }
+    window->EndNextDragAt(static_cast<std::int32_t>(ParseInteger(c.arg(1))),
+                          static_cast<std::int32_t>(ParseInteger(c.arg(2))));
+  };
   table["type"] = [&world](const Command& c) {
     c.Expect(2, 2);
     auto& box = FindControlAs<HeadlessTextBox>(world, c.arg(0), "text box");

@@ -94,6 +94,15 @@ const fs::path& SimWorld::program_folder() {
   return program_folder_;
 }
 
+fs::path SimWorld::NewScratchFolder(const std::string& name) {
+  fs::path folder;
+  do {
+    folder = temp_root_ / (name + "-" + std::to_string(++scratch_folders_));
+  } while (fs::exists(folder));
+  fs::create_directories(folder);
+  return folder;
+}
+
 void SimWorld::EndRun() {
   browser_names_.clear();
   next_browser_ = 1;

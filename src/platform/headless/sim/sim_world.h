@@ -52,6 +52,10 @@ class SimWorld {
   // Before the first start: the folder starts empty, or as a copy of the package.
   void UseFolder(bool with_package_files);
   const std::filesystem::path& settings_file() const { return settings_file_; }
+  // The built program folder beside quellwin-sim: the programs, data files and movies.
+  const std::filesystem::path& package_folder() const { return options_.package_folder; }
+  // A new, empty folder in the temporary area, removed with it.
+  std::filesystem::path NewScratchFolder(const std::string& name);
   // The settings as stored now (the file, whether a run is on or not).
   ListableSettingsStore& settings() { return *settings_; }
 
@@ -99,6 +103,7 @@ class SimWorld {
   bool end_announced_ = false;
   std::map<std::string, ScriptedWindow*> browser_names_;
   int next_browser_ = 1;
+  int scratch_folders_ = 0;
 };
 
 }  // namespace quellwin::sim
