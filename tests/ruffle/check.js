@@ -55,7 +55,14 @@ async function runRuffle(opts, manifest, plan) {
   const browser = await Browser.launch();
   try {
     const page = await openMovie(browser, opts.swf, opts.ruffle, manifest.stage.width, manifest.stage.height);
-    await sleep((openingFrames(manifest) / manifest.rate) * 1000);
+    // The first page traces "page LABEL": the walk starts once Ruffle has got there.
+    const arrived = `page ${plan.start}`;
+    const start = Date.now();
+    while (!page.console.some((line) => line.includes(arrived))) {
+      if (Date.now() - start > 30000) throw new Error(`Ruffle never traced "${arrived}"`);
+      await sleep(50);
+    }
+    await sleep((SETTLE_FRAMES / manifest.rate) * 1000);
     const commands = await takeCommands(page);
     let visit = 0;
     for (let i = 0; i < plan.steps.length; ++i) {
