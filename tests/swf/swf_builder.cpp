@@ -123,9 +123,10 @@ Actions& Actions::Raw(std::uint8_t code, const Bytes& payload) {
 }
 
 Actions& Actions::PushString(const std::string& text) {
-  Bytes payload{0};
-  payload.insert(payload.end(), text.begin(), text.end());
-  payload.push_back(0);
+  // Type 0 (a string), the text, its terminating zero. Sized at once: growing a
+  // one-byte vector trips a false -Warray-bounds in GCC 12's release build.
+  Bytes payload(text.size() + 2, 0);
+  std::copy(text.begin(), text.end(), payload.begin() + 1);
   return Raw(0x96, payload);
 }
 
