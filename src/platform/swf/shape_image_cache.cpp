@@ -1,6 +1,8 @@
 #include "shape_image_cache.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace quellwin::swf {
@@ -29,12 +31,16 @@ std::size_t ShapeImageCache::KeyHash::operator()(const Key& k) const {
   for (double d : k.color) {
     h = Mix(h, HashDouble(d));
   }
-  return Mix(Mix(h, HashDouble(k.stage_scale)), k.antialias ? 1 : 0);
+  h = Mix(Mix(h, HashDouble(k.stage_scale)), HashDouble(k.pixel_ratio));
+  return Mix(h, k.antialias ? 1 : 0);
 }
 
 bool ShapeImageCache::Draw(QPainter& target, const Key& key, const QRect& bounds,
                            const std::function<void(QPainter&)>& paint) {
-  if (bounds.isEmpty() || static_cast<long long>(bounds.width()) * bounds.height() > kMaxPixels) {
+  double ratio = std::clamp(key.pixel_ratio, 1.0, 4.0);
+  QSize pixels(static_cast<int>(std::ceil(bounds.width() * ratio)),
+               static_cast<int>(std::ceil(bounds.height() * ratio)));
+  if (bounds.isEmpty() || static_cast<long long>(pixels.width()) * pixels.height() > kMaxPixels) {
     return false;
   }
   auto [it, first_sight] = entries_.try_emplace(key);
@@ -45,11 +51,12 @@ bool ShapeImageCache::Draw(QPainter& target, const Key& key, const QRect& bounds
     return false;
   }
   if (entry.image.isNull()) {
-    std::size_t size = static_cast<std::size_t>(bounds.width()) * bounds.height() * 4;
+    std::size_t size = static_cast<std::size_t>(pixels.width()) * pixels.height() * 4;
     if (bytes_ + size > kMaxBytes) {
       return false;
     }
-    entry.image = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    entry.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    entry.image.setDevicePixelRatio(ratio);  // sharp on high-density screens
     entry.image.fill(Qt::transparent);
     entry.origin = bounds.topLeft();
     bytes_ += size;

@@ -27,6 +27,7 @@ class ShapeImageCache {
     std::array<double, 6> matrix{};  // device transform
     std::array<double, 8> color{};   // colour transform
     double stage_scale = 1;
+    double pixel_ratio = 1;  // device pixels per logical pixel of the target
     bool antialias = true;
     bool operator==(const Key&) const = default;
   };

@@ -22,7 +22,9 @@ QTransform ToQTransform(const Matrix& m) {
   return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty);
 }
 
-QPainterPath ToPath(const std::vector<Contour>& contours, bool close, Qt::FillRule rule) {
+enum class Closing { Always, WhenEndsMeet, Never };
+
+QPainterPath ToPath(const std::vector<Contour>& contours, Closing closing, Qt::FillRule rule) {
   QPainterPath path;
   path.setFillRule(rule);
   for (const Contour& contour : contours) {
@@ -34,7 +36,7 @@ QPainterPath ToPath(const std::vector<Contour>& contours, bool close, Qt::FillRu
         path.lineTo(s.to.x, s.to.y);
       }
     }
-    if (close || contour.closed()) {
+    if (closing == Closing::Always || (closing == Closing::WhenEndsMeet && contour.closed())) {
       path.closeSubpath();
     }
   }
@@ -153,13 +155,16 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
     for (const GeometryLayer& layer : shape.geometry->layers) {
       LayerPaths paths;
       for (const StyledPath& fill : layer.fills) {
-        paths.fills.push_back(ToPath(fill.contours, true, rule));
+        paths.fills.push_back(ToPath(fill.contours, Closing::Always, rule));
         cached.all_fills.addPath(paths.fills.back());
       }
       for (const StyledPath& stroke : layer.strokes) {
-        paths.strokes.push_back(ToPath(stroke.contours, false, Qt::OddEvenFill));
         const LineStyle& line =
             shape.layers[&layer - shape.geometry->layers.data()].lines[stroke.style - 1];
+        // A closed outline is joined where it ends unless its style asks for caps.
+        paths.strokes.push_back(ToPath(stroke.contours,
+                                       line.no_close ? Closing::Never : Closing::WhenEndsMeet,
+                                       Qt::OddEvenFill));
         double half = line.width / 2.0 *
                       (line.join == JoinStyle::Miter ? std::max(1.0, line.miter_limit) : 1.0);
         if (line.no_hscale || line.no_vscale) {
@@ -315,6 +320,7 @@ void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix&
       {m.a, m.b, m.c, m.d, m.tx, m.ty},
       {cx.r_mult, cx.g_mult, cx.b_mult, cx.a_mult, cx.r_add, cx.g_add, cx.b_add, cx.a_add},
       stage_scale_,
+      painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0,
       antialias_};
   auto paint = [&](QPainter& p) { PaintShape(p, shape, m, cx); };
   if (!images_.Draw(painter, key, bounds, paint)) {
