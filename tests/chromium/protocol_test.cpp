@@ -133,11 +133,26 @@ TEST_P(CancelSequence, IsSentBackToBackAndAwaitsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Popups, CancelSequence,
                          ::testing::Values(CancelCase{true,
-                                                      {"Runtime.evaluate@P1",
+                                                      {"Fetch.enable@", "Runtime.evaluate@P1",
                                                        "Emulation.setScriptExecutionDisabled@P1",
-                                                       "Fetch.enable@P1", "Target.closeTarget@",
+                                                       "Target.closeTarget@",
                                                        "Runtime.runIfWaitingForDebugger@P1"}},
                                            CancelCase{false, {"Target.closeTarget@"}}));
+
+TEST_F(ProtocolTest, RequestsOfAPopupBeingClosedFailOthersGoOn) {
+  OpenerWindow();
+  Attach("P1", Info("popup", "opener"), true);
+  auto paused = [&](const char* frame) {
+    const auto mark = sent_.size();
+    Event("Fetch.requestPaused", {{"requestId", "R"}, {"frameId", frame}});
+    return SentSince(mark);
+  };
+  EXPECT_EQ(paused("popup"), std::vector<std::string>{"Fetch.failRequest@"});
+  EXPECT_EQ(paused("opener"), std::vector<std::string>{"Fetch.continueRequest@"});
+  const auto mark = sent_.size();
+  Event("Target.targetDestroyed", {{"targetId", "popup"}});
+  EXPECT_EQ(SentSince(mark), std::vector<std::string>{"Fetch.disable@"});
+}
 
 TEST_F(ProtocolTest, AnAllowedPopupRunsAndRegisters) {
   OpenerWindow();
@@ -258,9 +273,9 @@ TEST_F(ProtocolTest, ADroppedConnectionRevokesEveryWindowAndCancelsAgainOnReturn
   protocol_.OnConnected();
   const auto mark = sent_.size();
   Attach("P2", Info("popup", "opener"), false);
-  EXPECT_EQ(SentSince(mark), (std::vector<std::string>{"Emulation.setScriptExecutionDisabled@P2",
-                                                       "Fetch.enable@P2", "Target.closeTarget@",
-                                                       "Runtime.runIfWaitingForDebugger@P2"}));
+  EXPECT_EQ(SentSince(mark), (std::vector<std::string>{
+                                 "Fetch.enable@", "Emulation.setScriptExecutionDisabled@P2",
+                                 "Target.closeTarget@", "Runtime.runIfWaitingForDebugger@P2"}));
   EXPECT_EQ(sink_.requests, 1) << "it was counted once";
 }
 

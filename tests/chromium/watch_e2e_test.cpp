@@ -119,7 +119,8 @@ TEST_F(WatchTest, APopupOnLoadIsCancelledCountedAndListedOnce) {
   watch_.write("state\n");
   ASSERT_TRUE(WaitFor("ok state\n"));
   EXPECT_TRUE(output_.mid(mark_).contains("history 1 " + opener + "\n")) << "listed once";
-  EXPECT_EQ(server_.CountRequests("popup.html?onload"), 0);
+  EXPECT_EQ(server_.CountRequests("popup.html?onload"), 0)
+      << server_.requests().join("\n").toStdString();
   EXPECT_EQ(server_.CountRequests("ran=onload"), 0);
 }
 

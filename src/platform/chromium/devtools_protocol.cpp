@@ -54,6 +54,7 @@ void DevToolsProtocol::OnDisconnected() {
     }
   }
   held_.clear();
+  closing_.clear();
   sessions_.clear();
   window_opens_.clear();
   for (auto& [id, page] : pages_) {
@@ -85,6 +86,8 @@ void DevToolsProtocol::OnMessage(const QJsonObject& message) {
       it->second->SetUrl(info.value("url").toString());
       RefreshHistory(it->second);  // also after a restore from the back-forward cache
     }
+  } else if (method == "Fetch.requestPaused" && session_id.isEmpty()) {
+    OnRequestPaused(params);
   } else if (method == "Browser.downloadWillBegin") {
     const auto frame = params.value("frameId").toString();
     for (auto& [id, page] : pages_) {
@@ -212,16 +215,15 @@ void DevToolsProtocol::Apply(HeldPopup& popup, Decision decision) {
   decided_[popup.target_id] = decision;
   PopupDecision record{popup.target_id, popup.opener_id, popup.url, decision == Decision::Cancel};
   if (decision == Decision::Cancel) {
-    // Script and requests off first, then the close, then the resume that frees
-    // a blocked opener; the resume's reply never comes, so nothing waits for it.
-    // The close lands a little after the resume, so the popup's own request is
-    // held by interception and never continued.
+    // Script off first, then the close, then the resume that frees a blocked
+    // opener; the resume's reply never comes, so nothing waits for it. The close
+    // can land after the resume has let the opener start the popup's navigation,
+    // so until it lands the browser's requests are intercepted and the popup's fail.
     if (popup.can_access_opener) {
+      InterceptWhileClosing(popup.target_id);
       for (const auto& session : popup.sessions) {
         channel_->Send("Runtime.evaluate", {{"expression", DisarmHeldPopupExpression()}}, session);
         channel_->Send("Emulation.setScriptExecutionDisabled", {{"value", true}}, session);
-        channel_->Send("Fetch.enable", {{"patterns", QJsonArray{QJsonObject{{"urlPattern", "*"}}}}},
-                       session);
       }
     }
     channel_->Send("Target.closeTarget", {{"targetId", popup.target_id}});
@@ -249,13 +251,29 @@ void DevToolsProtocol::Apply(HeldPopup& popup, Decision decision) {
   }
 }
 
+void DevToolsProtocol::InterceptWhileClosing(const QString& target_id) {
+  if (closing_.empty()) {
+    channel_->Send("Fetch.enable", {{"patterns", QJsonArray{QJsonObject{{"urlPattern", "*"}}}}});
+  }
+  closing_.insert(target_id);
+}
+
+void DevToolsProtocol::OnRequestPaused(const QJsonObject& params) {
+  const auto request = params.value("requestId").toString();
+  if (closing_.contains(params.value("frameId").toString())) {
+    channel_->Send("Fetch.failRequest",
+                   {{"requestId", request}, {"errorReason", "BlockedByClient"}});
+  } else {
+    channel_->Send("Fetch.continueRequest", {{"requestId", request}});
+  }
+}
+
 void DevToolsProtocol::ApplyToLateSession(const HeldPopup& popup, const QString& session,
                                           Decision decision) {
   if (decision == Decision::Cancel) {
     if (popup.can_access_opener) {
+      InterceptWhileClosing(popup.target_id);
       channel_->Send("Emulation.setScriptExecutionDisabled", {{"value", true}}, session);
-      channel_->Send("Fetch.enable", {{"patterns", QJsonArray{QJsonObject{{"urlPattern", "*"}}}}},
-                     session);
     }
     channel_->Send("Target.closeTarget", {{"targetId", popup.target_id}});
     channel_->Send("Runtime.runIfWaitingForDebugger", {}, session);
@@ -409,6 +427,9 @@ void DevToolsProtocol::OnDetached(const QJsonObject& params) {
 void DevToolsProtocol::OnTargetDestroyed(const QString& target_id) {
   if (on_target_destroyed) {
     on_target_destroyed(target_id);
+  }
+  if (closing_.erase(target_id) > 0 && closing_.empty()) {
+    channel_->Send("Fetch.disable", {});
   }
   held_.erase(target_id);
   decided_.erase(target_id);

@@ -77,6 +77,8 @@ class DevToolsProtocol {
   void HoldPopup(const QString& session, const QJsonObject& info);
   void DecidePopup(const QString& target_id);
   void Apply(HeldPopup& popup, Decision decision);
+  void InterceptWhileClosing(const QString& target_id);
+  void OnRequestPaused(const QJsonObject& params);
   void ApplyToLateSession(const HeldPopup& popup, const QString& session, Decision decision);
   std::shared_ptr<PageMirror> CreateWindow(const QString& session, const QJsonObject& info,
                                            bool waiting, bool fresh);
@@ -100,6 +102,9 @@ class DevToolsProtocol {
   // held undecided, so that they are dealt with when they attach again.
   std::map<QString, Decision> decided_;
   std::set<QString> held_at_drop_;
+  // Cancelled popups whose close has not landed; browser requests are
+  // intercepted while there are any.
+  std::set<QString> closing_;
   std::map<QString, std::int32_t> handles_;
   std::int32_t next_handle_ = 1000;
   SinkList<ShellWindowsEvents> shell_;
