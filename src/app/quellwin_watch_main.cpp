@@ -159,8 +159,7 @@ int main(int argc, char** argv) {
     char buffer[512];
     const auto n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) {
-      input.setEnabled(false);
-      QCoreApplication::exit(gate.exit_code());
+      input.setEnabled(false);  // no more commands; the program goes on watching
       return;
     }
     pending.append(buffer, static_cast<std::size_t>(n));
