@@ -27,7 +27,11 @@ ChromiumProcess::ChromiumProcess() = default;
 ChromiumProcess::~ChromiumProcess() {
   Kill();
   // Chromium leaves some files read-only; make the profile removable.
-  QProcess::execute("chmod", {"-R", "u+w", profile_.path()});
+  QProcess chmod;
+  chmod.setStandardOutputFile(QProcess::nullDevice());
+  chmod.setStandardErrorFile(QProcess::nullDevice());
+  chmod.start("chmod", {"-R", "u+w", profile_.path()});
+  chmod.waitForFinished();
 }
 
 void ChromiumProcess::Start() {
