@@ -109,6 +109,8 @@ class HeadlessListBox final : public ControlImpl<ListBox> {
   void SetFont(const FontSpec& font) override { font_ = font; }
   const FontSpec& font() const { return font_; }
   const std::vector<std::string>& items() const { return items_; }
+  // Every character measures px pixels from now on; 0 goes back to the font table.
+  void SetFixedCharWidth(std::int32_t px) { fixed_char_width_ = px; }
 
   // The user selects index with the mouse (click handler runs).
   void UserSelect(std::int32_t index);
@@ -118,6 +120,7 @@ class HeadlessListBox final : public ControlImpl<ListBox> {
   std::int32_t list_index_ = -1;
   std::int32_t top_index_ = 0;
   std::int32_t horizontal_extent_ = 0;
+  std::int32_t fixed_char_width_ = 0;
   FontSpec font_;
 };
 

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/services.h"
 
 namespace quellwin {
@@ -41,16 +43,22 @@ class HeadlessSound final : public Sound {
 class HeadlessShell final : public Shell {
  public:
   bool Open(const std::string& address) override {
+    if (open_error_) {
+      throw RuntimeError(*open_error_);
+    }
     opened_.push_back(address);
     return accept_;
   }
   const std::vector<std::string>& opened() const { return opened_; }
   // What Open answers (true: the shell accepted the address).
   void SetAccept(bool accept) { accept_ = accept; }
+  // Open fails with this run-time error from now on (nullopt: it works again).
+  void SetOpenError(std::optional<ErrorNumber> error) { open_error_ = error; }
 
  private:
   std::vector<std::string> opened_;
   bool accept_ = true;
+  std::optional<ErrorNumber> open_error_;
 };
 
 class HeadlessSingleInstance final : public SingleInstance {

@@ -46,7 +46,9 @@ std::unique_ptr<TextBox> HeadlessToolkit::CreateTextBox(Window& window, const st
 std::unique_ptr<ListBox> HeadlessToolkit::CreateListBox(Window& window, const std::string& parent,
                                                         const std::string& name,
                                                         const Rect& twips) {
-  return std::make_unique<HeadlessListBox>(registry_, WindowName(window), parent, name, twips);
+  auto list = std::make_unique<HeadlessListBox>(registry_, WindowName(window), parent, name, twips);
+  list->SetFixedCharWidth(fixed_char_width_);
+  return list;
 }
 
 std::unique_ptr<ComboBox> HeadlessToolkit::CreateComboBox(Window& window, const std::string& parent,

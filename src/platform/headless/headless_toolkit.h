@@ -98,6 +98,10 @@ class HeadlessToolkit final : public Toolkit {
   void AnswerNextMenu(MenuAnswer answer) { menu_answers_.push_back(std::move(answer)); }
   const std::vector<ShownMenu>& shown_menus() const { return shown_menus_; }
 
+  // List boxes created from now on measure every character px pixels wide (0:
+  // the font table), so that a test can state widths by hand.
+  void SetFixedCharWidth(std::int32_t px) { fixed_char_width_ = px; }
+
  private:
   std::string WindowName(Window& window) const;
 
@@ -106,6 +110,7 @@ class HeadlessToolkit final : public Toolkit {
   HeadlessRegistry registry_;
   std::deque<MenuAnswer> menu_answers_;
   std::vector<ShownMenu> shown_menus_;
+  std::int32_t fixed_char_width_ = 0;
 };
 
 }  // namespace quellwin
