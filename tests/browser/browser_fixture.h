@@ -1,24 +1,18 @@
 #pragma once
-// The main program on the headless platform, started in a program folder of its
-// own (both list files present, empty), with the scripted browser and desktop.
+// The browser tests: the main program on the headless platform (see
+// support/test_program.h) with the scripted browser and desktop, and helpers
+// for pages and case tables.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "browser/desktop_facts.h"
 #include "browser/ie_windows.h"
-#include "core/application.h"
-#include "core/lists.h"
-#include "platform/headless/headless_desktop.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/headless/scripted_browser.h"
+#include "support/test_program.h"
 
 namespace quellwin::browser_test {
 
@@ -50,48 +44,32 @@ inline ScriptedWindowSpec WindowAt(const std::string& domain) {
   return spec;
 }
 
-class BrowserTest : public ::testing::Test {
+// Opening the main window runs the start-up sequence: it arms the verdict and
+// starts the tracker.
+class BrowserTest : public testing::ProgramTest {
  protected:
-  BrowserTest() : folder_(MakeFolder()), headless_(folder_), app_(headless_.platform()) {}
-  ~BrowserTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  // Creates the main window: the start-up sequence arms the verdict and starts the tracker.
-  FrmMain& Start() { return app_.MainWindow(); }
-  FrmMain& Main() { return app_.MainWindow(); }
-  SharedState& State() { return app_.state(); }
-  cIEWindows& Tracker() { return *Main().IEWin; }
-  ScriptedBrowser& Browser() { return headless_.browsers(); }
-  HeadlessDesktop& Desktop() { return headless_.desktop(); }
-  int Beeps() { return headless_.sound().beeps(); }
+  cIEWindows& Tracker() { return *main().IEWin; }
+  ScriptedBrowser& Browser() { return headless().browsers(); }
+  HeadlessDesktop& Desktop() { return headless().desktop(); }
+  int Beeps() { return headless().sound().beeps(); }
 
   ScriptedWindow& Open(const std::string& domain) { return Browser().OpenWindow(WindowAt(domain)); }
+  std::vector<std::string> History() { return list("lstHistory").items(); }
+};
 
-  std::vector<std::string> History() {
-    std::vector<std::string> items;
-    for (std::int32_t i = 0; i < Main().lstHistory->count(); ++i) {
-      items.push_back(Main().lstHistory->item(i));
-    }
-    return items;
+// The main window open and one browser window at a page of the given domain.
+class OnePageTest : public BrowserTest {
+ protected:
+  explicit OnePageTest(std::string domain) : domain_(std::move(domain)) {}
+  void SetUp() override {
+    ASSERT_TRUE(OpenMain());
+    page_ = &Open(domain_);
   }
-
-  std::filesystem::path folder_;
-  HeadlessPlatform headless_;
-  Application app_;
+  ScriptedWindow& page() { return *page_; }
 
  private:
-  static std::filesystem::path MakeFolder() {
-    std::random_device seed;
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("quellwin-browser-" + std::to_string(seed()) + std::to_string(seed()));
-    std::filesystem::create_directories(folder);
-    for (const char* name : {kExceptionListFile, kHistoryListFile}) {
-      std::ofstream(folder / name, std::ios::binary);
-    }
-    return folder;
-  }
+  std::string domain_;
+  ScriptedWindow* page_ = nullptr;
 };
 
 }  // namespace quellwin::browser_test

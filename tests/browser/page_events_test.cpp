@@ -10,72 +10,67 @@ namespace {
 
 using browser_test::PrintTo;
 
-class PageEventsTest : public BrowserTest {
+class PageEventsTest : public OnePageTest {
  protected:
-  PageEventsTest() {
-    Start();
-    window_ = &Open("start.example");
-  }
-  ScriptedWindow& window() { return *window_; }
-  ScriptedWindow* window_ = nullptr;
+  PageEventsTest() : OnePageTest("start.example") {}
 };
 
 TEST_F(PageEventsTest, AFinishedPageSetsTheDomainAndTheHintOnce) {
-  window().LoadPage(Page("www.example.com"));
-  EXPECT_EQ(State().gCurrentDomain, "www.example.com");
-  EXPECT_EQ(window().status_texts(),
+  page().LoadPage(Page("www.example.com"));
+  EXPECT_EQ(state().gCurrentDomain, "www.example.com");
+  EXPECT_EQ(page().status_texts(),
             std::vector<std::string>{"Press and hold the Ctrl key to disable Quellwin."});
   // The last window to finish a page sets the domain for all.
   ScriptedWindow& other = Open("x.example");
   other.LoadPage(Page("news.example.org"));
-  EXPECT_EQ(State().gCurrentDomain, "news.example.org");
-  EXPECT_EQ(window().status_texts().size(), 1u);
+  EXPECT_EQ(state().gCurrentDomain, "news.example.org");
+  EXPECT_EQ(page().status_texts().size(), 1u);
 }
 
 TEST_F(PageEventsTest, FramesLeaveTheTopPagesDomain) {
-  window().LoadPage(Page("top.example", {"ads.example.net", "frame.example.org"}));
-  EXPECT_EQ(State().gCurrentDomain, "top.example");
-  EXPECT_EQ(window().status_texts().size(), 1u);
+  page().LoadPage(Page("top.example", {"ads.example.net", "frame.example.org"}));
+  EXPECT_EQ(state().gCurrentDomain, "top.example");
+  EXPECT_EQ(page().status_texts().size(), 1u);
   // A frame of the next page finishing first still finds the previous document.
-  window().Navigate(Page("next.example", {"inner.example"}));
-  window().FireDocumentComplete(0);
-  EXPECT_EQ(State().gCurrentDomain, "top.example");
-  window().FireDocumentComplete();
-  EXPECT_EQ(State().gCurrentDomain, "next.example");
-  window().FireDocumentComplete(0);
-  EXPECT_EQ(State().gCurrentDomain, "next.example");
+  page().Navigate(Page("next.example", {"inner.example"}));
+  page().FireDocumentComplete(0);
+  EXPECT_EQ(state().gCurrentDomain, "top.example");
+  page().FireDocumentComplete();
+  EXPECT_EQ(state().gCurrentDomain, "next.example");
+  page().FireDocumentComplete(0);
+  EXPECT_EQ(state().gCurrentDomain, "next.example");
 }
 
 TEST_F(PageEventsTest, ANonHtmlDocumentKeepsThePreviousDomain) {
-  window().LoadPage(Page("www.example.com"));
-  window().LoadPage({"file:///C:/Documents/", std::nullopt, {}});
-  EXPECT_EQ(State().gCurrentDomain, "www.example.com");
-  EXPECT_EQ(window().status_texts().size(), 2u);
+  page().LoadPage(Page("www.example.com"));
+  page().LoadPage({"file:///C:/Documents/", std::nullopt, {}});
+  EXPECT_EQ(state().gCurrentDomain, "www.example.com");
+  EXPECT_EQ(page().status_texts().size(), 2u);
   // Without a document there are no mouse events either.
-  EXPECT_EQ(window().document_sinks(), 0u);
+  EXPECT_EQ(page().document_sinks(), 0u);
 }
 
 TEST_F(PageEventsTest, AnUnreadableDomainKeepsThePreviousOne) {
-  window().LoadPage(Page("www.example.com"));
-  window().SetFailing(BrowserCall::DocumentDomain, true);
-  window().LoadPage(Page("other.example"));
-  EXPECT_EQ(State().gCurrentDomain, "www.example.com");
+  page().LoadPage(Page("www.example.com"));
+  page().SetFailing(BrowserCall::DocumentDomain, true);
+  page().LoadPage(Page("other.example"));
+  EXPECT_EQ(state().gCurrentDomain, "www.example.com");
 }
 
 TEST_F(PageEventsTest, MouseEventsOfTheNewPageCountOnceItHasFinished) {
-  window().LoadPage(Page("www.example.com"));
-  window().MouseDown();
-  EXPECT_FALSE(State().gBlockArmed);
-  window().MouseMove();
-  EXPECT_TRUE(State().gBlockArmed);
+  page().LoadPage(Page("www.example.com"));
+  page().MouseDown();
+  EXPECT_FALSE(state().gBlockArmed);
+  page().MouseMove();
+  EXPECT_TRUE(state().gBlockArmed);
   // Navigations re-arm, top page or frame.
-  window().MouseDown();
-  window().FireNavigateComplete();
-  EXPECT_TRUE(State().gBlockArmed);
-  window().LoadPage(Page("frames.example", {"inner.example"}));
-  window().MouseDown();
-  window().FireNavigateComplete(0);
-  EXPECT_TRUE(State().gBlockArmed);
+  page().MouseDown();
+  page().FireNavigateComplete();
+  EXPECT_TRUE(state().gBlockArmed);
+  page().LoadPage(Page("frames.example", {"inner.example"}));
+  page().MouseDown();
+  page().FireNavigateComplete(0);
+  EXPECT_TRUE(state().gBlockArmed);
 }
 
 struct NormalizeCase {
@@ -104,8 +99,8 @@ ScriptedWindowSpec NoStatusBar() {
 class NormalizeTest : public BrowserTest, public ::testing::WithParamInterface<NormalizeCase> {};
 
 TEST_P(NormalizeTest, ADownloadWritesOnlyWhatDiffers) {
-  Start();
-  State().gNormalize = GetParam().normalize;
+  ASSERT_TRUE(OpenMain());
+  state().gNormalize = GetParam().normalize;
   ScriptedWindow& window = Browser().OpenWindow(GetParam().window);
   window.FireDownloadBegin();
   EXPECT_EQ(window.writes(), GetParam().writes);
@@ -129,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PageEventsTest, AFailingPropertyIsSkipped) {
   ScriptedWindow& kiosk = Browser().OpenWindow(Kiosk());
-  State().gNormalize = true;
+  state().gNormalize = true;
   kiosk.SetFailing(BrowserCall::MenuBar, true);
   kiosk.SetFailing(BrowserCall::SetToolBar, true);
   kiosk.FireDownloadBegin();
@@ -139,15 +134,15 @@ TEST_F(PageEventsTest, AFailingPropertyIsSkipped) {
 }
 
 TEST_F(PageEventsTest, AWindowFailingEveryCallChangesNothingButTheVerdict) {
-  window().LoadPage(Page("www.example.com"));
-  State().gNormalize = true;
-  window().SetFailEveryCall(true);
-  window().LoadPage(Page("other.example"));
-  window().FireDownloadBegin();
-  EXPECT_EQ(State().gCurrentDomain, "www.example.com");
-  EXPECT_EQ(window().status_texts().size(), 1u);
-  EXPECT_TRUE(window().RequestNewWindow());
-  EXPECT_EQ(State().gSessionCount, 1);
+  page().LoadPage(Page("www.example.com"));
+  state().gNormalize = true;
+  page().SetFailEveryCall(true);
+  page().LoadPage(Page("other.example"));
+  page().FireDownloadBegin();
+  EXPECT_EQ(state().gCurrentDomain, "www.example.com");
+  EXPECT_EQ(page().status_texts().size(), 1u);
+  EXPECT_TRUE(page().RequestNewWindow());
+  EXPECT_EQ(state().gSessionCount, 1);
   EXPECT_TRUE(History().empty());
 }
 

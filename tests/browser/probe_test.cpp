@@ -15,11 +15,11 @@ constexpr WindowHandle kForeground = 400;
 
 class ProbeTest : public BrowserTest {
  protected:
-  ProbeTest() { Start(); }
+  void SetUp() override { ASSERT_TRUE(OpenMain()); }
 
   // The window under the pointer and the foreground window with its title.
   void Arrange(const std::string& class_name, bool own_child, const std::string& title) {
-    const WindowHandle parent = own_child ? Main().window->handle() : kForeground;
+    const WindowHandle parent = own_child ? main().window->handle() : kForeground;
     Desktop().AddWindow({kForeground, "IEFrame", 0, title, 0, 0, 1024, 768});
     Desktop().AddWindow({kUnderCursor, class_name, parent, "", 10, 10, 800, 600});
     Desktop().SetForeground(kForeground);
@@ -27,9 +27,9 @@ class ProbeTest : public BrowserTest {
   }
   // Runs the probe on an armed flag; true when it disarmed.
   bool Disarms() {
-    State().gBlockArmed = true;
-    ProbeUserIntent(app_);
-    return !State().gBlockArmed;
+    state().gBlockArmed = true;
+    ProbeUserIntent(app());
+    return !state().gBlockArmed;
   }
 };
 
@@ -89,9 +89,9 @@ TEST_F(ProbeTest, NothingUnderThePointerIsNoGesture) {
 }
 
 TEST_F(ProbeTest, NeverArms) {
-  State().gBlockArmed = false;
-  ProbeUserIntent(app_);
-  EXPECT_FALSE(State().gBlockArmed);
+  state().gBlockArmed = false;
+  ProbeUserIntent(app());
+  EXPECT_FALSE(state().gBlockArmed);
 }
 
 TEST_F(ProbeTest, ReadsClassAndTitleThroughFixedBuffers) {
@@ -126,7 +126,7 @@ TEST_F(ProbeTest, FailingFactsAreSkipped) {
 }
 
 TEST_F(ProbeTest, MarkersComeFromTheBrowserLayer) {
-  headless_.platform().markers = {"BrowserHost", "RenderView", "Chromium"};
+  headless().platform().markers = {"BrowserHost", "RenderView", "Chromium"};
   Arrange("BrowserHost", false, "Example - Chromium");
   EXPECT_TRUE(Disarms());
   Arrange("ATL:1", false, kBrowserTitle);

@@ -12,7 +12,7 @@ using Keys = std::vector<std::string>;
 class TrackerTest : public BrowserTest {};
 
 TEST_F(TrackerTest, StartsEmptyAndHearsTheFirstWindow) {
-  Start();
+  ASSERT_TRUE(OpenMain());
   EXPECT_EQ(Tracker().size(), 0u);
   EXPECT_EQ(Browser().shell_sinks(), 1u);
   ScriptedWindow& window = Open("www.example.com");
@@ -28,12 +28,12 @@ TEST_F(TrackerTest, AttachesToWindowsOpenAtStartAndKeysThemInSignedDecimal) {
   positive.hwnd = 2147483647;
   Browser().OpenWindow(negative);
   Browser().OpenWindow(positive);
-  Start();
+  ASSERT_TRUE(OpenMain());
   EXPECT_EQ(Tracker().keys(), (Keys{"-65536", "2147483647"}));
 }
 
 TEST_F(TrackerTest, EveryOpeningAndClosingRebuildsEverySink) {
-  Start();
+  ASSERT_TRUE(OpenMain());
   ScriptedWindow& first = Open("first.example");
   ScriptedWindow& second = Open("second.example");
   // Attached once when it opened and once more when the second one did.
@@ -42,7 +42,7 @@ TEST_F(TrackerTest, EveryOpeningAndClosingRebuildsEverySink) {
   EXPECT_EQ(first.event_sinks(), 1u);
   EXPECT_EQ(Browser().shell_sinks(), 1u);
   EXPECT_TRUE(first.RequestNewWindow());
-  EXPECT_EQ(State().gSessionCount, 1);
+  EXPECT_EQ(state().gSessionCount, 1);
 
   Browser().CloseWindow(second);
   EXPECT_EQ(Tracker().keys(), Keys{std::to_string(first.hwnd())});
@@ -52,21 +52,21 @@ TEST_F(TrackerTest, EveryOpeningAndClosingRebuildsEverySink) {
 }
 
 TEST_F(TrackerTest, EventsOfAClosedWindowAreNotHandled) {
-  Start();
+  ASSERT_TRUE(OpenMain());
   ScriptedWindow& window = Open("www.example.com");
   Browser().CloseWindow(window);
-  State().gBlockArmed = true;
+  state().gBlockArmed = true;
   EXPECT_FALSE(window.RequestNewWindow());
   window.MouseDown();
   window.LoadPage(Page("later.example"));
-  EXPECT_EQ(State().gSessionCount, 0);
-  EXPECT_TRUE(State().gBlockArmed);
-  EXPECT_EQ(State().gCurrentDomain, "");
+  EXPECT_EQ(state().gSessionCount, 0);
+  EXPECT_TRUE(state().gBlockArmed);
+  EXPECT_EQ(state().gCurrentDomain, "");
   EXPECT_TRUE(window.status_texts().empty());
 }
 
 TEST_F(TrackerTest, AWindowWithALaterPageGoesForwardAndStopsAtEveryRebuild) {
-  Start();
+  ASSERT_TRUE(OpenMain());
   ScriptedWindowSpec with_history = WindowAt("back.example");
   with_history.forward = {Page("next.example"), Page("last.example")};
   ScriptedWindow& window = Browser().OpenWindow(with_history);
@@ -90,7 +90,7 @@ TEST_F(TrackerTest, WindowsThatCannotBeAttachedStayUntracked) {
   ScriptedWindow& failing = Browser().OpenWindow(broken);
   ScriptedWindow& duplicate = Browser().OpenWindow(twin);
   Browser().SetNonBrowserItems(2);
-  Start();
+  ASSERT_TRUE(OpenMain());
   EXPECT_EQ(Tracker().keys(), Keys{std::to_string(good.hwnd())});
   EXPECT_EQ(failing.event_sinks(), 0u);
   EXPECT_EQ(duplicate.event_sinks(), 0u);
@@ -99,7 +99,7 @@ TEST_F(TrackerTest, WindowsThatCannotBeAttachedStayUntracked) {
 }
 
 TEST_F(TrackerTest, AnUnreadableHandleLeavesOnlyThatWindowOut) {
-  Start();
+  ASSERT_TRUE(OpenMain());
   ScriptedWindow& first = Open("first.example");
   first.SetFailing(BrowserCall::HWND, true);
   ScriptedWindow& second = Open("second.example");
@@ -110,7 +110,7 @@ TEST_F(TrackerTest, AnUnreadableHandleLeavesOnlyThatWindowOut) {
 }
 
 TEST_F(TrackerTest, ANonHtmlDocumentIsTrackedWithoutDocumentEvents) {
-  Start();
+  ASSERT_TRUE(OpenMain());
   ScriptedWindowSpec folder;
   folder.page = {"file:///C:/", std::nullopt, {}};
   ScriptedWindow& window = Browser().OpenWindow(folder);
@@ -120,7 +120,7 @@ TEST_F(TrackerTest, ANonHtmlDocumentIsTrackedWithoutDocumentEvents) {
 }
 
 TEST_F(TrackerTest, AFailedNewListKeepsTheOldOneListening) {
-  Start();
+  ASSERT_TRUE(OpenMain());
   ScriptedWindow& window = Open("www.example.com");
   Browser().SetFailCreate(true);
   Open("other.example");
@@ -132,16 +132,16 @@ TEST_F(TrackerTest, AFailedNewListKeepsTheOldOneListening) {
 }
 
 TEST_F(TrackerTest, ReleasingTheTrackerDetachesEverything) {
-  Start();
+  ASSERT_TRUE(OpenMain());
   ScriptedWindow& window = Open("www.example.com");
-  Main().IEWin.reset();
+  main().IEWin.reset();
   EXPECT_EQ(window.event_sinks(), 0u);
   EXPECT_EQ(window.document_sinks(), 0u);
   EXPECT_EQ(Browser().shell_sinks(), 0u);
 }
 
 TEST_F(TrackerTest, AddBrowserRefusesATakenKey) {
-  Start();
+  ASSERT_TRUE(OpenMain());
   ScriptedWindow& window = Open("www.example.com");
   auto shared = window.shared_from_this();
   EXPECT_ANY_THROW(Tracker().AddBrowser(shared));

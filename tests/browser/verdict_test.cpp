@@ -12,33 +12,28 @@ namespace {
 
 using browser_test::PrintTo;
 
-class VerdictTest : public BrowserTest {
+class VerdictTest : public OnePageTest {
  protected:
-  VerdictTest() {
-    Start();
-    page_ = &Open("www.example.com");
-  }
-  ScriptedWindow& page() { return *page_; }
-  ScriptedWindow* page_ = nullptr;
+  VerdictTest() : OnePageTest("www.example.com") {}
 };
 
 TEST_F(VerdictTest, CtrlHeldLetsTheWindowOpenAndLeavesTheFlagArmed) {
   Desktop().SetKeyDown(kVkControl, true);
   EXPECT_FALSE(page().RequestNewWindow());
-  EXPECT_TRUE(State().gBlockArmed);
-  EXPECT_EQ(State().gSessionCount, 0);
+  EXPECT_TRUE(state().gBlockArmed);
+  EXPECT_EQ(state().gSessionCount, 0);
   EXPECT_TRUE(History().empty());
   // The next timer tick, Ctrl still down, disarms again.
-  Main().tmrObject->on_tick();
-  EXPECT_FALSE(State().gBlockArmed);
+  main().tmrObject->on_tick();
+  EXPECT_FALSE(state().gBlockArmed);
 }
 
 TEST_F(VerdictTest, ClickLetsOneWindowThroughAndTheNextIsCancelled) {
   page().MouseDown();
   EXPECT_FALSE(page().RequestNewWindow());
-  EXPECT_TRUE(State().gBlockArmed);
+  EXPECT_TRUE(state().gBlockArmed);
   EXPECT_TRUE(page().RequestNewWindow());
-  EXPECT_EQ(State().gSessionCount, 1);
+  EXPECT_EQ(state().gSessionCount, 1);
   EXPECT_EQ(page().requests(), (std::vector<bool>{false, true}));
 }
 
@@ -52,18 +47,18 @@ struct RemovalCase {
 class RemovalTest : public VerdictTest, public ::testing::WithParamInterface<RemovalCase> {};
 
 TEST_P(RemovalTest, PopupOnLoadIsCancelledCountedAndListedOnce) {
-  State().gSoundOn = GetParam().sound_on;
-  State().gHistoricalCount = 41;
+  state().gSoundOn = GetParam().sound_on;
+  state().gHistoricalCount = 41;
   EXPECT_TRUE(page().RequestNewWindow());
   EXPECT_TRUE(page().RequestNewWindow());
-  EXPECT_EQ(State().gSessionCount, 2);
-  EXPECT_EQ(State().gHistoricalCount, 43);
-  EXPECT_EQ(Main().lblSession->text(), "Session: 2");
-  EXPECT_EQ(Main().lblHistorical->text(), "Historical: 43");
+  EXPECT_EQ(state().gSessionCount, 2);
+  EXPECT_EQ(state().gHistoricalCount, 43);
+  EXPECT_EQ(main().lblSession->text(), "Session: 2");
+  EXPECT_EQ(main().lblHistorical->text(), "Historical: 43");
   EXPECT_EQ(History(), std::vector<std::string>{"http://www.example.com/index.html"});
   EXPECT_EQ(Beeps(), GetParam().beeps);
-  EXPECT_EQ(Main().tmrIcon->enabled(), GetParam().animation);
-  EXPECT_TRUE(State().gBlockArmed);
+  EXPECT_EQ(main().tmrIcon->enabled(), GetParam().animation);
+  EXPECT_TRUE(state().gBlockArmed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, RemovalTest,
@@ -83,22 +78,22 @@ class ExceptionTest : public VerdictTest, public ::testing::WithParamInterface<E
 
 TEST_P(ExceptionTest, DomainContainingAnEntryLetsTheWindowOpen) {
   const ExceptionCase& c = GetParam();
-  State().gCurrentDomain = c.domain;
-  State().gExceptionList = c.entries;
+  state().gCurrentDomain = c.domain;
+  state().gExceptionList = c.entries;
   const bool cancelled = page().RequestNewWindow();
   if (c.named.empty()) {
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(State().gSessionCount, 1);
+    EXPECT_EQ(state().gSessionCount, 1);
     EXPECT_TRUE(page().status_texts().empty());
   } else {
     EXPECT_FALSE(cancelled);
-    EXPECT_EQ(State().gSessionCount, 0);
+    EXPECT_EQ(state().gSessionCount, 0);
     EXPECT_TRUE(History().empty());
     EXPECT_EQ(page().status_texts(),
               std::vector<std::string>{"Popup Window URL contains '" + c.named +
                                        "' found in your Exception List."});
   }
-  EXPECT_TRUE(State().gBlockArmed);
+  EXPECT_TRUE(state().gBlockArmed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,17 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(VerdictTest, CountersStopAtTheirMaximum) {
-  State().gSessionCount = std::numeric_limits<std::int16_t>::max();
-  State().gHistoricalCount = 100;
+  state().gSessionCount = std::numeric_limits<std::int16_t>::max();
+  state().gHistoricalCount = 100;
   EXPECT_TRUE(page().RequestNewWindow());
-  EXPECT_EQ(State().gSessionCount, 32767);
-  EXPECT_EQ(State().gHistoricalCount, 101);
-  EXPECT_EQ(Main().lblSession->text(), "Session: 32767");
+  EXPECT_EQ(state().gSessionCount, 32767);
+  EXPECT_EQ(state().gHistoricalCount, 101);
+  EXPECT_EQ(main().lblSession->text(), "Session: 32767");
 
-  State().gHistoricalCount = std::numeric_limits<std::int32_t>::max();
+  state().gHistoricalCount = std::numeric_limits<std::int32_t>::max();
   EXPECT_TRUE(page().RequestNewWindow());
-  EXPECT_EQ(State().gHistoricalCount, 2147483647);
-  EXPECT_EQ(Main().lblHistorical->text(), "Historical: 2147483647");
+  EXPECT_EQ(state().gHistoricalCount, 2147483647);
+  EXPECT_EQ(main().lblHistorical->text(), "Historical: 2147483647");
 }
 
 TEST_F(VerdictTest, AGestureInProgressAtTheRequestCounts) {
@@ -137,13 +132,13 @@ TEST_F(VerdictTest, AGestureInProgressAtTheRequestCounts) {
   Desktop().PointAt(700);
   Desktop().SetKeyDown(kVkLeftButton, true);
   EXPECT_FALSE(page().RequestNewWindow());
-  EXPECT_EQ(State().gSessionCount, 0);
+  EXPECT_EQ(state().gSessionCount, 0);
 }
 
 TEST_F(VerdictTest, AnUnreadableAddressIsNotListedButStillCounted) {
   page().SetFailing(BrowserCall::LocationURL, true);
   EXPECT_TRUE(page().RequestNewWindow());
-  EXPECT_EQ(State().gSessionCount, 1);
+  EXPECT_EQ(state().gSessionCount, 1);
   EXPECT_TRUE(History().empty());
 }
 

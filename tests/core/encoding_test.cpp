@@ -2,40 +2,40 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "fakes.h"
+#include "platform/headless/headless_platform.h"
 
 namespace quellwin {
 namespace {
 
-using fakes::FakePlatform;
-
 class EncodingTest : public ::testing::Test {
  protected:
-  std::string Encrypt(std::string text) { return encrypt(platform_, text); }
-  std::string Decrypt(std::string text) { return decrypt(platform_, text); }
+  // Encodes with the random number drawn forced to draw.
+  std::string Encrypt(std::string text, double draw = 0.5) {
+    headless_.random().Queue(draw);
+    const int draws = headless_.random().draws();
+    std::string encoded = encrypt(platform(), text);
+    EXPECT_EQ(headless_.random().draws(), draws + 1) << "one draw for each text";
+    return encoded;
+  }
+  std::string Decrypt(std::string text) { return decrypt(platform(), text); }
+  Platform& platform() { return headless_.platform(); }
 
-  FakePlatform fakes_;
-  Platform platform_ = fakes_.Make("/nonexistent");
+  HeadlessPlatform headless_{"/nonexistent"};
 };
 
 TEST_F(EncodingTest, EncodesFromTheEndWithAGrowingShift) {
-  fakes_.random.next = 0;  // draws 20, halved: shift 10
+  headless_.random().Queue(0);  // draws 20, halved: shift 10
   std::string text = "AB";
-  EXPECT_EQ(encrypt(platform_, text), "10;56;54;");  // 'B' - 10, 'A' - 11
+  EXPECT_EQ(encrypt(platform(), text), "10;56;54;");  // 'B' - 10, 'A' - 11
   EXPECT_EQ(text, "BA");
-  EXPECT_EQ(fakes_.random.seeds, 1);
+  EXPECT_EQ(headless_.random().clock_seedings(), 1);
 }
 
 TEST_F(EncodingTest, StartingShiftHasTwoDigitsAndHalvesTiesToEven) {
-  fakes_.random.next = 1.0 / 80 + 1e-9;  // draws 21: 10.5 gives 10
-  EXPECT_EQ(Encrypt(""), "10;");
-  fakes_.random.next = 3.0 / 80 + 1e-9;  // draws 23: 11.5 gives 12
-  EXPECT_EQ(Encrypt(""), "12;");
+  EXPECT_EQ(Encrypt("", 1.0 / 80 + 1e-9), "10;");  // draws 21: 10.5 gives 10
+  EXPECT_EQ(Encrypt("", 3.0 / 80 + 1e-9), "12;");  // draws 23: 11.5 gives 12
   for (double next = 0; next < 1; next += 0.001) {
-    fakes_.random.next = next;
-    const std::string encoded = Encrypt("7");
+    const std::string encoded = Encrypt("7", next);
     const auto shift = std::stoi(encoded.substr(0, encoded.find(';')));
     EXPECT_GE(shift, 10);
     EXPECT_LE(shift, 99);
@@ -48,19 +48,17 @@ TEST_F(EncodingTest, EveryByteValueRoundTrips) {
     all += static_cast<char>(code);
   }
   for (double next : {0.0, 0.37, 0.999999}) {
-    fakes_.random.next = next;
-    EXPECT_EQ(Decrypt(Encrypt(all)), all);
+    EXPECT_EQ(Decrypt(Encrypt(all, next)), all);
     for (char c : all) {
-      EXPECT_EQ(Decrypt(Encrypt(std::string(1, c))), std::string(1, c));
+      EXPECT_EQ(Decrypt(Encrypt(std::string(1, c), next)), std::string(1, c));
     }
   }
   EXPECT_EQ(Decrypt(Encrypt("2147483647")), "2147483647");
-  EXPECT_TRUE(fakes_.messages.shown.empty());
+  EXPECT_TRUE(headless_.messages().shown().empty());
 }
 
 TEST_F(EncodingTest, SmallCodesGiveNegativeFields) {
-  fakes_.random.next = 0;
-  EXPECT_EQ(Encrypt(std::string("\x01\x05", 2)), "10;-5;-10;");
+  EXPECT_EQ(Encrypt(std::string("\x01\x05", 2), 0), "10;-5;-10;");
   EXPECT_EQ(Decrypt("10;-5;-10;"), std::string("\x01\x05", 2));
 }
 
@@ -76,14 +74,14 @@ TEST_F(EncodingTest, DecodingAcceptsAnyShiftAndConsumesItsArgument) {
   EXPECT_EQ(Decrypt("1000;-935;"), "A");
   EXPECT_EQ(Decrypt(" 10 ;55;"), "A");
   std::string text = "10;55;";
-  EXPECT_EQ(decrypt(platform_, text), "A");
+  EXPECT_EQ(decrypt(platform(), text), "A");
   EXPECT_EQ(text, "");
 }
 
 TEST_F(EncodingTest, ReverseStringLeavesItsArgument) {
   const std::string text = "abc";
-  EXPECT_EQ(Reverse_String(platform_, text), "cba");
-  EXPECT_EQ(Reverse_String(platform_, ""), "");
+  EXPECT_EQ(Reverse_String(platform(), text), "cba");
+  EXPECT_EQ(Reverse_String(platform(), ""), "");
   EXPECT_EQ(text, "abc");
 }
 
@@ -105,13 +103,13 @@ TEST_F(EncodingTest, UndecodableTextsEndTheProgramWithTheirMessage) {
       {"10;99999999999;", "6 - Overflow"},
   };
   for (const auto& c : cases) {
-    fakes::FakePlatform fakes;
-    Platform platform = fakes.Make("/nonexistent");
+    HeadlessPlatform headless("/nonexistent");
     std::string text = c.encoded;
-    EXPECT_THROW(decrypt(platform, text), ProgramEnded) << c.encoded;
-    ASSERT_EQ(fakes.messages.shown.size(), 1u) << c.encoded;
-    EXPECT_EQ(fakes.messages.shown[0], std::string(c.message) + " mEnDeCrypt decrypt Error.");
-    EXPECT_TRUE(fakes.program.ended.has_value());
+    EXPECT_THROW(decrypt(headless.platform(), text), ProgramEnded) << c.encoded;
+    const auto& shown = headless.messages().shown();
+    ASSERT_EQ(shown.size(), 1u) << c.encoded;
+    EXPECT_EQ(shown[0].text, std::string(c.message) + " mEnDeCrypt decrypt Error.");
+    EXPECT_TRUE(headless.program().ended());
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "core/text_file.h"
-#include "core_fixture.h"
+#include "core_test.h"
 
-namespace quellwin::fakes {
+namespace quellwin::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -30,14 +30,14 @@ TEST_F(ListFilesTest, ReadsEveryLineEndingAndSkipsEmptyLines) {
       {"empty file", "", {}},
   };
   for (const auto& c : cases) {
-    app_.reset();
-    WriteFile(kExceptionListFile, c.bytes);
-    WriteFile(kHistoryListFile, c.bytes);
-    Main();
-    EXPECT_EQ(Exceptions().items, c.entries) << c.what;
-    EXPECT_EQ(History().items, c.entries) << c.what;
+    Restart();
+    folder().Write(kExceptionListFile, c.bytes);
+    folder().Write(kHistoryListFile, c.bytes);
+    ASSERT_TRUE(OpenMain()) << c.what;
+    EXPECT_EQ(Exceptions().items(), c.entries) << c.what;
+    EXPECT_EQ(History().items(), c.entries) << c.what;
     // gExceptionList holds the entries at their indexes, then only copies or blanks.
-    const auto& memory = app().state().gExceptionList;
+    const auto& memory = state().gExceptionList;
     ASSERT_GE(memory.size(), std::max<std::size_t>(1, c.entries.size())) << c.what;
     for (std::size_t i = 0; i < c.entries.size(); ++i) {
       EXPECT_EQ(memory[i], c.entries[i]) << c.what;
@@ -47,36 +47,36 @@ TEST_F(ListFilesTest, ReadsEveryLineEndingAndSkipsEmptyLines) {
 
 TEST_F(ListFilesTest, VeryLongLineIsOneEntry) {
   const std::string line(100000, 'x');
-  WriteFile(kHistoryListFile, line + "\r\n");
-  Main();
-  EXPECT_EQ(History().items, Lines{line});
-  EXPECT_EQ(History().horizontal_extent(), 100000 * 6 + 17);
+  folder().Write(kHistoryListFile, line + "\r\n");
+  ASSERT_TRUE(OpenMain());
+  EXPECT_EQ(History().items(), Lines{line});
+  EXPECT_EQ(History().horizontal_extent(), ExtentFor(100000));
 }
 
 TEST_F(ListFilesTest, WritesCrLfLinesWithoutLeavingATemporary) {
-  const auto file = folder_ / "Some.txt";
+  const auto file = folder() / "Some.txt";
   WriteTextLines(file, {"a", "caf\xe9", ""});
-  EXPECT_EQ(ReadFile("Some.txt"), "a\r\ncaf\xe9\r\n\r\n");
+  EXPECT_EQ(folder().Read("Some.txt"), "a\r\ncaf\xe9\r\n\r\n");
   WriteTextLines(file, {});
-  EXPECT_EQ(ReadFile("Some.txt"), "");
+  EXPECT_EQ(folder().Read("Some.txt"), "");
   std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) {
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder().path())) {
     ++files;
   }
   EXPECT_EQ(files, 3u);  // the two list files and Some.txt
 }
 
 TEST_F(ListFilesTest, FailedWriteKeepsTheOldFileAndReportsAccessError) {
-  std::filesystem::create_directories(folder_ / "Busy.txt" / "inside");
+  std::filesystem::create_directories(folder() / "Busy.txt" / "inside");
   try {
-    WriteTextLines(folder_ / "Busy.txt", {"x"});
+    WriteTextLines(folder() / "Busy.txt", {"x"});
     ADD_FAILURE() << "wrote over a folder";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.number(), ErrorNumber::PathFileAccessError);
   }
-  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "Busy.txt" / "inside"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder() / "Busy.txt" / "inside"));
   try {
-    WriteTextLines(folder_ / "missing-folder" / "x.txt", {"x"});
+    WriteTextLines(folder() / "missing-folder" / "x.txt", {"x"});
     ADD_FAILURE() << "wrote into a missing folder";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.number(), ErrorNumber::PathFileAccessError);
@@ -85,14 +85,14 @@ TEST_F(ListFilesTest, FailedWriteKeepsTheOldFileAndReportsAccessError) {
 
 TEST_F(ListFilesTest, ReadingNamesWhatIsWrong) {
   try {
-    ReadTextLines(folder_ / "absent.txt");
+    ReadTextLines(folder() / "absent.txt");
     ADD_FAILURE();
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.number(), ErrorNumber::FileNotFound);
     EXPECT_NE(error.description().find("absent.txt"), std::string::npos);
   }
   try {
-    ReadTextLines(folder_);
+    ReadTextLines(folder().path());
     ADD_FAILURE();
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.number(), ErrorNumber::PathFileAccessError);
@@ -100,4 +100,4 @@ TEST_F(ListFilesTest, ReadingNamesWhatIsWrong) {
 }
 
 }  // namespace
-}  // namespace quellwin::fakes
+}  // namespace quellwin::testing

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/lists.h"
-#include "core_fixture.h"
+#include "core_test.h"
 
-namespace quellwin::fakes {
+namespace quellwin::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -11,151 +11,157 @@ using Lines = std::vector<std::string>;
 class ListsTest : public CoreTest {
  protected:
   void SetUp() override {
-    WriteFile(kExceptionListFile, "a.com\r\nb.com\r\nc.com\r\n");
-    WriteFile(kHistoryListFile, "http://x/1\r\nhttp://x/2\r\n");
-    Main();
+    folder().Write(kExceptionListFile, "a.com\r\nb.com\r\nc.com\r\n");
+    folder().Write(kHistoryListFile, "http://x/1\r\nhttp://x/2\r\n");
+    ASSERT_TRUE(OpenMain());
   }
-  ListBox& ExceptionBox() { return *Main().lstException; }
+  ListBox& ExceptionBox() { return *main().lstException; }
 };
 
 TEST_F(ListsTest, AddItemReturnsTheAppendIndexAndDropsDuplicates) {
   EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "d.com"), 3);
   EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "b.com"), 4);
   EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "B.com"), 4);
-  EXPECT_EQ(Exceptions().items, (Lines{"a.com", "b.com", "c.com", "d.com", "B.com"}));
+  EXPECT_EQ(Exceptions().items(), (Lines{"a.com", "b.com", "c.com", "d.com", "B.com"}));
 }
 
 TEST_F(ListsTest, DeDuplicationFollowsChangesMadeBehindItsBack) {
   // Items that reached the box without AddItemToList are still de-duplicated.
-  Exceptions().items = {"x", "y", "x", "z", "y"};
+  Exceptions().Clear();
+  for (const char* item : {"x", "y", "x", "z", "y"}) {
+    Exceptions().AddItem(item);
+  }
   EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "z"), 5);
-  EXPECT_EQ(Exceptions().items, (Lines{"x", "y", "z"}));
+  EXPECT_EQ(Exceptions().items(), (Lines{"x", "y", "z"}));
   RemoveListItem(app(), ExceptionBox(), 0);
   EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "x"), 2);
-  EXPECT_EQ(Exceptions().items, (Lines{"y", "z", "x"}));
+  EXPECT_EQ(Exceptions().items(), (Lines{"y", "z", "x"}));
   ClearList(app(), ExceptionBox());
   EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "y"), 0);
-  EXPECT_EQ(Exceptions().items, Lines{"y"});
+  EXPECT_EQ(Exceptions().items(), Lines{"y"});
   // Any other list box goes through the plain pass.
-  FakeListBox other("other", {});
-  other.items = {"p", "q", "p"};
-  EXPECT_EQ(AddItemToList(app(), other, "q"), 3);
-  EXPECT_EQ(other.items, (Lines{"p", "q"}));
+  auto other = toolkit().CreateListBox(*main().window, "", "other", {});
+  for (const char* item : {"p", "q", "p"}) {
+    other->AddItem(item);
+  }
+  EXPECT_EQ(AddItemToList(app(), *other, "q"), 3);
+  EXPECT_EQ(dynamic_cast<HeadlessListBox&>(*other).items(), (Lines{"p", "q"}));
 }
 
 TEST_F(ListsTest, WidestExtentGrowsOnlyAndNeverShrinks) {
   const std::int32_t start = Exceptions().horizontal_extent();
-  EXPECT_EQ(start, 5 * 6 + 17);
+  EXPECT_EQ(start, ExtentFor(5));
   const std::string wide(80, 'w');
   AddItemToList(app(), ExceptionBox(), wide);
-  EXPECT_EQ(Exceptions().horizontal_extent(), 80 * 6 + 17);
+  EXPECT_EQ(Exceptions().horizontal_extent(), ExtentFor(80));
   AddItemToList(app(), ExceptionBox(), "e.com");
-  EXPECT_EQ(Exceptions().horizontal_extent(), 80 * 6 + 17);
-  app().state().gSelectedIndex = 3;
-  Command("cmdRemoveException");
-  EXPECT_EQ(Exceptions().items.size(), 4u);
-  Command("cmdClearException");
-  EXPECT_EQ(Exceptions().horizontal_extent(), 80 * 6 + 17);
+  EXPECT_EQ(Exceptions().horizontal_extent(), ExtentFor(80));
+  state().gSelectedIndex = 3;
+  ListCommand("cmdRemoveException");
+  EXPECT_EQ(Exceptions().items().size(), 4u);
+  ListCommand("cmdClearException");
+  EXPECT_EQ(Exceptions().horizontal_extent(), ExtentFor(80));
 }
 
 TEST_F(ListsTest, AddCurrentDomainAddsSavesAndForgetsTheDomain) {
-  app().state().gCurrentDomain = "news.example";
+  state().gCurrentDomain = "news.example";
   AddCurrentDomain(app());
-  EXPECT_EQ(ReadFile(kExceptionListFile), "a.com\r\nb.com\r\nc.com\r\nnews.example\r\n");
-  EXPECT_EQ(app().state().gExceptionList, (Lines{"a.com", "b.com", "c.com", "news.example"}));
-  EXPECT_EQ(app().state().gCurrentDomain, "");
+  EXPECT_EQ(folder().Read(kExceptionListFile), "a.com\r\nb.com\r\nc.com\r\nnews.example\r\n");
+  EXPECT_EQ(state().gExceptionList, (Lines{"a.com", "b.com", "c.com", "news.example"}));
+  EXPECT_EQ(state().gCurrentDomain, "");
 
   // A listed domain leaves the list alone but still rewrites the file.
-  WriteFile(kExceptionListFile, "stale");
-  app().state().gCurrentDomain = "b.com";
+  folder().Write(kExceptionListFile, "stale");
+  state().gCurrentDomain = "b.com";
   AddCurrentDomain(app());
-  EXPECT_EQ(Exceptions().items, (Lines{"a.com", "b.com", "c.com", "news.example"}));
-  EXPECT_EQ(ReadFile(kExceptionListFile), "a.com\r\nb.com\r\nc.com\r\nnews.example\r\n");
-  EXPECT_EQ(app().state().gCurrentDomain, "");
+  EXPECT_EQ(Exceptions().items(), (Lines{"a.com", "b.com", "c.com", "news.example"}));
+  EXPECT_EQ(folder().Read(kExceptionListFile), "a.com\r\nb.com\r\nc.com\r\nnews.example\r\n");
+  EXPECT_EQ(state().gCurrentDomain, "");
 
   // Empty or blank: nothing at all.
   for (const char* domain : {"", "   "}) {
-    WriteFile(kExceptionListFile, "stale");
-    app().state().gCurrentDomain = domain;
+    folder().Write(kExceptionListFile, "stale");
+    state().gCurrentDomain = domain;
     AddCurrentDomain(app());
-    EXPECT_EQ(ReadFile(kExceptionListFile), "stale");
-    EXPECT_EQ(app().state().gCurrentDomain, domain);
+    EXPECT_EQ(folder().Read(kExceptionListFile), "stale");
+    EXPECT_EQ(state().gCurrentDomain, domain);
   }
 }
 
 TEST_F(ListsTest, AddExceptionCommandGoesThroughTheTrayMenuItem) {
-  app().state().gCurrentDomain = "shop.example";
-  Command("cmdAddException");
-  EXPECT_EQ(Exceptions().items.back(), "shop.example");
-  EXPECT_EQ(app().state().gCurrentDomain, "");
-  Command("cmdAddExceptionStatus");
-  EXPECT_EQ(Status(), "There is no domain name to add. Navigate to a page in Internet Explorer.");
-  app().state().gCurrentDomain = "shop.example";
-  Command("cmdAddExceptionStatus");
-  EXPECT_EQ(Status(), "Add shop.example to Exception List.");
+  state().gCurrentDomain = "shop.example";
+  ListCommand("cmdAddException");
+  EXPECT_EQ(Exceptions().items().back(), "shop.example");
+  EXPECT_EQ(state().gCurrentDomain, "");
+  ListCommand("cmdAddExceptionStatus");
+  EXPECT_EQ(status(), "There is no domain name to add. Navigate to a page in Internet Explorer.");
+  state().gCurrentDomain = "shop.example";
+  ListCommand("cmdAddExceptionStatus");
+  EXPECT_EQ(status(), "Add shop.example to Exception List.");
 }
 
 TEST_F(ListsTest, SelectionIsSharedAndRemoveBeforeAnyClickTakesTheFirstEntry) {
-  Command("cmdRemoveException");
-  EXPECT_EQ(Exceptions().items, (Lines{"b.com", "c.com"}));
-  EXPECT_EQ(ReadFile(kExceptionListFile), "b.com\r\nc.com\r\n");
-  EXPECT_EQ(app().state().gExceptionList, (Lines{"b.com", "c.com"}));
+  ListCommand("cmdRemoveException");
+  EXPECT_EQ(Exceptions().items(), (Lines{"b.com", "c.com"}));
+  EXPECT_EQ(folder().Read(kExceptionListFile), "b.com\r\nc.com\r\n");
+  EXPECT_EQ(state().gExceptionList, (Lines{"b.com", "c.com"}));
 
-  History().Click(1);
-  EXPECT_EQ(app().state().gSelectedIndex, 1);
-  Command("cmdRemoveException");  // the index is shared by both lists
-  EXPECT_EQ(Exceptions().items, Lines{"b.com"});
-  Command("cmdRemoveException");  // index 1 is past the end now: nothing goes
-  EXPECT_EQ(Exceptions().items, Lines{"b.com"});
-  EXPECT_EQ(app().state().gSelectedIndex, 1);
+  Click(History(), 1);
+  EXPECT_EQ(state().gSelectedIndex, 1);
+  ListCommand("cmdRemoveException");  // the index is shared by both lists
+  EXPECT_EQ(Exceptions().items(), Lines{"b.com"});
+  ListCommand("cmdRemoveException");  // index 1 is past the end now: nothing goes
+  EXPECT_EQ(Exceptions().items(), Lines{"b.com"});
+  EXPECT_EQ(state().gSelectedIndex, 1);
 
-  Command("cmdRemoveHistory");
-  EXPECT_EQ(History().items, Lines{"http://x/1"});
-  EXPECT_EQ(ReadFile(kHistoryListFile), "http://x/1\r\n");
+  ListCommand("cmdRemoveHistory");
+  EXPECT_EQ(History().items(), Lines{"http://x/1"});
+  EXPECT_EQ(folder().Read(kHistoryListFile), "http://x/1\r\n");
 
   ClearList(app(), ExceptionBox());
-  Exceptions().Click(-1);
-  EXPECT_EQ(app().state().gSelectedIndex, 1);  // a click on an empty list changes nothing
+  Click(Exceptions(), -1);
+  EXPECT_EQ(state().gSelectedIndex, 1);  // a click on an empty list changes nothing
 }
 
 TEST_F(ListsTest, ClearedExceptionsComeBackAfterRestart) {
-  Command("cmdClearException");
-  EXPECT_TRUE(Exceptions().items.empty());
-  EXPECT_EQ(app().state().gExceptionList, (Lines{"", "", ""}));
-  app_.reset();
-  Main();
-  EXPECT_EQ(Exceptions().items, (Lines{"a.com", "b.com", "c.com"}));
+  ListCommand("cmdClearException");
+  EXPECT_TRUE(Exceptions().items().empty());
+  EXPECT_EQ(state().gExceptionList, (Lines{"", "", ""}));
+  Restart();
+  ASSERT_TRUE(OpenMain());
+  EXPECT_EQ(Exceptions().items(), (Lines{"a.com", "b.com", "c.com"}));
 }
 
 TEST_F(ListsTest, ClearedHistoryIsWrittenAtExit) {
-  Command("cmdClearHistory");
-  EXPECT_TRUE(History().items.empty());
-  EXPECT_EQ(ReadFile(kHistoryListFile), "http://x/1\r\nhttp://x/2\r\n");
+  ListCommand("cmdClearHistory");
+  EXPECT_TRUE(History().items().empty());
+  EXPECT_EQ(folder().Read(kHistoryListFile), "http://x/1\r\nhttp://x/2\r\n");
   SaveHistoryList(app());
-  EXPECT_EQ(ReadFile(kHistoryListFile), "");
+  EXPECT_EQ(folder().Read(kHistoryListFile), "");
 }
 
 TEST_F(ListsTest, ShowingOneListHidesTheOther) {
-  Command("cmdException");
+  ASSERT_FALSE(Exceptions().has_focus());
+  ListCommand("cmdException");
   EXPECT_TRUE(Exceptions().visible());
   EXPECT_FALSE(History().visible());
-  EXPECT_EQ(Exceptions().focus_count, 1);
-  Command("cmdHistory");
+  EXPECT_TRUE(Exceptions().has_focus());
+  ListCommand("cmdHistory");
   EXPECT_FALSE(Exceptions().visible());
   EXPECT_TRUE(History().visible());
-  EXPECT_EQ(History().focus_count, 1);
+  EXPECT_TRUE(History().has_focus());
 }
 
 TEST_F(ListsTest, GoOpensTheEntryAtTheSelectedIndex) {
-  Exceptions().Click(2);
-  Command("cmdGoException");
-  EXPECT_EQ(Status(), "Navigating to site...");
-  ASSERT_FALSE(fakes_.shell.opened.empty());
-  EXPECT_NE(fakes_.shell.opened.back().find("c.com"), std::string::npos);
-  const auto opened = fakes_.shell.opened.size();
-  Command("cmdGoHistory");  // index 2 is past the History List's end
-  EXPECT_EQ(Status(), "Please select a Web address from the list.");
-  EXPECT_EQ(fakes_.shell.opened.size(), opened);
+  Click(Exceptions(), 2);
+  ListCommand("cmdGoException");
+  EXPECT_EQ(status(), "Navigating to site...");
+  ASSERT_FALSE(opened().empty());
+  EXPECT_NE(opened().back().find("c.com"), std::string::npos);
+  const auto count = opened().size();
+  ListCommand("cmdGoHistory");  // index 2 is past the History List's end
+  EXPECT_EQ(status(), "Please select a Web address from the list.");
+  EXPECT_EQ(opened().size(), count);
 }
 
 // Hints of the commands that look at the selection.
@@ -201,27 +207,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(ListHintTest, ShowsItsText) {
   const HintCase& c = GetParam();
   const bool history = std::string(c.command).find("History") != std::string::npos;
-  Main();
-  FakeListBox& list = history ? History() : Exceptions();
+  ASSERT_TRUE(OpenMain());
+  HeadlessListBox& list = history ? History() : Exceptions();
   for (int i = 0; i < c.list_size; ++i) {
     AddItemToList(app(), list, "entry" + std::to_string(i));
   }
   if (!c.selected.empty()) {
     AddItemToList(app(), list, c.selected);
-    list.Click(list.count() - 1);
+    Click(list, list.count() - 1);
   }
-  Command(c.command);
-  EXPECT_EQ(Status(), c.hint);
+  main().txtURL->SetFocus();
+  ListCommand(c.command);
+  EXPECT_EQ(status(), c.hint);
   if (std::string(c.command).starts_with("cmdGo")) {
-    EXPECT_EQ(list.focus_count, 1);
+    EXPECT_TRUE(list.has_focus());
   }
 }
 
 TEST_F(CoreTest, UnknownNamesAreNoListCommands) {
-  Main();
+  ASSERT_TRUE(OpenMain());
   EXPECT_FALSE(RunListCommand(app(), "cmdexception"));
   EXPECT_FALSE(RunListCommand(app(), "cmdSound"));
 }
 
 }  // namespace
-}  // namespace quellwin::fakes
+}  // namespace quellwin::testing

@@ -4,29 +4,38 @@
 #include "core/counters.h"
 #include "core/encoding.h"
 #include "core/startup.h"
-#include "core_fixture.h"
+#include "core_test.h"
 
-namespace quellwin::fakes {
+namespace quellwin::testing {
 namespace {
 
 class StartupTest : public CoreTest {
  protected:
   std::string Encoded(const std::string& plain) {
-    Platform platform = fakes_.Make(folder_);
     std::string text = plain;
-    return encrypt(platform, text);
+    return encrypt(app().platform(), text);
   }
   // The start-up sequence must end the program with exactly this message.
   void ExpectStartEndsWith(const std::string& message) {
-    EXPECT_TRUE(Ends([&] { Main(); }));
-    ASSERT_EQ(fakes_.messages.shown.size(), 1u);
-    EXPECT_EQ(fakes_.messages.shown[0], message);
-    EXPECT_EQ(fakes_.program.ended, 1);
+    EXPECT_FALSE(OpenMain());
+    EXPECT_TRUE(ended());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, message);
+    EXPECT_EQ(exit_code(), 1);
+  }
+  // The main window's control of that name.
+  const HeadlessNode& Node(const std::string& name) {
+    const HeadlessNode* node = toolkit().FindNode("frmMain", name);
+    if (node == nullptr) {
+      throw std::out_of_range("no control " + name);
+    }
+    return *node;
   }
 };
 
 TEST_F(StartupTest, EmptyStoreGivesTheFirstRun) {
-  FrmMain& form = Main();
+  ASSERT_TRUE(OpenMain());
+  FrmMain& form = main();
   const SharedState& state = app().state();
   EXPECT_FALSE(state.gSoundOn);
   EXPECT_FALSE(form.mPop[5].checked);
@@ -34,9 +43,10 @@ TEST_F(StartupTest, EmptyStoreGivesTheFirstRun) {
   EXPECT_TRUE(state.gBlockArmed);
   EXPECT_EQ(state.gHistoricalCount, 0);
   EXPECT_EQ(state.gExceptionList, std::vector<std::string>{""});
-  EXPECT_EQ(fakes_.toolkit.Get<FakeMovie>("shkMain").movie, (folder_ / "main.swf").string());
+  EXPECT_EQ(movie().movie(), (folder() / "main.swf").string());
   // Sized, but left where the window system put it.
-  EXPECT_EQ(form.window->geometry(), (Rect{1200, 900, 6810, 5160}));
+  EXPECT_EQ(form.window->geometry(),
+            (Rect{kDefaultWindowPlace.left, kDefaultWindowPlace.top, 6810, 5160}));
   EXPECT_TRUE(form.window->top_most());
   EXPECT_EQ(form.lblSession->text(), "Session: 0");
   EXPECT_EQ(form.lblHistorical->text(), "Historical: 0");
@@ -45,22 +55,24 @@ TEST_F(StartupTest, EmptyStoreGivesTheFirstRun) {
   EXPECT_EQ(form.mStoredCount, "");
   EXPECT_EQ(form.txtURL->text(), "");
   EXPECT_NE(form.IEWin, nullptr);
-  EXPECT_TRUE(fakes_.messages.shown.empty());
-  EXPECT_FALSE(fakes_.program.ended);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_FALSE(ended());
 
-  FakeTrayIcon& tray = *fakes_.toolkit.tray;
-  EXPECT_TRUE(tray.show_icon());
-  EXPECT_EQ(tray.tool_tip(), "Tandrel Quellwin ");
-  EXPECT_EQ(tray.icon(), kMainIcon);
+  EXPECT_TRUE(tray().show_icon());
+  EXPECT_EQ(tray().tool_tip(), "Tandrel Quellwin ");
+  // Set by the start-up, not left at the toolkit's first icon.
+  ASSERT_FALSE(tray().icon_history().empty());
+  EXPECT_EQ(tray().icon_history().back(), kMainIcon);
 
-  auto& reminder = fakes_.toolkit.Get<FakeComboBox>("cmbReminder");
-  EXPECT_EQ(reminder.items,
+  auto& reminder = Get<HeadlessComboBox>("frmMain", "cmbReminder");
+  EXPECT_EQ(reminder.items(),
             (std::vector<std::string>{"0", "1", "5", "15", "30", "45", "60", "90", "180", "360"}));
   EXPECT_EQ(reminder.list_index(), 0);
 }
 
 TEST_F(StartupTest, MainWindowIsBuiltAsDesigned) {
-  FrmMain& form = Main();
+  ASSERT_TRUE(OpenMain());
+  FrmMain& form = main();
   const struct {
     const char* name;
     const char* parent;
@@ -83,20 +95,20 @@ TEST_F(StartupTest, MainWindowIsBuiltAsDesigned) {
       {"cmbReminder", "", {180, 1740, 810, 315}, false},
   };
   for (const auto& control : layout) {
-    const Control& c = *fakes_.toolkit.controls.at(control.name);
+    const auto& c = dynamic_cast<const Control&>(Node(control.name));
     EXPECT_EQ(c.geometry(), control.twips) << control.name;
     EXPECT_EQ(c.visible(), control.visible) << control.name;
-    EXPECT_EQ(fakes_.toolkit.parents.at(control.name), control.parent) << control.name;
+    EXPECT_EQ(Node(control.name).parent_name(), control.parent) << control.name;
   }
-  EXPECT_EQ(fakes_.toolkit.Get<FakeMovie>("shkMain").geometry(), (Rect{15, 45, 6750, 4410}));
-  EXPECT_FALSE(fakes_.toolkit.Get<FakeMovie>("shkMain").loops);
+  EXPECT_EQ(movie().geometry(), (Rect{15, 45, 6750, 4410}));
+  EXPECT_FALSE(movie().loop());
   const FontSpec bold{"Tahoma", 8.25, true};
   for (const char* label : {"lblStatus", "lblSession", "lblHistorical"}) {
-    EXPECT_EQ(fakes_.toolkit.Get<FakeLabel>(label).font(), bold) << label;
+    EXPECT_EQ(Get<HeadlessLabel>("frmMain", label).font(), bold) << label;
   }
-  EXPECT_EQ(Exceptions().font_, bold);
-  EXPECT_EQ(fakes_.toolkit.Get<FakeCheckBox>("chkShow").caption(), "Show Tandrel Quellwin ");
-  EXPECT_EQ(fakes_.toolkit.Get<FakePanel>("fraOptions").caption(), "On reminder...");
+  EXPECT_EQ(Exceptions().font(), bold);
+  EXPECT_EQ(Get<HeadlessCheckBox>("frmMain", "chkShow").caption(), "Show Tandrel Quellwin ");
+  EXPECT_EQ(Get<HeadlessPanel>("frmMain", "fraOptions").caption(), "On reminder...");
 
   const struct {
     const char* name;
@@ -107,7 +119,7 @@ TEST_F(StartupTest, MainWindowIsBuiltAsDesigned) {
                 {"tmrHeart", 100, false},
                 {"tmrReminder", 1000, false}};
   for (const auto& timer : timers) {
-    const FakeTimer& t = *fakes_.toolkit.timers.at(timer.name);
+    const auto& t = Get<HeadlessTimer>("frmMain", timer.name);
     EXPECT_EQ(t.interval_ms(), timer.interval_ms) << timer.name;
     EXPECT_EQ(t.enabled(), timer.enabled) << timer.name;
     EXPECT_TRUE(t.on_tick) << timer.name;
@@ -135,10 +147,10 @@ TEST_F(StartupTest, MainWindowIsBuiltAsDesigned) {
 TEST_F(StartupTest, SoundIsOnOnlyForCapitalT) {
   for (const auto& [value, on] :
        {std::pair{"T", true}, {"t", false}, {"F", false}, {"True", false}, {" T", false}}) {
-    fakes_.settings.values.clear();
-    app_.reset();
+    ClearSettings();
+    Restart();
     Set("Sound", "Boolean", value);
-    FrmMain& form = Main();
+    FrmMain& form = main();
     EXPECT_EQ(app().state().gSoundOn, on) << value;
     EXPECT_EQ(form.mPop[5].checked, on) << value;
   }
@@ -147,20 +159,20 @@ TEST_F(StartupTest, SoundIsOnOnlyForCapitalT) {
 TEST_F(StartupTest, NormalizeIsOnOnlyForTrue) {
   for (const auto& [value, on] :
        {std::pair{"True", true}, {"False", false}, {"true", false}, {"1", false}}) {
-    app_.reset();
+    Restart();
     Set("Options", "Normalize", value);
-    Main();
+    ASSERT_TRUE(OpenMain());
     EXPECT_EQ(app().state().gNormalize, on) << value;
   }
 }
 
 TEST_F(StartupTest, ThemeOfFewerThanTwoCharactersMeansTheStandardMovie) {
-  for (const auto& [value, movie] :
+  for (const auto& [value, file] :
        {std::pair{"x", "main.swf"}, {"", "main.swf"}, {"dark.swf", "dark.swf"}, {"ab", "ab"}}) {
-    app_.reset();
+    Restart();
     Set("Theme", "SWF", value);
-    Main();
-    EXPECT_EQ(fakes_.toolkit.Get<FakeMovie>("shkMain").movie, (folder_ / movie).string()) << value;
+    ASSERT_TRUE(OpenMain());
+    EXPECT_EQ(movie().movie(), (folder() / file).string()) << value;
   }
 }
 
@@ -169,9 +181,9 @@ TEST_F(StartupTest, PlacementNeedsBothValuesAndTakesTheirLeadingNumbers) {
     std::optional<std::string> x, y;
     std::int32_t left, top;
   } cases[] = {
-      {"300", std::nullopt, 1200, 900},
-      {std::nullopt, "300", 1200, 900},
-      {"", "300", 1200, 900},
+      {"300", std::nullopt, kDefaultWindowPlace.left, kDefaultWindowPlace.top},
+      {std::nullopt, "300", kDefaultWindowPlace.left, kDefaultWindowPlace.top},
+      {"", "300", kDefaultWindowPlace.left, kDefaultWindowPlace.top},
       {"300", "450", 300, 450},
       {"12abc", "-40", 12, -40},
       {"abc", " ", 0, 0},
@@ -180,15 +192,15 @@ TEST_F(StartupTest, PlacementNeedsBothValuesAndTakesTheirLeadingNumbers) {
        std::numeric_limits<std::int32_t>::min()},
   };
   for (const auto& c : cases) {
-    fakes_.settings.values.clear();
-    app_.reset();
+    ClearSettings();
+    Restart();
     if (c.x) {
       Set("Placement", "X", *c.x);
     }
     if (c.y) {
       Set("Placement", "Y", *c.y);
     }
-    const Rect geometry = Main().window->geometry();
+    const Rect geometry = main().window->geometry();
     EXPECT_EQ(geometry.left, c.left) << c.x.value_or("-") << "," << c.y.value_or("-");
     EXPECT_EQ(geometry.top, c.top) << c.x.value_or("-") << "," << c.y.value_or("-");
   }
@@ -198,9 +210,9 @@ TEST_F(StartupTest, StoredCountIsDecoded) {
   const std::string stored = Encoded("40000");
   Set("Counter", "Historical", stored);
   Set("txtURL", "URL", "www.example.com");
-  FrmMain& form = Main();
-  EXPECT_EQ(app().state().gHistoricalCount, 40000);
-  EXPECT_EQ(app().state().gEncodedCount, "40000");
+  FrmMain& form = main();
+  EXPECT_EQ(state().gHistoricalCount, 40000);
+  EXPECT_EQ(state().gEncodedCount, "40000");
   EXPECT_EQ(form.mStoredCount, stored);
   EXPECT_EQ(form.lblHistorical->text(), "Historical: 40000");
   EXPECT_EQ(form.txtURL->text(), "www.example.com");
@@ -209,7 +221,7 @@ TEST_F(StartupTest, StoredCountIsDecoded) {
 TEST_F(StartupTest, UndecodableCountEndsWithTheDecoderMessage) {
   Set("Counter", "Historical", "garbage");
   ExpectStartEndsWith("5 - Invalid procedure call or argument mEnDeCrypt decrypt Error.");
-  EXPECT_FALSE(fakes_.toolkit.tray->show_icon());
+  EXPECT_FALSE(tray().show_icon());
 }
 
 TEST_F(StartupTest, CountThatIsNoNumberEndsWithTheLoadMessage) {
@@ -223,51 +235,53 @@ TEST_F(StartupTest, CountBeyondLongEndsWithOverflow) {
 }
 
 TEST_F(StartupTest, SecondInstanceEndsSilently) {
-  fakes_.instance.free = false;
+  headless().instance().SetOtherInstanceRunning(true);
   Set("Sound", "Boolean", "T");
-  EXPECT_TRUE(Ends([&] { Main(); }));
-  EXPECT_EQ(fakes_.program.ended, 0);
-  EXPECT_TRUE(fakes_.messages.shown.empty());
-  EXPECT_FALSE(app().state().gSoundOn);
-  EXPECT_FALSE(fakes_.toolkit.tray->show_icon());
-  EXPECT_EQ(fakes_.toolkit.Get<FakeMovie>("shkMain").movie, "");
+  EXPECT_FALSE(OpenMain());
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(exit_code(), 0);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_FALSE(state().gSoundOn);
+  EXPECT_FALSE(tray().show_icon());
+  EXPECT_EQ(movie().movie(), "");
 }
 
 TEST_F(StartupTest, MissingListFileEndsWithAReportNamingIt) {
   for (const char* name : {kExceptionListFile, kHistoryListFile}) {
-    fakes_.messages.shown.clear();
-    app_.reset();
-    WriteFile(kExceptionListFile, "");
-    WriteFile(kHistoryListFile, "");
-    std::filesystem::remove(folder_ / name);
-    EXPECT_TRUE(Ends([&] { Main(); })) << name;
-    ASSERT_EQ(fakes_.messages.shown.size(), 1u);
-    EXPECT_NE(fakes_.messages.shown[0].find(name), std::string::npos) << fakes_.messages.shown[0];
-    EXPECT_FALSE(fakes_.toolkit.tray->show_icon());
+    Restart();
+    const auto before = messages().size();
+    folder().Write(kExceptionListFile, "");
+    folder().Write(kHistoryListFile, "");
+    folder().Remove(name);
+    EXPECT_FALSE(OpenMain()) << name;
+    EXPECT_TRUE(ended()) << name;
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_NE(LastMessage().find(name), std::string::npos) << LastMessage();
+    EXPECT_FALSE(tray().show_icon());
   }
 }
 
 TEST_F(StartupTest, SessionDateUsesTheLocaleSeparator) {
-  fakes_.dates.today = {2024, 12, 3};
-  fakes_.dates.separator = '.';
-  EXPECT_EQ(Main().mSessionStart, "12.03.2024");
-  Main().lblSession->on_mouse_move();
-  EXPECT_EQ(Status(), "Session Counter includes popup windows removed since 12.03.2024.");
-  Main().lblHistorical->on_mouse_move();
-  EXPECT_EQ(Status(), "Historical Counter includes all popup windows removed.");
+  headless().dates().SetToday({2024, 12, 3});
+  headless().dates().SetSeparator('.');
+  EXPECT_EQ(main().mSessionStart, "12.03.2024");
+  ASSERT_TRUE(Run([&] { main().lblSession->on_mouse_move(); }));
+  EXPECT_EQ(status(), "Session Counter includes popup windows removed since 12.03.2024.");
+  ASSERT_TRUE(Run([&] { main().lblHistorical->on_mouse_move(); }));
+  EXPECT_EQ(status(), "Historical Counter includes all popup windows removed.");
 }
 
 TEST_F(StartupTest, ClosingFromOutsideOnlyTakesTheIconOutOfTheTray) {
-  FrmMain& form = Main();
-  app().state().gHistoricalCount = 7;
-  form.window->on_query_close();
-  EXPECT_FALSE(fakes_.toolkit.tray->show_icon());
-  fakes_.toolkit.tray->SetShowIcon(true);
-  form.window->on_unload();
-  EXPECT_FALSE(fakes_.toolkit.tray->show_icon());
-  EXPECT_FALSE(Stored("Counter", "Historical"));
-  EXPECT_FALSE(Stored("Placement", "X"));
-  EXPECT_FALSE(fakes_.program.ended);
+  FrmMain& form = main();
+  state().gHistoricalCount = 7;
+  ASSERT_TRUE(Run([&] { form.window->on_query_close(); }));
+  EXPECT_FALSE(tray().show_icon());
+  tray().SetShowIcon(true);
+  ASSERT_TRUE(Run([&] { form.window->on_unload(); }));
+  EXPECT_FALSE(tray().show_icon());
+  EXPECT_FALSE(setting("Counter", "Historical"));
+  EXPECT_FALSE(setting("Placement", "X"));
+  EXPECT_FALSE(ended());
 }
 
 TEST(SaturatingIncrement, StopsAtTheMaximum) {
@@ -278,4 +292,4 @@ TEST(SaturatingIncrement, StopsAtTheMaximum) {
 }
 
 }  // namespace
-}  // namespace quellwin::fakes
+}  // namespace quellwin::testing

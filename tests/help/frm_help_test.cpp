@@ -6,32 +6,33 @@
 #include <string>
 #include <vector>
 
-#include "../tips/test_program.h"
 #include "help/auto_find.h"
 #include "help/help_files.h"
+#include "support/test_program.h"
 
 namespace quellwin {
 namespace {
 
+using testing::ProgramTest;
 using testing::TestProgram;
 
 constexpr const char* kKeywords =
     "Blocking popups,blocking\r\nPopups and how,blocking2\r\npopcorn,corn\r\nThemes,themes\r\n";
 constexpr const char* kQuestions = "How do I block?,blocking\r\nWhat is Normalize?,normalize\r\n";
 
-class HelpWindow : public ::testing::Test {
+class HelpWindow : public ProgramTest {
  protected:
   void SetUp() override {
-    program_.folder.Write("help/keywords.txt", kKeywords);
-    program_.folder.Write("help/questions.txt", kQuestions);
+    folder().Write("help/keywords.txt", kKeywords);
+    folder().Write("help/questions.txt", kQuestions);
   }
   bool Open() {
-    return program_.Deliver([&] { program_.app.ShowHelpWindow(); });
+    return Run([&] { app().ShowHelpWindow(); });
   }
-  FrmHelp& Help() { return *program_.app.help_window(); }
+  FrmHelp& Help() { return *app().help_window(); }
   template <class T>
   T& Control(const std::string& name) {
-    return program_.Get<T>("frmHelp", name);
+    return Get<T>("frmHelp", name);
   }
   HeadlessMovie& Movie() { return Control<HeadlessMovie>("shkHelp"); }
   bool Command(const std::string& name) { return Movie().SendFSCommand("FSCommand", name); }
@@ -54,24 +55,20 @@ class HelpWindow : public ::testing::Test {
     }
     return calls;
   }
-  bool Deliver(const std::function<void()>& event) { return program_.Deliver(event); }
-
-  TestProgram program_;
 };
 
 const std::vector<bool> kAllHidden{false, false, false, false};
 
 TEST_F(HelpWindow, LoadsTheMovieTheListsAndHiddenPanels) {
   ASSERT_TRUE(Open());
-  HeadlessWindow* window = program_.Window("frmHelp");
+  HeadlessWindow* window = Window("frmHelp");
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->visible());
   EXPECT_EQ(window->caption(), "Tandrel Quellwin - Help");
   EXPECT_EQ(window->window_kind(), WindowKind::Help);
   EXPECT_EQ(window->geometry().width, 7605);
   EXPECT_EQ(window->geometry().height, 9630);
-  const std::string movie =
-      (program_.folder.path() / "").string() + "help/tandrel_quellwin_help.swf";
+  const std::string movie = (folder().path() / "").string() + "help/tandrel_quellwin_help.swf";
   EXPECT_EQ(Movie().calls(),
             (std::vector<std::string>{"SetMovie " + movie, "SetScaleMode 2", "SetStacking below",
                                       "SetWMode Window", "SetLoop true"}));
@@ -104,8 +101,8 @@ TEST(HelpFileLines, KeepLabelsAlignedWhateverTheLineEnds) {
 }
 
 TEST_F(HelpWindow, EmptyLinesGiveNoEntriesAndLabelsStayAligned) {
-  program_.folder.Write("help/keywords.txt", "\r\nA,la\r\n\r\nB,lb,x,y\rC,lc\nD,ld\r\n\r\n");
-  program_.folder.Write("help/questions.txt", ",empty\r\nQ,lq");
+  folder().Write("help/keywords.txt", "\r\nA,la\r\n\r\nB,lb,x,y\rC,lc\nD,ld\r\n\r\n");
+  folder().Write("help/questions.txt", ",empty\r\nQ,lq");
   ASSERT_TRUE(Open());
   EXPECT_EQ(Keywords().items(), (std::vector<std::string>{"A", "B", "C", "D"}));
   EXPECT_EQ(Help().mKeywordLabels, (std::vector<std::string>{"la", "lb", "lc", "ld"}));
@@ -114,18 +111,18 @@ TEST_F(HelpWindow, EmptyLinesGiveNoEntriesAndLabelsStayAligned) {
 }
 
 TEST_F(HelpWindow, EmptyFilesGiveEmptyLists) {
-  program_.folder.Write("help/keywords.txt", "");
-  program_.folder.Write("help/questions.txt", "\r\n\r\n");
+  folder().Write("help/keywords.txt", "");
+  folder().Write("help/questions.txt", "\r\n\r\n");
   ASSERT_TRUE(Open());
   EXPECT_EQ(Keywords().count(), 0);
   EXPECT_EQ(Questions().count(), 0);
   // Nothing to show and nothing to find.
   ASSERT_TRUE(Command("cmdSearchHelp"));
   ASSERT_TRUE(Command("cmdShowMe"));
-  ASSERT_TRUE(Deliver([&] { Search().SetText("x"); }));
-  ASSERT_TRUE(Deliver([&] { Search().SetText(""); }));
+  ASSERT_TRUE(Run([&] { Search().SetText("x"); }));
+  ASSERT_TRUE(Run([&] { Search().SetText(""); }));
   EXPECT_TRUE(LabelCalls().empty());
-  EXPECT_FALSE(program_.headless.ended());
+  EXPECT_FALSE(ended());
 }
 
 struct LoadErrorCase {
@@ -149,46 +146,53 @@ TEST_F(HelpWindow, LoadErrorsEndTheProgram) {
     for (auto [file, text] : {std::pair{"help/keywords.txt", c.keywords},
                               std::pair{"help/questions.txt", c.questions}}) {
       if (text != nullptr) {
-        program.folder.Write(file, text);
+        program.folder().Write(file, text);
       }
     }
-    EXPECT_FALSE(program.Deliver([&] { program.app.ShowHelpWindow(); })) << c.what;
-    EXPECT_TRUE(program.headless.ended()) << c.what;
+    EXPECT_FALSE(program.Run([&] { program.app().ShowHelpWindow(); })) << c.what;
+    EXPECT_TRUE(program.ended()) << c.what;
     EXPECT_EQ(program.LastMessage(), c.message) << c.what;
   }
 }
 
 TEST_F(HelpWindow, MissingMovieIsNoError) {
   ASSERT_TRUE(Open());
-  EXPECT_FALSE(program_.headless.ended());
-  EXPECT_TRUE(program_.headless.messages().shown().empty());
+  EXPECT_FALSE(ended());
+  EXPECT_TRUE(messages().empty());
 }
 
+// How the search panel looks with one of its two tabs in front.
+struct TabLook {
+  const char* name;
+  std::vector<bool> panels;  // as PanelsShown() gives them
+  std::int32_t keywords_tab_top;
+  Rect questions_tab;
+  bool keywords_bold;  // the other label is bold otherwise
+  std::int32_t current_tab;
+};
+
+const TabLook kKeywordTab{
+    "keywords", {true, false, true, true}, 1830, {1935, 1890, 2115, 380}, true, 1};
+const TabLook kQuestionTab{
+    "questions", {false, true, true, true}, 1890, {1935, 1830, 2115, 430}, false, 2};
+
 TEST_F(HelpWindow, SearchHelpShowsTheKeywordPanelWithBothTabs) {
+  const auto expect_look = [&](const TabLook& look) {
+    SCOPED_TRACE(look.name);
+    EXPECT_EQ(PanelsShown(), look.panels);
+    EXPECT_EQ(Control<HeadlessPanel>("tabKeywords").geometry().top, look.keywords_tab_top);
+    EXPECT_EQ(Control<HeadlessPanel>("tabQuestions").geometry(), look.questions_tab);
+    EXPECT_EQ(Control<HeadlessLabel>("lblKeywords").font().bold, look.keywords_bold);
+    EXPECT_EQ(Control<HeadlessLabel>("lblQuestions").font().bold, !look.keywords_bold);
+    EXPECT_EQ(Help().mCurrentTab, look.current_tab);
+  };
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Command("cmdSearchHelp"));
-  EXPECT_EQ(PanelsShown(), (std::vector<bool>{true, false, true, true}));
-  EXPECT_EQ(Control<HeadlessPanel>("tabKeywords").geometry().top, 1830);
-  EXPECT_EQ(Control<HeadlessPanel>("tabQuestions").geometry(), (Rect{1935, 1890, 2115, 380}));
-  EXPECT_TRUE(Control<HeadlessLabel>("lblKeywords").font().bold);
-  EXPECT_FALSE(Control<HeadlessLabel>("lblQuestions").font().bold);
-  EXPECT_EQ(Help().mCurrentTab, 1);
-
-  ASSERT_TRUE(Deliver([&] { Control<HeadlessLabel>("lblQuestions").on_click(); }));
-  EXPECT_EQ(PanelsShown(), (std::vector<bool>{false, true, true, true}));
-  EXPECT_EQ(Control<HeadlessPanel>("tabKeywords").geometry().top, 1890);
-  EXPECT_EQ(Control<HeadlessPanel>("tabQuestions").geometry(), (Rect{1935, 1830, 2115, 430}));
-  EXPECT_FALSE(Control<HeadlessLabel>("lblKeywords").font().bold);
-  EXPECT_TRUE(Control<HeadlessLabel>("lblQuestions").font().bold);
-  EXPECT_EQ(Help().mCurrentTab, 2);
-
-  ASSERT_TRUE(Deliver([&] { Control<HeadlessLabel>("lblKeywords").on_click(); }));
-  EXPECT_EQ(PanelsShown(), (std::vector<bool>{true, false, true, true}));
-  EXPECT_EQ(Control<HeadlessPanel>("tabKeywords").geometry().top, 1830);
-  EXPECT_EQ(Control<HeadlessPanel>("tabQuestions").geometry(), (Rect{1935, 1890, 2115, 380}));
-  EXPECT_TRUE(Control<HeadlessLabel>("lblKeywords").font().bold);
-  EXPECT_FALSE(Control<HeadlessLabel>("lblQuestions").font().bold);
-  EXPECT_EQ(Help().mCurrentTab, 1);
+  expect_look(kKeywordTab);
+  ASSERT_TRUE(Run([&] { Control<HeadlessLabel>("lblQuestions").on_click(); }));
+  expect_look(kQuestionTab);
+  ASSERT_TRUE(Run([&] { Control<HeadlessLabel>("lblKeywords").on_click(); }));
+  expect_look(kKeywordTab);
 
   ASSERT_TRUE(Command("cmdSearchBack"));
   EXPECT_EQ(PanelsShown(), kAllHidden);
@@ -201,7 +205,7 @@ TEST_F(HelpWindow, SearchHelpShowsTheKeywordPanelWithBothTabs) {
 TEST_F(HelpWindow, ShowMeRunsTheChosenEntryOfTheChosenTab) {
   ASSERT_TRUE(Open());
   // Before any tab was chosen nothing happens, even with a selection.
-  ASSERT_TRUE(Deliver([&] { Keywords().UserSelect(2); }));
+  ASSERT_TRUE(Run([&] { Keywords().UserSelect(2); }));
   ASSERT_TRUE(Command("cmdShowMe"));
   EXPECT_TRUE(LabelCalls().empty());
 
@@ -212,25 +216,25 @@ TEST_F(HelpWindow, ShowMeRunsTheChosenEntryOfTheChosenTab) {
 
   // The question tab with nothing selected: the panels stay.
   ASSERT_TRUE(Command("cmdSearchHelp"));
-  ASSERT_TRUE(Deliver([&] { Control<HeadlessLabel>("lblQuestions").on_click(); }));
+  ASSERT_TRUE(Run([&] { Control<HeadlessLabel>("lblQuestions").on_click(); }));
   ASSERT_TRUE(Command("cmdShowMe"));
   EXPECT_EQ(LabelCalls().size(), 1u);
   EXPECT_EQ(PanelsShown(), (std::vector<bool>{false, true, true, true}));
-  ASSERT_TRUE(Deliver([&] { Questions().UserSelect(1); }));
+  ASSERT_TRUE(Run([&] { Questions().UserSelect(1); }));
   ASSERT_TRUE(Command("cmdShowMe"));
   EXPECT_EQ(LabelCalls().back(), "TCallLabel / normalize");
   EXPECT_EQ(PanelsShown(), kAllHidden);
 }
 
 TEST_F(HelpWindow, AnEntryWithEmptyTextRunsOnDoubleClickButNotOnShowMe) {
-  program_.folder.Write("help/questions.txt", ",hidden\r\nQ,lq\r\n");
+  folder().Write("help/questions.txt", ",hidden\r\nQ,lq\r\n");
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Command("cmdSearchHelp"));
-  ASSERT_TRUE(Deliver([&] { Control<HeadlessLabel>("lblQuestions").on_click(); }));
-  ASSERT_TRUE(Deliver([&] { Questions().UserSelect(0); }));
+  ASSERT_TRUE(Run([&] { Control<HeadlessLabel>("lblQuestions").on_click(); }));
+  ASSERT_TRUE(Run([&] { Questions().UserSelect(0); }));
   ASSERT_TRUE(Command("cmdShowMe"));
   EXPECT_TRUE(LabelCalls().empty());
-  ASSERT_TRUE(Deliver([&] { Questions().on_double_click(); }));
+  ASSERT_TRUE(Run([&] { Questions().on_double_click(); }));
   EXPECT_EQ(LabelCalls(), (std::vector<std::string>{"TCallLabel / hidden"}));
   EXPECT_EQ(PanelsShown(), kAllHidden);
 }
@@ -238,15 +242,15 @@ TEST_F(HelpWindow, AnEntryWithEmptyTextRunsOnDoubleClickButNotOnShowMe) {
 TEST_F(HelpWindow, DoubleClicksRunTheSelectedLabelAndIgnoreNoSelection) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Command("cmdSearchHelp"));
-  ASSERT_TRUE(Deliver([&] { Keywords().on_double_click(); }));
-  ASSERT_TRUE(Deliver([&] { Questions().on_double_click(); }));
+  ASSERT_TRUE(Run([&] { Keywords().on_double_click(); }));
+  ASSERT_TRUE(Run([&] { Questions().on_double_click(); }));
   EXPECT_TRUE(LabelCalls().empty());
   EXPECT_EQ(PanelsShown(), (std::vector<bool>{true, false, true, true}));
 
-  ASSERT_TRUE(Deliver([&] { Keywords().UserSelect(3); }));
-  ASSERT_TRUE(Deliver([&] { Keywords().on_double_click(); }));
-  ASSERT_TRUE(Deliver([&] { Questions().UserSelect(0); }));
-  ASSERT_TRUE(Deliver([&] { Questions().on_double_click(); }));
+  ASSERT_TRUE(Run([&] { Keywords().UserSelect(3); }));
+  ASSERT_TRUE(Run([&] { Keywords().on_double_click(); }));
+  ASSERT_TRUE(Run([&] { Questions().UserSelect(0); }));
+  ASSERT_TRUE(Run([&] { Questions().on_double_click(); }));
   EXPECT_EQ(LabelCalls(),
             (std::vector<std::string>{"TCallLabel / themes", "TCallLabel / blocking"}));
   EXPECT_EQ(PanelsShown(), kAllHidden);
@@ -270,7 +274,7 @@ TEST_F(HelpWindow, AutoFindScrollsToTheFirstEntryBeginningWithTheText) {
       {"Themes!", 3, -1, false},  {"", 0, -1, false},  // empty: back to the top, no selection
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(Deliver([&] {
+    ASSERT_TRUE(Run([&] {
       Search().SetText("reset");
       Keywords().SetTopIndex(3);
       Keywords().SetListIndex(3);
@@ -291,7 +295,7 @@ TEST(AutoFindMatch, FoldsLatin1LettersToo) {
 
 TEST_F(HelpWindow, ClickingAKeywordCopiesItIntoTheSearchBox) {
   ASSERT_TRUE(Open());
-  ASSERT_TRUE(Deliver([&] { Keywords().UserSelect(2); }));
+  ASSERT_TRUE(Run([&] { Keywords().UserSelect(2); }));
   EXPECT_EQ(Search().text(), "popcorn");
   EXPECT_EQ(Keywords().top_index(), 2);
   EXPECT_EQ(Keywords().list_index(), 2);
@@ -303,12 +307,12 @@ TEST_F(HelpWindow, LeavingTheSearchBoxTakesTheSelectedEntry) {
   auto& list = Keywords();
   auto& box = Search();
   // Without typing since it got the focus: the selection's text, or empty.
-  ASSERT_TRUE(Deliver([&] { box.SetFocus(); }));
+  ASSERT_TRUE(Run([&] { box.SetFocus(); }));
   EXPECT_TRUE(Help().mFindHit);
-  ASSERT_TRUE(Deliver([&] { list.SetFocus(); }));
+  ASSERT_TRUE(Run([&] { list.SetFocus(); }));
   EXPECT_EQ(box.text(), "");
 
-  ASSERT_TRUE(Deliver([&] {
+  ASSERT_TRUE(Run([&] {
     list.SetListIndex(3);
     box.SetFocus();
     box.SetText("pop");  // a hit, which leaves the selection alone
@@ -317,7 +321,7 @@ TEST_F(HelpWindow, LeavingTheSearchBoxTakesTheSelectedEntry) {
   EXPECT_EQ(box.text(), "Themes");
 
   // A miss clears the flag: the typed text stays.
-  ASSERT_TRUE(Deliver([&] {
+  ASSERT_TRUE(Run([&] {
     box.SetFocus();
     box.SetText("nothing like it");
     list.SetFocus();
@@ -333,18 +337,18 @@ TEST_F(HelpWindow, ShowingAgainKeepsTheStateAndClosingReloads) {
   EXPECT_EQ(PanelsShown(), (std::vector<bool>{true, false, true, true}));
   EXPECT_EQ(Movie().calls().size(), 5u);
 
-  ASSERT_TRUE(Deliver([&] { program_.Window("frmHelp")->Close(); }));
+  ASSERT_TRUE(Run([&] { Window("frmHelp")->Close(); }));
   EXPECT_FALSE(Help().loaded());
-  program_.folder.Write("help/keywords.txt", "New,fresh\r\n");
+  folder().Write("help/keywords.txt", "New,fresh\r\n");
   ASSERT_TRUE(Open());
-  EXPECT_TRUE(program_.Window("frmHelp")->visible());
+  EXPECT_TRUE(Window("frmHelp")->visible());
   EXPECT_EQ(Keywords().items(), (std::vector<std::string>{"New"}));
   EXPECT_EQ(Help().mKeywordLabels, (std::vector<std::string>{"fresh"}));
   EXPECT_EQ(PanelsShown(), kAllHidden);
   EXPECT_EQ(Help().mCurrentTab, 0);
   // A reloaded window answers its movie as the first one did.
   ASSERT_TRUE(Command("cmdSearchHelp"));
-  ASSERT_TRUE(Deliver([&] { Keywords().UserSelect(0); }));
+  ASSERT_TRUE(Run([&] { Keywords().UserSelect(0); }));
   ASSERT_TRUE(Command("cmdShowMe"));
   EXPECT_EQ(LabelCalls(), (std::vector<std::string>{"TCallLabel / fresh"}));
 }
@@ -353,46 +357,46 @@ class HelpKey : public HelpWindow {
  protected:
   void SetUp() override {
     HelpWindow::SetUp();
-    program_.folder.Write("TIPOFDAY.TXT", "x\r\n");
-    ASSERT_TRUE(program_.Start());
-    ASSERT_TRUE(Deliver([&] { program_.Get<HeadlessButton>("frmTip", "cmdOK").on_click(); }));
+    folder().Write("TIPOFDAY.TXT", "x\r\n");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Run([&] { Get<HeadlessButton>("frmTip", "cmdOK").on_click(); }));
   }
   bool Tick() {
-    return Deliver([&] { program_.app.MainWindow().tmrObject->on_tick(); });
+    return Run([&] { app().MainWindow().tmrObject->on_tick(); });
   }
-  HeadlessMovie& Panel() { return program_.Get<HeadlessMovie>("frmMain", "shkMain"); }
+  HeadlessMovie& Panel() { return Get<HeadlessMovie>("frmMain", "shkMain"); }
 };
 
 TEST_F(HelpKey, F1OpensHelpAndHidesTheMainWindowOnEveryTickWhileHeld) {
   ASSERT_TRUE(Tick());
-  EXPECT_EQ(program_.app.help_window(), nullptr);
-  EXPECT_TRUE(program_.Window("frmMain")->visible());
+  EXPECT_EQ(app().help_window(), nullptr);
+  EXPECT_TRUE(Window("frmMain")->visible());
 
-  program_.desktop.SetKeyDown(kVkF1, true);
+  headless().desktop().SetKeyDown(kVkF1, true);
   for (int tick = 0; tick < 3; ++tick) {
     ASSERT_TRUE(Tick());
     EXPECT_EQ(Panel().frame(), 70);
-    EXPECT_FALSE(program_.Window("frmMain")->visible());
-    ASSERT_NE(program_.Window("frmHelp"), nullptr);
-    EXPECT_TRUE(program_.Window("frmHelp")->visible());
+    EXPECT_FALSE(Window("frmMain")->visible());
+    ASSERT_NE(Window("frmHelp"), nullptr);
+    EXPECT_TRUE(Window("frmHelp")->visible());
   }
   EXPECT_EQ(std::count(Panel().calls().begin(), Panel().calls().end(), "GotoFrame 70"), 3);
-  EXPECT_EQ(program_.Window("frmHelp")->times_shown(), 1);
+  EXPECT_EQ(Window("frmHelp")->times_shown(), 1);
   // Loaded once: the movie was set only the first time.
   EXPECT_EQ(Movie().calls().size(), 5u);
 
-  program_.desktop.SetKeyDown(kVkF1, false);
-  ASSERT_TRUE(Deliver([&] { program_.app.ShowMainWindow(); }));
+  headless().desktop().SetKeyDown(kVkF1, false);
+  ASSERT_TRUE(Run([&] { app().ShowMainWindow(); }));
   ASSERT_TRUE(Tick());
-  EXPECT_TRUE(program_.Window("frmMain")->visible());
+  EXPECT_TRUE(Window("frmMain")->visible());
 }
 
 TEST_F(HelpKey, AKeyStateThatCannotBeReadCountsAsUp) {
-  program_.desktop.SetKeyDown(kVkF1, true);
-  program_.desktop.SetFailing(DesktopCall::IsKeyDown, true);
-  ASSERT_TRUE(Deliver([&] { PollHelpKey(program_.app); }));
-  EXPECT_EQ(program_.app.help_window(), nullptr);
-  EXPECT_TRUE(program_.Window("frmMain")->visible());
+  headless().desktop().SetKeyDown(kVkF1, true);
+  headless().desktop().SetFailing(DesktopCall::IsKeyDown, true);
+  ASSERT_TRUE(Run([&] { PollHelpKey(app()); }));
+  EXPECT_EQ(app().help_window(), nullptr);
+  EXPECT_TRUE(Window("frmMain")->visible());
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "main_window_fixture.h"
 #include "panel/links.h"
+#include "support/test_program.h"
 #include "tray/tray_menu.h"
 
 namespace quellwin::testing {
@@ -19,17 +19,26 @@ struct HintCase {
   int frame;  // 0: no frame move
 };
 
-class FixedHintTest : public MainWindowTest, public ::testing::WithParamInterface<HintCase> {};
+// Every command first shows the status line and closes the theme list.
+class CommonStepTest : public MainWindowTest {
+ protected:
+  // Runs the command with the theme list open and the status line hidden.
+  void RunFromTheThemeList(const std::string& command) {
+    main().lstSWF->SetVisible(true);
+    main().lblStatus->SetVisible(false);
+    ClearLog();
+    ASSERT_TRUE(Command(command));
+    EXPECT_TRUE(main().lblStatus->visible());
+    EXPECT_FALSE(main().lstSWF->visible());
+  }
+};
+
+class FixedHintTest : public CommonStepTest, public ::testing::WithParamInterface<HintCase> {};
 
 TEST_P(FixedHintTest, WritesTextThenMovesToTheSectionFrame) {
   const auto& hint = GetParam();
-  main().lstSWF->SetVisible(true);
-  main().lblStatus->SetVisible(false);
-  ClearLog();
-  ASSERT_TRUE(Command(hint.command));
+  ASSERT_NO_FATAL_FAILURE(RunFromTheThemeList(hint.command));
   EXPECT_EQ(status(), hint.text);
-  EXPECT_TRUE(main().lblStatus->visible());
-  EXPECT_FALSE(main().lstSWF->visible());
   if (hint.frame != 0) {
     EXPECT_THAT(log(), ElementsAre(std::string("text ") + hint.text,
                                    "GotoFrame " + std::to_string(hint.frame)));
@@ -74,18 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Click 'Exception List' to allow popups for the domain name in the browser.", 0}));
 
 // Names outside the table, and the four section buttons, do the common step only.
-class CommonStepOnlyTest : public MainWindowTest,
+class CommonStepOnlyTest : public CommonStepTest,
                            public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(CommonStepOnlyTest, ShowsTheStatusLineAndClosesTheThemeList) {
   main().lblStatus->SetText("before");
-  main().lstSWF->SetVisible(true);
-  main().lblStatus->SetVisible(false);
-  ClearLog();
-  ASSERT_TRUE(Command(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(RunFromTheThemeList(GetParam()));
   EXPECT_EQ(status(), "before");
-  EXPECT_TRUE(main().lblStatus->visible());
-  EXPECT_FALSE(main().lstSWF->visible());
   EXPECT_THAT(log(), IsEmpty());
   EXPECT_THAT(opened(), IsEmpty());
 }
@@ -110,7 +114,7 @@ TEST_F(MainWindowTest, TipTogglesFromTheMissingDefault) {
 }
 
 TEST_F(MainWindowTest, AnyNonZeroTipCountsAsOn) {
-  headless_.settings().Write("Options", "Tip", " 7 ");
+  headless().settings().Write("Options", "Tip", " 7 ");
   ASSERT_TRUE(Command("cmdTip"));
   EXPECT_EQ(setting("Options", "Tip"), "0");
 }
@@ -118,11 +122,11 @@ TEST_F(MainWindowTest, AnyNonZeroTipCountsAsOn) {
 TEST_F(MainWindowTest, TipThatIsNoNumberEndsTheProgramThroughTheTrap) {
   for (const char* command : {"cmdTip", "cmdTipStatus"}) {
     SCOPED_TRACE(command);
-    headless_.gate().Reset();
+    headless().gate().Reset();
     const auto before = messages().size();
-    headless_.settings().Write("Options", "Tip", "yes");
+    headless().settings().Write("Options", "Tip", "yes");
     EXPECT_FALSE(Command(command));
-    EXPECT_TRUE(headless_.ended());
+    EXPECT_TRUE(ended());
     ASSERT_EQ(messages().size(), before + 1);
     EXPECT_EQ(messages().back().text, "13 - Type mismatch frmMain shkMain Error.");
     EXPECT_EQ(setting("Options", "Tip"), "yes");
@@ -136,10 +140,10 @@ TEST_F(MainWindowTest, SoundHintFollowsTheStoredValue) {
       "Click 'Sound' to turn off the animated tray icon and enable the sound.";
   ASSERT_TRUE(Command("cmdSoundStatus"));
   EXPECT_EQ(status(), to_sound);
-  headless_.settings().Write("Sound", "Boolean", "T");
+  headless().settings().Write("Sound", "Boolean", "T");
   ASSERT_TRUE(Command("cmdSoundStatus"));
   EXPECT_EQ(status(), to_animation);
-  headless_.settings().Write("Sound", "Boolean", "t");
+  headless().settings().Write("Sound", "Boolean", "t");
   ASSERT_TRUE(Command("cmdSoundStatus"));
   EXPECT_EQ(status(), to_sound);
 }
@@ -160,7 +164,7 @@ TEST_F(MainWindowTest, NormalizeTogglesStoresAndHints) {
 }
 
 TEST_F(MainWindowTest, MinimizeMovesToFrame59BeforeHiding) {
-  app_.ShowMainWindow();
+  app().ShowMainWindow();
   main().lblStatus->SetText("kept");
   main().lstException->SetVisible(true);
   main().lstHistory->SetVisible(true);
@@ -198,7 +202,7 @@ TEST_F(MainWindowTest, MoveDragsTheWindow) {
 TEST_F(MainWindowTest, CloseRunsTheExplicitExit) {
   state().gHistoricalCount = 12;
   EXPECT_FALSE(Command("cmdClose"));
-  EXPECT_TRUE(headless_.ended());
+  EXPECT_TRUE(ended());
   EXPECT_TRUE(setting("Counter", "Historical").has_value());
   EXPECT_TRUE(setting("Placement", "X").has_value());
   EXPECT_FALSE(tray().show_icon());
@@ -227,21 +231,21 @@ TEST_F(MainWindowTest, SoundCounterAndAddExceptionShareTheTrayMenuActions) {
 TEST_F(MainWindowTest, ATrapOfTheCalledRoutineFiresInsteadOfTheDispatchers) {
   main().mPop.clear();
   EXPECT_FALSE(Command("cmdSound"));
-  EXPECT_TRUE(headless_.ended());
+  EXPECT_TRUE(ended());
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].text, "9 - Subscript out of range frmMain mPop Error.");
 }
 
 TEST_F(MainWindowTest, HelpTopicsMovesToFrame70HidesTheMainWindowAndOpensHelp) {
-  CopyHelpFiles();
-  app_.ShowMainWindow();
+  folder().CopyHelpFiles();
+  app().ShowMainWindow();
   ClearLog();
   ASSERT_TRUE(Command("cmdHelpTopics"));
   ASSERT_GE(log().size(), 2u);
   EXPECT_EQ(log()[0], "GotoFrame 70");
   EXPECT_EQ(log()[1], "hidden");
   EXPECT_FALSE(main().window->visible());
-  EXPECT_NE(app_.help_window(), nullptr);
+  EXPECT_NE(app().help_window(), nullptr);
   EXPECT_THAT(messages(), IsEmpty());
 }
 

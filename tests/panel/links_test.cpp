@@ -4,8 +4,8 @@
 
 #include "core/encoding.h"
 #include "core/error_trap.h"
-#include "main_window_fixture.h"
 #include "panel/links.h"
+#include "support/test_program.h"
 
 namespace quellwin::testing {
 namespace {
@@ -96,14 +96,14 @@ TEST_F(MainWindowTest, GalleryUploadsTheEncodedIdentifierAndCount) {
     std::string encoded = opened().back().substr(prefix.size());
     EXPECT_EQ(state().gEncodedCount, encoded);
     std::string plain;
-    ASSERT_TRUE(Run([&] { plain = decrypt(app_.platform(), encoded); }));
+    ASSERT_TRUE(Run([&] { plain = decrypt(app().platform(), encoded); }));
     EXPECT_EQ(plain, "Quellwin|" + std::to_string(count));
     EXPECT_EQ(state().gHistoricalCount, count);
   }
 }
 
 TEST_F(MainWindowTest, AShellFailureIsIgnored) {
-  headless_.shell().SetAccept(false);
+  headless().shell().SetAccept(false);
   main().lblStatus->SetText("kept");
   ASSERT_TRUE(Command("cmdDownloadTheme"));
   ASSERT_TRUE(Command("cmdSupport"));
@@ -114,41 +114,18 @@ TEST_F(MainWindowTest, AShellFailureIsIgnored) {
 
 TEST_F(MainWindowTest, HyperJumpRefusesAndSaysSo) {
   std::int32_t result = 0;
-  ASSERT_TRUE(Run([&] { result = HyperJump(app_, "file:///etc/passwd"); }));
+  ASSERT_TRUE(Run([&] { result = HyperJump(app(), "file:///etc/passwd"); }));
   EXPECT_EQ(result, kAddressRefused);
   EXPECT_THAT(opened(), IsEmpty());
   EXPECT_EQ(status(), kNotWebAddressText);
-  ASSERT_TRUE(Run([&] { result = HyperJump(app_, "example.org"); }));
+  ASSERT_TRUE(Run([&] { result = HyperJump(app(), "example.org"); }));
   EXPECT_EQ(result, kShellOpened);
   EXPECT_THAT(opened(), ElementsAre("http://example.org"));
 }
 
-// A shell whose open operation fails with a run-time error.
-class FailingShell final : public Shell {
- public:
-  bool Open(const std::string&) override { throw RuntimeError(ErrorNumber::PathFileAccessError); }
-};
-
 TEST_F(MainWindowTest, OpenEmailTrapsItsOwnErrors) {
-  FailingShell shell;
-  const Platform& failing = headless_.platform();
-  Platform with_failing_shell{failing.toolkit,
-                              failing.settings,
-                              failing.messages,
-                              failing.sound,
-                              shell,
-                              failing.instance,
-                              failing.dates,
-                              failing.random,
-                              failing.busy,
-                              failing.folders,
-                              failing.program,
-                              failing.desktop,
-                              failing.browsers,
-                              failing.markers,
-                              failing.program_folder};
-  Application other(with_failing_shell);
-  EXPECT_FALSE(Run([&] { OpenEmail(other, "a@example.org", "S", "B"); }));
+  headless().shell().SetOpenError(ErrorNumber::PathFileAccessError);
+  EXPECT_FALSE(Run([&] { OpenEmail(app(), "a@example.org", "S", "B"); }));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].text, "75 - Path/File access error mAPI OpenEmail Error.");
 }

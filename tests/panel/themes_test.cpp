@@ -2,8 +2,8 @@
 
 #include <gmock/gmock.h>
 
-#include "main_window_fixture.h"
 #include "panel/themes.h"
+#include "support/test_program.h"
 
 namespace quellwin::testing {
 namespace {
@@ -18,16 +18,16 @@ class ThemesTest : public MainWindowTest {
 };
 
 TEST_F(ThemesTest, ListsEveryMovieFileOfTheProgramFolderOnly) {
-  WriteFile(folder_ / "Blue Night (2).SWF", "FWS");
-  WriteFile(folder_ / "readme.txt", "");
-  WriteFile(folder_ / "main.swf.bak", "");
-  std::filesystem::create_directories(folder_ / "folder.swf");
-  WriteFile(folder_ / "help" / "tandrel_quellwin_help.swf", "FWS");
+  folder().Write("Blue Night (2).SWF", "FWS");
+  folder().Write("readme.txt", "");
+  folder().Write("main.swf.bak", "");
+  std::filesystem::create_directories(folder() / "folder.swf");
+  folder().Write("help/tandrel_quellwin_help.swf", "FWS");
   ASSERT_TRUE(Command("cmdApplyTheme"));
   EXPECT_TRUE(themes().visible());
   EXPECT_THAT(themes().items(), UnorderedElementsAre("main.swf", "Blue Night (2).SWF"));
-  EXPECT_THAT(headless_.busy().changes(), ElementsAre(true, false));
-  EXPECT_FALSE(headless_.busy().busy());
+  EXPECT_THAT(headless().busy().changes(), ElementsAre(true, false));
+  EXPECT_FALSE(headless().busy().busy());
 }
 
 TEST_F(ThemesTest, ApplyingTwiceListsEachFileOnce) {
@@ -37,25 +37,25 @@ TEST_F(ThemesTest, ApplyingTwiceListsEachFileOnce) {
 }
 
 TEST_F(ThemesTest, AMatchingDirectoryAloneShowsTheListEmpty) {
-  std::filesystem::remove(folder_ / "main.swf");
-  std::filesystem::create_directories(folder_ / "only.swf");
+  std::filesystem::remove(folder() / "main.swf");
+  std::filesystem::create_directories(folder() / "only.swf");
   ASSERT_TRUE(Command("cmdApplyTheme"));
   EXPECT_TRUE(themes().visible());
   EXPECT_THAT(themes().items(), IsEmpty());
 }
 
 TEST_F(ThemesTest, NoMovieLeavesTheListHiddenWithoutAMessage) {
-  std::filesystem::remove(folder_ / "main.swf");
+  std::filesystem::remove(folder() / "main.swf");
   ASSERT_TRUE(Command("cmdApplyTheme"));
   EXPECT_FALSE(themes().visible());
   EXPECT_THAT(themes().items(), IsEmpty());
-  EXPECT_THAT(headless_.busy().changes(), ElementsAre(true, false));
+  EXPECT_THAT(headless().busy().changes(), ElementsAre(true, false));
   EXPECT_THAT(messages(), IsEmpty());
 }
 
 TEST_F(ThemesTest, SelectingAThemeLoadsStoresAndHidesTheList) {
   const std::string name = "Blue Night (2) \xe9.swf";
-  WriteFile(folder_ / name, "FWS");
+  folder().Write(name, "FWS");
   ASSERT_TRUE(Command("cmdApplyTheme"));
   const auto& items = themes().items();
   const auto index = std::find(items.begin(), items.end(), name) - items.begin();
@@ -63,7 +63,7 @@ TEST_F(ThemesTest, SelectingAThemeLoadsStoresAndHidesTheList) {
   main().lblStatus->SetText("kept");
   ClearLog();
   ASSERT_TRUE(Run([&] { themes().UserSelect(static_cast<std::int32_t>(index)); }));
-  const std::string path = QualifyPath(folder_.string()) + name;
+  const std::string path = QualifyPath(folder().path().string()) + name;
   EXPECT_THAT(log(), ElementsAre("SetMovie " + path));
   EXPECT_EQ(movie().movie(), path);
   EXPECT_EQ(setting("Theme", "SWF"), name);
@@ -72,9 +72,9 @@ TEST_F(ThemesTest, SelectingAThemeLoadsStoresAndHidesTheList) {
 }
 
 TEST_F(ThemesTest, AFileRemovedAfterTheListingIsStillAppliedAndStored) {
-  WriteFile(folder_ / "gone.swf", "FWS");
+  folder().Write("gone.swf", "FWS");
   ASSERT_TRUE(Command("cmdApplyTheme"));
-  std::filesystem::remove(folder_ / "gone.swf");
+  std::filesystem::remove(folder() / "gone.swf");
   const auto& items = themes().items();
   const auto index = std::find(items.begin(), items.end(), "gone.swf") - items.begin();
   ASSERT_TRUE(Run([&] { themes().UserSelect(static_cast<std::int32_t>(index)); }));

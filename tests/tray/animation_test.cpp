@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "../panel/main_window_fixture.h"
+#include "support/test_program.h"
 #include "tray/animation.h"
 
 namespace quellwin::testing {
@@ -20,7 +20,6 @@ class AnimationTest : public MainWindowTest {
     auto& history = const_cast<AnimationTest*>(this)->tray().icon_history();
     return {history.begin() + static_cast<long>(history_start_), history.end()};
   }
-  void Advance(std::int64_t ms) { headless_.clock().Advance(ms); }
   std::size_t history_start_ = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "../panel/main_window_fixture.h"
+#include "support/test_program.h"
 
 namespace quellwin::testing {
 namespace {
@@ -29,8 +29,7 @@ class ReminderTest : public MainWindowTest {
     Choose(minutes);
     ASSERT_TRUE(Command("cmdSetTimer"));
   }
-  void Advance(std::int64_t ms) { headless_.clock().Advance(ms); }
-  int beeps() { return headless_.sound().beeps(); }
+  int beeps() { return headless().sound().beeps(); }
 };
 
 TEST_F(ReminderTest, ChoicesAsStartUpFillsThem) {
@@ -144,7 +143,7 @@ TEST_F(ReminderTest, AFiringWithNoReactionOnlyBeepsAndHidesTheMinutes) {
 }
 
 TEST_F(ReminderTest, AFiringRunsTheCheckedReactions) {
-  app_.HideMainWindow();
+  app().HideMainWindow();
   main().chkShow->SetChecked(true);
   main().chkIcon->SetChecked(true);
   main().chkNavigate->SetChecked(true);

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "../panel/main_window_fixture.h"
+#include "support/test_program.h"
 #include "tray/tray_menu.h"
 
 namespace quellwin::testing {
@@ -20,7 +20,7 @@ class TrayMenuTest : public MainWindowTest {
     return toolkit().shown_menus().back();
   }
   bool Click(std::int16_t index) {
-    return Run([&] { mPop_Click(app_, index); });
+    return Run([&] { mPop_Click(app(), index); });
   }
 };
 
@@ -147,9 +147,9 @@ TEST_F(TrayMenuTest, AboutShowsTheWindowOnFrame85) {
 }
 
 TEST_F(TrayMenuTest, HelpOpensTheHelpWindow) {
-  CopyHelpFiles();
+  folder().CopyHelpFiles();
   ASSERT_TRUE(Click(kMenuHelp));
-  EXPECT_NE(app_.help_window(), nullptr);
+  EXPECT_NE(app().help_window(), nullptr);
   EXPECT_THAT(messages(), IsEmpty());
 }
 
@@ -157,7 +157,7 @@ TEST_F(TrayMenuTest, ExitEndsTheProgramBeforeTheStatusLineIsWritten) {
   main().lblStatus->SetText("before");
   toolkit().AnswerNextMenu({kMenuExit, ""});
   EXPECT_FALSE(tray().RaiseMenuRequest());
-  EXPECT_TRUE(headless_.ended());
+  EXPECT_TRUE(ended());
   EXPECT_EQ(status(), "before");
   EXPECT_TRUE(setting("Placement", "Y").has_value());
   EXPECT_FALSE(tray().show_icon());
