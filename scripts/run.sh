@@ -1,17 +1,53 @@
 #!/usr/bin/env bash
-# Builds Quellwin's program folder (release preset) and runs the main program.
-# Installs what it needs. For now the program runs on the headless layer through
-# the scripted harness, with a demonstration of popups being cancelled and counted.
+# Builds Quellwin's program folder (release preset) and runs Quellwin against a real
+# Chromium: quellwin-browser starts the browser with a profile of its own, and
+# quellwin-watch watches it, cancelling and counting the popups it opens, and
+# prints what changes. A small local page that throws up windows is opened so that
+# there is something to see. Installs what it needs.
+#   bash scripts/run.sh            Chromium with the demonstration page
+#   bash scripts/run.sh URL...     Chromium with these addresses instead
+#   bash scripts/run.sh --demo [SCRIPT]   the scripted harness on the headless layer
+# With no display, Chromium runs headless. Type "ctrl down", "ctrl up", "state" or
+# "exit" to quellwin-watch; Ctrl-C ends both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
-cmake --preset release
+jobs=$(($(nproc) < 4 ? $(nproc) : 4))
+cmake --preset release >/dev/null
 # The program folder only: the programs, the data files and the movies.
-targets=(quellwin-sim scourling program_data)
-available=$(cmake --build --preset release --target help)
-for optional in movies quellwin; do
-  if grep -q "^\.\.\. ${optional}\$" <<<"$available"; then targets+=("$optional"); fi
-done
-cmake --build --preset release -j "$jobs" --target "${targets[@]}"
-exec build/release/program/quellwin-sim "${1:-docs/demo.sim}"
+cmake --build --preset release -j "$jobs" --target \
+  quellwin-watch quellwin-browser quellwin-sim quellwin-swfrun scourling program_data movies
+program=build/release/program
+
+if [ "${1:-}" = "--demo" ]; then
+  exec "$program/quellwin-sim" "${2:-docs/demo.sim}"
+fi
+
+children=()
+cleanup() {
+  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT INT TERM
+
+addresses=("$@")
+if [ ${#addresses[@]} -eq 0 ]; then
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory docs/demo-site >/dev/null 2>&1 &
+  children+=($!)
+  addresses=("http://127.0.0.1:$port/")
+fi
+
+browser_args=(--no-first-run --disable-background-networking --disable-component-update
+  --disable-sync)
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  browser_args+=(--headless=new --disable-gpu)
+fi
+
+# The browser comes a moment after Quellwin, which finds it by itself; Quellwin
+# keeps the terminal for its commands.
+(
+  sleep 1
+  exec "$program/quellwin-browser" "${browser_args[@]}" "${addresses[@]}" >/dev/null 2>&1
+) &
+children+=($!)
+"$program/quellwin-watch"
