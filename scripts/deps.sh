@@ -10,6 +10,7 @@ packages=(
   chromium xvfb xdotool openbox trayer
   python3 python3-yaswfp fonts-dejavu-core
   nodejs npm
+  clang libclang-rt-dev
 )
 
 missing=()

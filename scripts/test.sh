@@ -8,3 +8,5 @@ jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
+# The SWF reader and player under libFuzzer for a bounded time; a crash fails the run.
+bash tests/swf/fuzz/run.sh 60

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
 #include "swf_geometry.h"
@@ -41,6 +42,56 @@ QPainterPath ToPath(const std::vector<Contour>& contours, Closing closing, Qt::F
     }
   }
   return path;
+}
+
+// Qt's anti-aliasing rasteriser works in a small memory pool and walks the
+// whole outline once per band that overflows it, so a line of text drawn as
+// one path costs far more than its glyphs drawn apart. Contours whose
+// horizontal extents lie apart (with a gap, so no pixel gets coverage from
+// two pieces) cannot change each other's fill, so a long fill is cut there.
+constexpr std::size_t kPieceSegments = 96;
+constexpr std::int32_t kPieceGap = 40;  // twips
+
+std::vector<QPainterPath> ToFillPieces(const std::vector<Contour>& contours, Qt::FillRule rule) {
+  std::size_t total = 0;
+  for (const Contour& contour : contours) {
+    total += contour.segments.size();
+  }
+  if (total <= kPieceSegments) {
+    return {ToPath(contours, Closing::Always, rule)};
+  }
+  struct Span {
+    std::int32_t left, right;
+    std::size_t index;
+  };
+  std::vector<Span> spans;
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    Span span{contours[i].start.x, contours[i].start.x, i};
+    for (const PathSegment& s : contours[i].segments) {
+      span.left = std::min({span.left, s.to.x, s.curved ? s.control.x : s.to.x});
+      span.right = std::max({span.right, s.to.x, s.curved ? s.control.x : s.to.x});
+    }
+    spans.push_back(span);
+  }
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.left < b.left; });
+  std::vector<QPainterPath> pieces;
+  std::vector<Contour> piece;
+  std::size_t piece_segments = 0;
+  std::int64_t reach = spans.front().right;
+  for (const Span& span : spans) {
+    bool apart = span.left > reach + kPieceGap;
+    if (apart && piece_segments >= kPieceSegments) {
+      pieces.push_back(ToPath(piece, Closing::Always, rule));
+      piece.clear();
+      piece_segments = 0;
+    }
+    reach = std::max<std::int64_t>(reach, span.right);
+    piece.push_back(contours[span.index]);
+    piece_segments += contours[span.index].segments.size();
+  }
+  pieces.push_back(ToPath(piece, Closing::Always, rule));
+  return pieces;
 }
 
 double ToLinear(int c) {
@@ -155,8 +206,11 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
     for (const GeometryLayer& layer : shape.geometry->layers) {
       LayerPaths paths;
       for (const StyledPath& fill : layer.fills) {
-        paths.fills.push_back(ToPath(fill.contours, Closing::Always, rule));
-        cached.all_fills.addPath(paths.fills.back());
+        paths.fills.push_back(ToFillPieces(fill.contours, rule));
+        for (const QPainterPath& piece : paths.fills.back()) {
+          cached.all_fills.addPath(piece);
+          cached.extent |= piece.controlPointRect();
+        }
       }
       for (const StyledPath& stroke : layer.strokes) {
         const LineStyle& line =
@@ -172,9 +226,6 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
           half = 0;
         }
         cached.extent |= paths.strokes.back().controlPointRect().adjusted(-half, -half, half, half);
-      }
-      for (const QPainterPath& fill : paths.fills) {
-        cached.extent |= fill.controlPointRect();
       }
       cached.layers.push_back(std::move(paths));
     }
@@ -343,7 +394,9 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
     painter.setPen(Qt::NoPen);
     for (std::size_t i = 0; i < layer.fills.size(); ++i) {
       painter.setBrush(ToBrush(styles.fills[layer.fills[i].style - 1], cx));
-      painter.drawPath(paths.layers[l].fills[i]);
+      for (const QPainterPath& piece : paths.layers[l].fills[i]) {
+        painter.drawPath(piece);
+      }
     }
     painter.setBrush(Qt::NoBrush);
     for (std::size_t i = 0; i < layer.strokes.size(); ++i) {

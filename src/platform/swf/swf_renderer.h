@@ -30,8 +30,8 @@ class Renderer {
 
  private:
   struct LayerPaths {
-    std::vector<QPainterPath> fills;    // parallel to GeometryLayer::fills
-    std::vector<QPainterPath> strokes;  // parallel to GeometryLayer::strokes
+    std::vector<std::vector<QPainterPath>> fills;  // parallel to GeometryLayer::fills, in pieces
+    std::vector<QPainterPath> strokes;             // parallel to GeometryLayer::strokes
   };
   struct CachedShape {
     std::vector<LayerPaths> layers;

@@ -23,5 +23,15 @@ done
 for f in "$root"/build/*/program/*.swf; do
   [ -f "$f" ] && cp "$f" "$seeds/" || true
 done
+log="$build/fuzz.log"
+status=0
 "$build/swf_fuzz" -max_total_time="$seconds" -max_len=200000 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$corpus" "$seeds" 2>&1 | tail -n 25
+  -print_final_stats=1 -artifact_prefix="$build/" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
+tail -n 25 "$log"
+if [ "$status" -ne 0 ]; then
+  echo "swf fuzz: FAILED (exit $status); the input that broke it is in $build/ (crash-*, leak-*, timeout-*)" >&2
+  exit "$status"
+fi
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+echo "swf fuzz: clean, ${runs:-?} runs in ${seconds} s, ${rate:-?} exec/s"
