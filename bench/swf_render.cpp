@@ -69,12 +69,12 @@ void RenderFrames(benchmark::State& state, bool every_shape_redrawn) {
 void BM_RenderFrameUnchanged(benchmark::State& state) {
   RenderFrames(state, false);
 }
-BENCHMARK(BM_RenderFrameUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RenderFrameEveryShapeRedrawn(benchmark::State& state) {
   RenderFrames(state, true);
 }
-BENCHMARK(BM_RenderFrameEveryShapeRedrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameEveryShapeRedrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first frame a renderer draws: paths converted from the edges too.
 void BM_RenderFirstFrame(benchmark::State& state) {
@@ -87,7 +87,7 @@ void BM_RenderFirstFrame(benchmark::State& state) {
     renderer.Render(player, painter, QRectF(0, 0, kWidth, kHeight));
   }
 }
-BENCHMARK(BM_RenderFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A host ticks only while the player asks for it; 10 s of virtual time at the
 // movie's frame rate, with no pointer activity.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "swf_builder.h"
 #include "swf_geometry.h"
@@ -219,6 +220,28 @@ TEST(Renderer, AStillFrameDrawnFromCachedPicturesLooksTheSame) {
     }
     EXPECT_LE(worst, 2);
   }
+}
+
+TEST(Renderer, AStageDrawnAtAnOffsetIsTheSamePicture) {
+  // Whole-pixel targets are drawn into a frame of their own and copied over.
+  Player player;
+  ASSERT_TRUE(player.LoadFile(QUELLWIN_PROGRAM_DIR "/main.swf")) << player.load_error();
+  for (int i = 0; i < 100; ++i) {
+    player.Tick();
+  }
+  Renderer alone_renderer, renderer;
+  QImage page(500, 400, QImage::Format_ARGB32_Premultiplied);
+  page.fill(Qt::black);
+  for (int frame = 0; frame < 3; ++frame) {  // drawn, pictures made, pictures reused
+    QImage alone = alone_renderer.RenderImage(player, 454, 344);
+    QPainter painter(&page);
+    painter.translate(6, 10);
+    renderer.Render(player, painter, QRectF(14, 20, 454, 344));
+    painter.end();
+    EXPECT_TRUE(page.copy(20, 30, 454, 344) == alone) << "frame " << frame;
+  }
+  EXPECT_EQ(page.pixel(19, 29), qRgb(0, 0, 0));
+  EXPECT_EQ(page.pixel(20 + 454, 30 + 344), qRgb(0, 0, 0));
 }
 
 TEST(Renderer, NoMovieDrawsAnEmptyStage) {

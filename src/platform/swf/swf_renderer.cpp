@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "serial_fills.h"
 #include "swf_geometry.h"
 
 namespace quellwin::swf {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kMaxDrawNesting = 64;
 constexpr double kGradientHalf = 16384;
+constexpr double kMaxFramePixels = 4096.0 * 4096;
 
 QColor ToQColor(Rgba c, const ColorTransform& cx) {
   Rgba t = cx.Apply(c);
@@ -235,12 +237,52 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
 
 void Renderer::Render(const Player& player, QPainter& painter, const QRectF& target,
                       const RenderOptions& options) {
+  if (!RenderThroughFrame(player, painter, target, options)) {
+    RenderHere(player, painter, target, options);
+  }
+}
+
+bool Renderer::RenderThroughFrame(const Player& player, QPainter& painter, const QRectF& target,
+                                  const RenderOptions& options) {
+  // Only where the frame lands on whole device pixels, so the picture is the same.
+  auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+  const QTransform& t = painter.worldTransform();
+  double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
+  QSizeF pixels = target.size() * ratio;
+  if (t.type() > QTransform::TxTranslate || !whole(t.dx() * ratio) || !whole(t.dy() * ratio) ||
+      !whole(target.left() * ratio) || !whole(target.top() * ratio) || !whole(pixels.width()) ||
+      !whole(pixels.height()) || pixels.isEmpty() ||
+      pixels.width() * pixels.height() > kMaxFramePixels) {
+    return false;
+  }
+  QSize size(static_cast<int>(std::lround(pixels.width())),
+             static_cast<int>(std::lround(pixels.height())));
+  if (frame_.size() != size || frame_.devicePixelRatio() != ratio) {
+    frame_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    frame_.setDevicePixelRatio(ratio);
+  }
+  auto draw = [&] {
+    QPainter frame_painter(&frame_);
+    RenderHere(player, frame_painter, QRectF(QPointF(0, 0), target.size()), options);
+  };
+  if (painted_last_frame_) {
+    RunWithSerialFills(draw);
+  } else {
+    draw();  // a still frame is copied from pictures: not worth a hand-off
+  }
+  painter.drawImage(target.topLeft(), frame_);
+  return true;
+}
+
+void Renderer::RenderHere(const Player& player, QPainter& painter, const QRectF& target,
+                          const RenderOptions& options) {
   if (cached_movie_ != player.shared_movie()) {
     cache_.clear();
     images_.Clear();
     cached_movie_ = player.shared_movie();
   }
   antialias_ = options.antialias;
+  painted_last_frame_ = false;
   target_ = target.toAlignedRect();
   painter.save();
   painter.setClipRect(target);
@@ -385,6 +427,7 @@ void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix&
 void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
                           const ColorTransform& cx) {
   const CachedShape& paths = Paths(shape);
+  painted_last_frame_ = true;
   QTransform device = painter.transform();
   painter.setTransform(ToQTransform(m) * device);
   double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));  // device px per twip

@@ -40,6 +40,12 @@ class Renderer {
     double unscaled_half_width = 0;  // widest stroke that keeps its width, in twips
   };
 
+  // Draws into frame_ on a thread where Qt fills without splitting, then
+  // copies it to the painter; false when the frame would not land on whole pixels.
+  bool RenderThroughFrame(const Player& player, QPainter& painter, const QRectF& target,
+                          const RenderOptions& options);
+  void RenderHere(const Player& player, QPainter& painter, const QRectF& target,
+                  const RenderOptions& options);
   const CachedShape& Paths(const ShapeDef& shape);
   void DrawChildren(QPainter& painter, const ChildList& children, const Matrix& m,
                     const ColorTransform& cx, int nesting);
@@ -59,6 +65,8 @@ class Renderer {
   bool antialias_ = true;
   QRect target_;
   ShapeImageCache images_;
+  QImage frame_;
+  bool painted_last_frame_ = true;  // false when the last frame only copied pictures
 };
 
 }  // namespace quellwin::swf
