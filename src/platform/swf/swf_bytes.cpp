@@ -1,5 +1,6 @@
 #include "swf_bytes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -90,14 +91,16 @@ std::uint32_t ByteReader::UB(unsigned bits) {
     throw SwfFormatError("bit field wider than 32 bits");
   }
   std::uint32_t value = 0;
-  for (unsigned i = 0; i < bits; ++i) {
+  while (bits > 0) {  // as many bits at a time as the current byte holds
     if (bit_count_ == 0) {
       Need(1);
       bit_buffer_ = data_[pos_++];
       bit_count_ = 8;
     }
-    --bit_count_;
-    value = (value << 1) | ((bit_buffer_ >> bit_count_) & 1u);
+    unsigned take = std::min<unsigned>(bits, bit_count_);
+    bit_count_ -= take;
+    value = (value << take) | ((bit_buffer_ >> bit_count_) & ((1u << take) - 1u));
+    bits -= take;
   }
   return value;
 }
