@@ -7,6 +7,7 @@ if [ -x scripts/test-prepare.sh ]; then bash scripts/test-prepare.sh; fi
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs"
 # The SWF reader and player under libFuzzer for a bounded time; a crash fails the run.
 bash tests/swf/fuzz/run.sh 60
+# Last, so that its summary closes the output.
+ctest --preset dev -j "$jobs"

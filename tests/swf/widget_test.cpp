@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +35,10 @@ class QtEnvironment : public ::testing::Environment {
 
 [[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
+// A folder of this test run's own, so that parallel runs never share a file.
 std::string WriteMovie(const Bytes& swf, const std::string& name) {
-  auto path = std::filesystem::temp_directory_path() / ("quellwin_swf_" + name + ".swf");
+  static QTemporaryDir folder;
+  auto path = std::filesystem::path(folder.path().toStdString()) / (name + ".swf");
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(swf.data()), static_cast<std::streamsize>(swf.size()));
   return path.string();
