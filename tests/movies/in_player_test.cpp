@@ -102,10 +102,9 @@ TEST_P(PanelInPlayer, BackReturnsToThePageAbove) {
 TEST_P(PanelInPlayer, GoingHomeFromAPageAsHelpTopicsDoes) {
   movie.Click(388, 200);  // Help
   ASSERT_EQ(movie.Frame(), 87u);
-  player.GotoFrame(70);
   movie.commands.clear();
-  player.PointerMove(446, 291);  // away first: the window was hidden meanwhile
-  player.PointerMove(400, 150);  // the Help card again
+  player.GotoFrame(70);  // the Help card comes back under the pointer and rolls over
+  player.PointerMove(400, 150);
   EXPECT_EQ(movie.commands, (std::vector<std::string>{"cmdHelpStatus"}));
 }
 

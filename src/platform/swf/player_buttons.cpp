@@ -5,6 +5,12 @@
 // character of it and of each clip above it. A button that a goto removes and
 // places again at the same depth is the same button to the pointer, so it
 // neither rolls out nor rolls over again.
+//
+// The display list may change under a pointer that has not moved (a frame, a
+// goto, a button's own actions), so after every step the player hit-tests
+// again at the pointer's last position: a button new under it rolls over, the
+// one that left rolls out. A tracked button that no longer exists has no
+// actions to run; it is simply dropped.
 
 #include "swf_geometry.h"
 #include "swf_player.h"
@@ -13,6 +19,9 @@ namespace quellwin::swf {
 namespace {
 
 constexpr int kMaxHitNesting = 8;
+// Roll-over actions may change the display list again; a movie that keeps
+// doing so is left for the next step.
+constexpr int kMaxRetrackPasses = 4;
 
 Point Inverse(const Matrix& m, Point p) {
   Matrix inverse;
@@ -210,7 +219,12 @@ void Player::ButtonEvent(const ButtonKey& key, std::uint16_t condition) {
 
 void Player::PointerUpdate(double x, double y) {
   pointer_ = {x * 20, y * 20};
-  if (!root_) {
+  pointer_seen_ = true;
+  Retrack();
+}
+
+void Player::Retrack() {
+  if (!root_ || !pointer_seen_) {
     return;
   }
   ButtonKey key;
@@ -257,11 +271,7 @@ void Player::PointerUpdate(double x, double y) {
 
 void Player::PointerMove(double x, double y) {
   PointerUpdate(x, y);
-  RunQueue();
-  if (root_) {
-    SyncButtonStates(*root_);
-  }
-  Deliver();
+  FinishStep();
 }
 
 void Player::PointerDown(double x, double y) {
@@ -271,11 +281,7 @@ void Player::PointerDown(double x, double y) {
     track_ = TrackState::OverDown;
     ButtonEvent(hover_key_, kOverUpToOverDown);
   }
-  RunQueue();
-  if (root_) {
-    SyncButtonStates(*root_);
-  }
-  Deliver();
+  FinishStep();
 }
 
 void Player::PointerUp(double x, double y) {
@@ -290,7 +296,18 @@ void Player::PointerUp(double x, double y) {
     track_ = TrackState::Idle;
   }
   PointerUpdate(x, y);  // a button the pointer was held over now rolls over
+  FinishStep();
+}
+
+void Player::FinishStep() {
   RunQueue();
+  for (int pass = 0; pass < kMaxRetrackPasses; ++pass) {
+    Retrack();
+    if (queue_.empty()) {
+      break;
+    }
+    RunQueue();
+  }
   if (root_) {
     SyncButtonStates(*root_);
   }

@@ -72,11 +72,7 @@ void Player::Tick() {
       RunFrame(*clip);
     }
   }
-  RunQueue();
-  if (root_) {
-    SyncButtonStates(*root_);
-  }
-  Deliver();
+  FinishStep();
 }
 
 bool Player::NeedsTick() const {
@@ -101,14 +97,12 @@ bool Player::NeedsTick() const {
   return false;
 }
 
-void Player::GotoFrame(std::int32_t frame) {
-  if (!root_ || frame < 0) {
+void Player::GotoFrame(std::int32_t frame_from_0) {
+  if (!root_ || frame_from_0 < 0) {
     return;
   }
-  GotoAndStop(*root_, static_cast<std::uint32_t>(frame) + 1);
-  RunQueue();
-  SyncButtonStates(*root_);
-  Deliver();
+  GotoAndStop(*root_, static_cast<std::uint32_t>(frame_from_0) + 1);
+  FinishStep();
 }
 
 void Player::Play() {
@@ -139,9 +133,7 @@ void Player::TCallLabel(const std::string& target, const std::string& label) {
     return;
   }
   QueueFrameActions(*clip, it->second);
-  RunQueue();
-  SyncButtonStates(*root_);
-  Deliver();
+  FinishStep();
 }
 
 void Player::Queue(MovieClip& clip, const ActionBlock& block) {

@@ -62,15 +62,17 @@ class Player {
   void Tick();
   bool NeedsTick() const;
 
-  // Host calls. `frame` counts from 0 as the control does (59 shows the 60th
-  // frame); the movie stops there.
-  void GotoFrame(std::int32_t frame);
+  // Host calls. GotoFrame counts from 0 as the control does (59 shows the 60th
+  // frame), unlike current_frame(); the movie stops there.
+  void GotoFrame(std::int32_t frame_from_0);
   void Play();
   void Stop();
   // Runs the actions of a labelled frame of the target timeline ("/" is the
   // main one) without moving its playhead.
   void TCallLabel(const std::string& target, const std::string& label);
   void SetLoop(bool loop) { loop_ = loop; }
+  // Counts from 1 as the timeline does (60 after GotoFrame(59)); 0 before the
+  // first tick.
   std::uint32_t current_frame() const { return root_ ? root_->current_frame : 0; }
   bool playing() const { return root_ && root_->playing; }
 
@@ -111,6 +113,8 @@ class Player {
   ButtonState VisualState(const ButtonKey& key) const;
   ButtonKey KeyOf(const DisplayObject& object) const;
   void PointerUpdate(double x, double y);
+  void Retrack();
+  void FinishStep();
 
   // Actions (swf_player.cpp, avm1_interpreter.cpp).
   void Queue(MovieClip& clip, const ActionBlock& block);
@@ -149,6 +153,7 @@ class Player {
   bool delivering_ = false;
 
   Point pointer_{};  // stage twips
+  bool pointer_seen_ = false;
   bool pointer_down_ = false;
   ButtonKey hover_key_;  // the tracked button (hovered, or captured while down)
   TrackState track_ = TrackState::Idle;
