@@ -236,31 +236,46 @@ PlaceObject TagReader::ReadPlaceObject2(ByteReader& body, bool version3) {
   return place;
 }
 
-void TagReader::ReadButton2(ByteReader& body) {
-  auto button = std::make_shared<ButtonDef>();
-  button->id = body.U16();
-  button->track_as_menu = (body.U8() & 0x01) != 0;
-  std::size_t offset_field = body.position();
-  std::uint16_t action_offset = body.U16();
+namespace {
+
+enum class ButtonVersion { One, Two };
+
+// The character records up to the end flag; DefineButton2 adds a colour
+// transform to each and may carry filters and a blend mode.
+std::vector<ButtonRecord> ReadButtonRecords(ByteReader& body, ButtonVersion version) {
+  std::vector<ButtonRecord> records;
   for (;;) {
     std::uint8_t flags = body.U8();
     if (flags == 0) {
-      break;
+      return records;
     }
     ButtonRecord record;
     record.states = flags & 0x0F;
     record.character = body.U16();
     record.depth = body.U16();
     record.matrix = ReadMatrix(body);
-    record.color_transform = ReadColorTransform(body, true);
-    if (flags & 0x10) {
-      SkipFilterList(body);
+    if (version == ButtonVersion::Two) {
+      record.color_transform = ReadColorTransform(body, true);
+      if (flags & 0x10) {
+        SkipFilterList(body);
+      }
+      if (flags & 0x20) {
+        body.U8();  // blend mode
+      }
     }
-    if (flags & 0x20) {
-      body.U8();  // blend mode
-    }
-    button->records.push_back(record);
+    records.push_back(record);
   }
+}
+
+}  // namespace
+
+void TagReader::ReadButton2(ByteReader& body) {
+  auto button = std::make_shared<ButtonDef>();
+  button->id = body.U16();
+  button->track_as_menu = (body.U8() & 0x01) != 0;
+  std::size_t offset_field = body.position();
+  std::uint16_t action_offset = body.U16();
+  button->records = ReadButtonRecords(body, ButtonVersion::Two);
   if (action_offset != 0) {
     body.Seek(offset_field + action_offset);
     for (;;) {
@@ -288,18 +303,7 @@ void TagReader::ReadButton2(ByteReader& body) {
 void TagReader::ReadButton1(ByteReader& body) {
   auto button = std::make_shared<ButtonDef>();
   button->id = body.U16();
-  for (;;) {
-    std::uint8_t flags = body.U8();
-    if (flags == 0) {
-      break;
-    }
-    ButtonRecord record;
-    record.states = flags & 0x0F;
-    record.character = body.U16();
-    record.depth = body.U16();
-    record.matrix = ReadMatrix(body);
-    button->records.push_back(record);
-  }
+  button->records = ReadButtonRecords(body, ButtonVersion::One);
   // The actions of a DefineButton run on release.
   button->actions.push_back({kOverDownToOverUp, 0, CopyActions(body.Bytes(body.remaining()))});
   std::uint16_t id = button->id;
