@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <ostream>
+
 #include "layer_fixture.h"
 
 namespace quellwin::chromium::testing {
@@ -57,6 +59,11 @@ struct HeldCase {
   int popups;
   const char* script;  // %1 is the popup's address
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const HeldCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class EveryKindIsHeld : public PopupCase, public ::testing::WithParamInterface<HeldCase> {};
 

@@ -117,6 +117,10 @@ struct CancelCase {
   std::vector<std::string> commands;
 };
 
+void PrintTo(const CancelCase& c, std::ostream* out) {
+  *out << (c.scriptable ? "scriptable" : "not scriptable");
+}
+
 class CancelSequence : public ProtocolTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(CancelSequence, IsSentBackToBackAndAwaitsNothing) {
