@@ -130,11 +130,10 @@ void QtWindow::SetVisible(bool visible) {
   if (top_most_) {
     widget_->raise();
   }
-  if (!shown_once_) {
-    shown_once_ = true;
-    if (kind_ == WindowKind::Main && hints_.keep_off_taskbar) {
-      hints_.keep_off_taskbar(handle());
-    }
+  // Qt writes the window's state afresh each time it maps it, so the hint goes
+  // out on every showing.
+  if (kind_ == WindowKind::Main && hints_.keep_off_taskbar) {
+    hints_.keep_off_taskbar(handle());
   }
 }
 

@@ -89,7 +89,6 @@ class QtWindow final : public Window {
   std::map<std::string, QPointer<QWidget>> containers_;
   bool top_most_ = false;
   bool open_ = true;
-  bool shown_once_ = false;
 };
 
 }  // namespace quellwin::qt
