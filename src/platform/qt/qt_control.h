@@ -19,6 +19,7 @@ class QtControl : public Interface {
  public:
   QtControl(EventLoopGate& gate, std::string name, WidgetType* widget, const Rect& twips)
       : gate_(gate), name_(std::move(name)), widget_(widget) {
+    widget_->setObjectName(QString::fromStdString(name_));
     QtControl::SetGeometry(twips);
   }
   // The widget may be the one whose signal is being handled, and its window may

@@ -83,6 +83,7 @@ QtWindow::QtWindow(EventLoopGate& gate, WindowKind kind, std::string name,
       name_(std::move(name)),
       hints_(hints),
       widget_(new WindowWidget(kind, FromBytes(caption))) {
+  widget_->setObjectName(QString::fromStdString(name_));
   widget_->on_close_from_outside = [this] { CloseFromOutside(); };
   // The window system's default place for a new window, until one is set.
   const QRect screen = AvailableScreen();
