@@ -112,7 +112,10 @@ TEST_F(MainWindowTest, TheScreenShowsTheMovieAndTheStatusStrip) {
   main->window->SetVisible(true);
   QWidget* top = window();
   ASSERT_TRUE(WaitUntil([&] { return top->isVisible() && top->windowHandle()->isExposed(); }));
-  WaitUntil([] { return false; }, 400);  // a few frames of the movie
+  // The window manager has placed it where it was put, and the movie has run a few frames.
+  const QPoint placed = qt::ToPixels(main->window->geometry()).topLeft();
+  WaitUntil([&] { return top->frameGeometry().topLeft() == placed; });
+  WaitUntil([] { return false; }, 400);
 
   const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   const QRect on_screen(top->mapToGlobal(QPoint(0, 0)), top->size());

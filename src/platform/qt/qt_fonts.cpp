@@ -1,13 +1,17 @@
 #include "platform/qt/qt_fonts.h"
 
 #include <QFontDatabase>
+#include <array>
 
 namespace quellwin::qt {
 
 namespace {
 
 constexpr const char* kWineFontFolder = "/usr/share/wine/fonts/";
-constexpr const char* kFallbackFamily = "DejaVu Sans";
+// Liberation Sans (fonts-liberation) keeps Arial's widths, the nearest to
+// Tahoma's of Debian's usual fonts: "Session: 0" in bold is 55 pixels in it,
+// 63 in DejaVu Sans.
+constexpr std::array<const char*, 2> kStandIns = {"Liberation Sans", "DejaVu Sans"};
 
 QString ResolveTahoma() {
   if (QFontDatabase::hasFamily("Tahoma")) {
@@ -16,7 +20,15 @@ QString ResolveTahoma() {
   for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
     QFontDatabase::addApplicationFont(QString(kWineFontFolder) + file);
   }
-  return QFontDatabase::hasFamily("Tahoma") ? "Tahoma" : kFallbackFamily;
+  if (QFontDatabase::hasFamily("Tahoma")) {
+    return "Tahoma";
+  }
+  for (const char* family : kStandIns) {
+    if (QFontDatabase::hasFamily(family)) {
+      return family;
+    }
+  }
+  return kStandIns.back();
 }
 
 }  // namespace

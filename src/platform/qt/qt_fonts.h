@@ -1,7 +1,8 @@
 #pragma once
 // The forms' fonts. Tahoma is used where it is installed; Debian's fonts-wine
 // package ships a metric-compatible one outside fontconfig's folders, which is
-// loaded from there. Without it, DejaVu Sans of the same size stands in.
+// loaded from there. Without it, Liberation Sans (else DejaVu Sans) of the same
+// size stands in.
 
 #include <QFont>
 #include <QString>
