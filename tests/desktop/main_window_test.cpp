@@ -11,10 +11,10 @@
 #include <QWindow>
 #include <cstdlib>
 
-#include "core/frm_main.h"
 #include "desktop_test.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_toolkit.h"
+#include "program/main_window.h"
 
 namespace quellwin::desktop_test {
 namespace {

@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "core/frm_main.h"
 #include "desktop_test.h"
 #include "platform/qt/qt_icon_images.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/qt_tray_icon.h"
+#include "program/main_window.h"
 #include "tray/icon_frames.h"
 #include "x11_test_windows.h"
 

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
-#include "core/platform.h"
 #include "platform/qt/event_loop_gate.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_single_instance.h"
 #include "platform/qt/qt_toolkit.h"
+#include "program/platform.h"
 
 namespace quellwin::qt {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "core/tray_icon.h"
 #include "tray/icon_frames.h"
-#include "tray/tray_icon.h"
 
 namespace quellwin::qt {
 

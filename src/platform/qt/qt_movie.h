@@ -3,7 +3,7 @@
 // places it in twips from the screen's DPI and hands its FSCommand to the
 // program through the event gate.
 
-#include "panel/movie.h"
+#include "core/movie.h"
 #include "platform/qt/qt_control.h"
 #include "swf_movie_widget.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "tray/tray_icon.h"
+#include "core/tray_icon.h"
 
 class QMenu;
 

@@ -9,8 +9,8 @@
 #include <QSystemTrayIcon>
 #include <memory>
 
+#include "core/tray_icon.h"
 #include "platform/qt/event_loop_gate.h"
-#include "tray/tray_icon.h"
 
 namespace quellwin::qt {
 

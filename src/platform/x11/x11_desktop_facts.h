@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "browser/desktop_facts.h"
+#include "core/desktop_facts.h"
 
 namespace quellwin::x11 {
 
