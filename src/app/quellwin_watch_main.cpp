@@ -19,10 +19,12 @@
 #include "platform/chromium/chromium_browser_system.h"
 #include "platform/chromium/devtools_client.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/qt/event_loop_gate.h"
-#include "platform/qt/qt_settings.h"
+#include "platform/ini/ini_settings_store.h"
+#include "platform/qt/event_loop.h"
+#include "platform/qt/settings_file.h"
 #include "platform/qt/timer_toolkit.h"
 #include "program/application.h"
+#include "program/event_gate.h"
 #include "program/main_window.h"
 
 namespace {
@@ -126,10 +128,12 @@ int main(int argc, char** argv) {
   }
 
   HeadlessPlatform headless(folder);
-  qt::EventLoopGate gate;
+  EventGate gate;
+  qt::EndEventLoopWithProgram(gate);
   qt::RealTimerToolkit toolkit(headless.toolkit(), gate);
-  auto settings = settings_file.isEmpty() ? std::make_unique<qt::QtSettingsStore>()
-                                          : std::make_unique<qt::QtSettingsStore>(settings_file);
+  auto settings = std::make_unique<IniSettingsStore>(
+      settings_file.isEmpty() ? qt::DefaultSettingsFile()
+                              : std::filesystem::path(settings_file.toStdString()));
   chromium::DevToolsProtocol protocol;
   chromium::ChromiumBrowserSystem browsers(protocol);
   Platform platform{toolkit,

@@ -36,7 +36,7 @@ struct MainWindowTest : DesktopTest {
   QWidget* Widget(const char* name) const { return window()->findChild<QWidget*>(name); }
   QWidget* window() const { return dynamic_cast<qt::QtWindow&>(*main->window).widget(); }
 
-  qt::EventLoopGate gate;
+  EventGate gate;
   std::unique_ptr<qt::QtToolkit> kit;
   std::unique_ptr<FrmMain> main;
 };

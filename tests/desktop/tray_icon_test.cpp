@@ -45,7 +45,7 @@ struct TrayIconTest : DesktopTest {
                    " click " + std::to_string(button));
   }
 
-  qt::EventLoopGate gate;
+  EventGate gate;
   std::unique_ptr<qt::QtToolkit> kit;
   std::unique_ptr<FrmMain> main;
 };

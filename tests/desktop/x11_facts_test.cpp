@@ -103,7 +103,7 @@ TEST_F(X11FactsTest, ThePointerOverABrowserWindowAndTheActiveWindowsTitle) {
 }
 
 TEST_F(X11FactsTest, TheProbesTimerSleepsWhileNoFactHolds) {
-  qt::EventLoopGate gate;
+  EventGate gate;
   qt::WakeCondition wake([this] { return facts->ActionableFactHolds(); });
   facts->on_actionable_change = [&wake] { wake.Changed(); };
   qt::QtTimer probe(gate, "tmrObject", 1, true, &wake);

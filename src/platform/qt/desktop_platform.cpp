@@ -2,7 +2,7 @@
 
 namespace quellwin::qt {
 
-DesktopPlatform::DesktopPlatform(EventLoopGate& gate, DesktopOptions options)
+DesktopPlatform::DesktopPlatform(EventGate& gate, DesktopOptions options)
     : gate_(gate),
       toolkit_(gate, std::move(options.hints)),
       instance_(options.lock_file.isEmpty() ? QtSingleInstance()

@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-#include "platform/qt/event_loop_gate.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_single_instance.h"
 #include "platform/qt/qt_toolkit.h"
+#include "program/event_gate.h"
 #include "program/platform.h"
 
 namespace quellwin::qt {
@@ -23,14 +23,14 @@ struct DesktopOptions {
 
 class DesktopPlatform {
  public:
-  DesktopPlatform(EventLoopGate& gate, DesktopOptions options = {});
+  DesktopPlatform(EventGate& gate, DesktopOptions options = {});
   DesktopPlatform(const DesktopPlatform&) = delete;
   DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
   Platform MakePlatform(SettingsStore& settings, DesktopFacts& desktop, BrowserSystem& browsers,
                         BrowserMarkers markers, std::filesystem::path program_folder);
 
-  EventLoopGate& gate() { return gate_; }
+  EventGate& gate() { return gate_; }
   QtToolkit& toolkit() { return toolkit_; }
   QtMessageBoxes& messages() { return messages_; }
   QtShell& shell() { return shell_; }
@@ -38,7 +38,7 @@ class DesktopPlatform {
   QtProgramControl& program() { return program_; }
 
  private:
-  EventLoopGate& gate_;
+  EventGate& gate_;
   QtToolkit toolkit_;
   QtMessageBoxes messages_;
   QtSound sound_;

@@ -9,15 +9,15 @@
 #include <string>
 
 #include "core/controls.h"
-#include "platform/qt/event_loop_gate.h"
 #include "platform/qt/qt_units.h"
+#include "program/event_gate.h"
 
 namespace quellwin::qt {
 
 template <class Interface, class WidgetType>
 class QtControl : public Interface {
  public:
-  QtControl(EventLoopGate& gate, std::string name, WidgetType* widget, const Rect& twips)
+  QtControl(EventGate& gate, std::string name, WidgetType* widget, const Rect& twips)
       : gate_(gate), name_(std::move(name)), widget_(widget) {
     widget_->setObjectName(QString::fromStdString(name_));
     QtControl::SetGeometry(twips);
@@ -68,10 +68,10 @@ class QtControl : public Interface {
       gate_.Deliver(handler);
     }
   }
-  EventLoopGate& gate() { return gate_; }
+  EventGate& gate() { return gate_; }
 
  private:
-  EventLoopGate& gate_;
+  EventGate& gate_;
   std::string name_;
   QPointer<WidgetType> widget_;
   TwipsMemory twips_;

@@ -31,7 +31,7 @@ void LabelWidget::mouseMoveEvent(QMouseEvent* event) {
   }
 }
 
-QtLabel::QtLabel(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
+QtLabel::QtLabel(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
                  const std::string& text)
     : QtControl(gate, name, new LabelWidget(parent), twips), text_(text) {
   widget()->setText(FromBytes(text));
@@ -50,15 +50,15 @@ void QtLabel::SetFont(const FontSpec& font) {
   widget()->setFont(ToQFont(font));
 }
 
-QtButton::QtButton(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
+QtButton::QtButton(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
                    const std::string& caption)
     : QtControl(gate, name, new QPushButton(FromBytes(caption), parent), twips), caption_(caption) {
   QObject::connect(widget(), &QPushButton::clicked, [this] { Raise(on_click); });
   widget()->show();
 }
 
-QtCheckBox::QtCheckBox(EventLoopGate& gate, const std::string& name, QWidget* parent,
-                       const Rect& twips, const std::string& caption)
+QtCheckBox::QtCheckBox(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
+                       const std::string& caption)
     : QtControl(gate, name, new QCheckBox(FromBytes(caption), parent), twips), caption_(caption) {
   // A change by the user or by the program runs the click handler, as the
   // form's check boxes do; setting the state it already has runs nothing.
@@ -86,8 +86,7 @@ class QtTextBox::FocusWatch final : public QObject {
   QtTextBox& box_;
 };
 
-QtTextBox::QtTextBox(EventLoopGate& gate, const std::string& name, QWidget* parent,
-                     const Rect& twips)
+QtTextBox::QtTextBox(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips)
     : QtControl(gate, name, new QLineEdit(parent), twips),
       focus_watch_(std::make_unique<FocusWatch>(*this)) {
   widget()->installEventFilter(focus_watch_.get());
@@ -110,7 +109,7 @@ void QtTextBox::SetText(const std::string& text) {
   widget()->setText(FromBytes(text));
 }
 
-QtPanel::QtPanel(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
+QtPanel::QtPanel(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
                  const std::string& caption)
     : QtControl(gate, name,
                 caption.empty() ? static_cast<QWidget*>(new QFrame(parent))

@@ -26,7 +26,7 @@ class LabelWidget final : public QLabel {
 
 class QtLabel final : public QtControl<Label, LabelWidget> {
  public:
-  QtLabel(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
+  QtLabel(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
           const std::string& text);
   std::string text() const override { return text_; }
   void SetText(const std::string& text) override;
@@ -40,7 +40,7 @@ class QtLabel final : public QtControl<Label, LabelWidget> {
 
 class QtButton final : public QtControl<Button, QPushButton> {
  public:
-  QtButton(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
+  QtButton(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
            const std::string& caption);
   std::string caption() const override { return caption_; }
 
@@ -50,7 +50,7 @@ class QtButton final : public QtControl<Button, QPushButton> {
 
 class QtCheckBox final : public QtControl<CheckBox, QCheckBox> {
  public:
-  QtCheckBox(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
+  QtCheckBox(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
              const std::string& caption);
   bool checked() const override { return widget() && widget()->isChecked(); }
   void SetChecked(bool checked) override;
@@ -62,7 +62,7 @@ class QtCheckBox final : public QtControl<CheckBox, QCheckBox> {
 
 class QtTextBox final : public QtControl<TextBox, QLineEdit> {
  public:
-  QtTextBox(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips);
+  QtTextBox(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips);
   ~QtTextBox() override;
   std::string text() const override;
   void SetText(const std::string& text) override;
@@ -76,7 +76,7 @@ class QtTextBox final : public QtControl<TextBox, QLineEdit> {
 // plain area. One pixel high, it is drawn as a line (the status strip's Line1).
 class QtPanel final : public QtControl<Panel, QWidget> {
  public:
-  QtPanel(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
+  QtPanel(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
           const std::string& caption);
   void SetBackground(const Color& color) override;
   std::string caption() const override { return caption_; }

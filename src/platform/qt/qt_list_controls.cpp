@@ -23,8 +23,7 @@ constexpr int kShownCharacters = 2048;
 
 }  // namespace
 
-QtListBox::QtListBox(EventLoopGate& gate, const std::string& name, QWidget* parent,
-                     const Rect& twips)
+QtListBox::QtListBox(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips)
     : QtControl(gate, name, new QListWidget(parent), twips) {
   QListWidget* list = widget();
   list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -139,8 +138,7 @@ void QtListBox::OnClicked() {
   Raise(on_click);
 }
 
-QtComboBox::QtComboBox(EventLoopGate& gate, const std::string& name, QWidget* parent,
-                       const Rect& twips)
+QtComboBox::QtComboBox(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips)
     : QtControl(gate, name, new QComboBox(parent), twips) {
   widget()->setEditable(false);
   widget()->show();

@@ -11,7 +11,7 @@ namespace quellwin::qt {
 
 class QtListBox final : public QtControl<ListBox, QListWidget> {
  public:
-  QtListBox(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips);
+  QtListBox(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips);
 
   std::int32_t count() const override;
   std::string item(std::int32_t index) const override;
@@ -41,7 +41,7 @@ class QtListBox final : public QtControl<ListBox, QListWidget> {
 
 class QtComboBox final : public QtControl<ComboBox, QComboBox> {
  public:
-  QtComboBox(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips);
+  QtComboBox(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips);
 
   std::int32_t count() const override { return widget()->count(); }
   std::string item(std::int32_t index) const override;

@@ -2,7 +2,7 @@
 
 namespace quellwin::qt {
 
-QtMovie::QtMovie(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips)
+QtMovie::QtMovie(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips)
     : QtControl(gate, name, new swf::SwfMovieWidget(name, parent), twips) {
   // Inside an event of the program's (a GotoFrame that runs a frame's actions)
   // the command runs at once; from the pointer it is an event of its own.

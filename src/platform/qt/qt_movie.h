@@ -11,7 +11,7 @@ namespace quellwin::qt {
 
 class QtMovie final : public QtControl<Movie, swf::SwfMovieWidget> {
  public:
-  QtMovie(EventLoopGate& gate, const std::string& name, QWidget* parent, const Rect& twips);
+  QtMovie(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips);
 
   void SetMovie(const std::string& path) override { widget()->SetMovie(path); }
   void GotoFrame(std::int32_t frame) override { widget()->GotoFrame(frame); }

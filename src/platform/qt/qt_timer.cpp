@@ -10,7 +10,7 @@ void WakeCondition::Changed() {
   }
 }
 
-QtTimer::QtTimer(EventLoopGate& gate, std::string name, std::int32_t interval_ms, bool enabled,
+QtTimer::QtTimer(EventGate& gate, std::string name, std::int32_t interval_ms, bool enabled,
                  WakeCondition* wake)
     : gate_(gate),
       name_(std::move(name)),

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/controls.h"
-#include "platform/qt/event_loop_gate.h"
+#include "program/event_gate.h"
 
 namespace quellwin::qt {
 
@@ -32,7 +32,7 @@ class WakeCondition {
 
 class QtTimer final : public Timer {
  public:
-  QtTimer(EventLoopGate& gate, std::string name, std::int32_t interval_ms, bool enabled,
+  QtTimer(EventGate& gate, std::string name, std::int32_t interval_ms, bool enabled,
           WakeCondition* wake = nullptr);
   ~QtTimer() override;
   QtTimer(const QtTimer&) = delete;
@@ -50,7 +50,7 @@ class QtTimer final : public Timer {
   friend class WakeCondition;
   void Apply();
 
-  EventLoopGate& gate_;
+  EventGate& gate_;
   std::string name_;
   std::int32_t interval_ms_;
   bool enabled_;

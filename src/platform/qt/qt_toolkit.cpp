@@ -26,7 +26,7 @@ QWidget* ParentWidget(Window& window, const std::string& parent) {
 
 }  // namespace
 
-QtToolkit::QtToolkit(EventLoopGate& gate, WindowSystemHints hints)
+QtToolkit::QtToolkit(EventGate& gate, WindowSystemHints hints)
     : gate_(gate), hints_(std::move(hints)) {}
 
 QtToolkit::~QtToolkit() = default;

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "core/controls.h"
-#include "platform/qt/event_loop_gate.h"
 #include "platform/qt/qt_popup_menu.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_window.h"
+#include "program/event_gate.h"
 
 namespace quellwin::qt {
 
 class QtToolkit final : public Toolkit {
  public:
-  explicit QtToolkit(EventLoopGate& gate, WindowSystemHints hints = {});
+  explicit QtToolkit(EventGate& gate, WindowSystemHints hints = {});
   ~QtToolkit() override;
 
   std::unique_ptr<Window> CreateWindow(WindowKind kind, const std::string& name,
@@ -56,10 +56,10 @@ class QtToolkit final : public Toolkit {
   std::function<void(QtWindow&)> on_window_closed_from_outside;
 
   PopupMenus& menus() { return menus_; }
-  EventLoopGate& gate() { return gate_; }
+  EventGate& gate() { return gate_; }
 
  private:
-  EventLoopGate& gate_;
+  EventGate& gate_;
   WindowSystemHints hints_;
   PopupMenus menus_;
   std::map<std::string, std::unique_ptr<WakeCondition>> wake_conditions_;

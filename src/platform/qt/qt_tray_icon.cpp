@@ -27,7 +27,7 @@ class QtTrayIcon::HoverWatch final : public QObject {
   QtTrayIcon& tray_;
 };
 
-QtTrayIcon::QtTrayIcon(EventLoopGate& gate)
+QtTrayIcon::QtTrayIcon(EventGate& gate)
     : gate_(gate), hover_watch_(std::make_unique<HoverWatch>(*this)) {
   icon_.setIcon(MainWindowIcon());
   QObject::connect(&icon_, &QSystemTrayIcon::activated,

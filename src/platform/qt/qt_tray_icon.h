@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "core/tray_icon.h"
-#include "platform/qt/event_loop_gate.h"
+#include "program/event_gate.h"
 
 namespace quellwin::qt {
 
 class QtTrayIcon final : public TrayIcon {
  public:
-  explicit QtTrayIcon(EventLoopGate& gate);
+  explicit QtTrayIcon(EventGate& gate);
   ~QtTrayIcon() override;
   QtTrayIcon(const QtTrayIcon&) = delete;
   QtTrayIcon& operator=(const QtTrayIcon&) = delete;
@@ -37,7 +37,7 @@ class QtTrayIcon final : public TrayIcon {
   void OnActivated(QSystemTrayIcon::ActivationReason reason);
   void Raise(std::function<void()> handler);
 
-  EventLoopGate& gate_;
+  EventGate& gate_;
   QSystemTrayIcon icon_;
   std::unique_ptr<HoverWatch> hover_watch_;
   int frame_ = kMainIcon;

@@ -76,8 +76,8 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
 }
 
-QtWindow::QtWindow(EventLoopGate& gate, WindowKind kind, std::string name,
-                   const std::string& caption, const WindowSystemHints& hints)
+QtWindow::QtWindow(EventGate& gate, WindowKind kind, std::string name, const std::string& caption,
+                   const WindowSystemHints& hints)
     : gate_(gate),
       kind_(kind),
       name_(std::move(name)),

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/controls.h"
-#include "platform/qt/event_loop_gate.h"
 #include "platform/qt/qt_units.h"
+#include "program/event_gate.h"
 
 namespace quellwin::qt {
 
@@ -44,7 +44,7 @@ struct WindowSystemHints {
 
 class QtWindow final : public Window {
  public:
-  QtWindow(EventLoopGate& gate, WindowKind kind, std::string name, const std::string& caption,
+  QtWindow(EventGate& gate, WindowKind kind, std::string name, const std::string& caption,
            const WindowSystemHints& hints);
   ~QtWindow() override;
   QtWindow(const QtWindow&) = delete;
@@ -80,7 +80,7 @@ class QtWindow final : public Window {
  private:
   void CloseFromOutside();
 
-  EventLoopGate& gate_;
+  EventGate& gate_;
   WindowKind kind_;
   std::string name_;
   WindowSystemHints hints_;
