@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "core/errors.h"
 #include "desktop_test.h"
@@ -196,7 +197,10 @@ TEST_F(ControlsTest, TheMainWindowFollowsAPointerDrag) {
   window->SetGeometry({1500, 1500, 6810, 5160});
   window->SetVisible(true);
   QWidget* widget = WidgetOf(*window);
-  ASSERT_TRUE(WaitUntil([&] { return widget->isVisible() && widget->pos() == QPoint(100, 100); }));
+  ASSERT_TRUE(WaitUntil([&] {
+    return widget->windowHandle() != nullptr && widget->windowHandle()->isExposed() &&
+           widget->frameGeometry().topLeft() == QPoint(100, 100);
+  }));
   // As cmdMove does: the press on the window asks for the drag.
   PressWatch press([&] { window->BeginDrag(); });
   widget->installEventFilter(&press);
