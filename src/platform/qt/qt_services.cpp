@@ -40,11 +40,12 @@ CalendarDate QtDateSource::Today() {
   return {today.year(), today.month(), today.day()};
 }
 
-// The first character of the locale's short date format that is no field letter.
+// The first separator of the locale's short date format; a format that spells
+// the month out (the C locale's "d MMM yyyy") has none, and '/' stands in.
 char QtDateSource::DateSeparator() {
   const QString format = QLocale().dateFormat(QLocale::ShortFormat);
   for (const QChar c : format) {
-    if (!c.isLetter() && c != '\'' && c.unicode() < 0x80) {
+    if (c == '/' || c == '.' || c == '-') {
       return static_cast<char>(c.unicode());
     }
   }
