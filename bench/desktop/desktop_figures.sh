@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Prints the desktop figures on a desktop of its own (Xvfb, openbox, trayer),
+# from the optimised build: bash bench/desktop/desktop_figures.sh [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${1:-60}
+cmake --preset release >/dev/null
+cmake --build --preset release --target bench_desktop_figures movies -j"$(nproc)" >/dev/null
+
+# Xvfb picks a free display and writes its number down the pipe.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -dpi 96 3>"$fifo" 2>/dev/null &
+xserver=$!
+read -r number <"$fifo"
+rm -f "$fifo"
+export DISPLAY=":$number"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+sleep 0.5
+trayer --edge top --align right --widthtype request --height 24 --transparent false \
+  >/dev/null 2>&1 &
+tray=$!
+sleep 0.5
+trap 'kill $tray $wm $xserver 2>/dev/null || true' EXIT
+export XDG_RUNTIME_DIR=$(mktemp -d)
+chmod 700 "$XDG_RUNTIME_DIR"
+QT_QPA_PLATFORM=xcb build/release/bench/bench_desktop_figures --seconds "$seconds" \
+  --xserver-pid "$xserver"
