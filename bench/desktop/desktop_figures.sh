@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Prints the desktop figures on a desktop of its own (Xvfb, openbox, trayer),
-# from the optimised build: bash bench/desktop/desktop_figures.sh [seconds]
+# from an optimised build without sanitizers, which would swell every figure:
+#   bash bench/desktop/desktop_figures.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-60}
-cmake --preset release >/dev/null
-cmake --build --preset release --target bench_desktop_figures movies -j"$(nproc)" >/dev/null
+build=build/figures
+log=$(mktemp)
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release &&
+  cmake --build "$build" --target bench_desktop_figures movies -j"$(nproc)"; } >"$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
+rm -f "$log"
 
 # Xvfb picks a free display and writes its number down the pipe.
 fifo=$(mktemp -u)
@@ -25,5 +32,5 @@ sleep 0.5
 trap 'kill $tray $wm $xserver 2>/dev/null || true' EXIT
 export XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
-QT_QPA_PLATFORM=xcb build/release/bench/bench_desktop_figures --seconds "$seconds" \
+QT_QPA_PLATFORM=xcb "$build"/bench/bench_desktop_figures --seconds "$seconds" \
   --xserver-pid "$xserver"

@@ -213,6 +213,16 @@ TEST_F(ControlsTest, TheMainWindowFollowsAPointerDrag) {
   EXPECT_EQ(window->geometry().top, 200 * 15);
 }
 
+TEST_F(ControlsTest, AMainWindowPlacedOffEveryScreenComesBackOntoOne) {
+  auto window = kit->CreateWindow(WindowKind::Main, "frmMain", "Tandrel Quellwin");
+  window->SetGeometry({3000, 1500, 6810, 5160});
+  EXPECT_EQ(window->geometry(), (Rect{3000, 1500, 6810, 5160})) << "on the screen: as given";
+  window->SetGeometry({-200000, 90000, 6810, 5160});
+  const QRect placed = qt::ToPixels(window->geometry());
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(placed.topLeft()));
+  EXPECT_EQ(placed.size(), QSize(454, 344));
+}
+
 TEST_F(ControlsTest, MessageBoxesHaveOnlyOkAndTheTitleTheyAreGiven) {
   qt::QtMessageBoxes boxes;
   boxes.AnswerNext();

@@ -34,6 +34,24 @@ QRect AvailableScreen() {
   return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// The window system's default place for a new window.
+QPoint DefaultPlace() {
+  const QRect screen = AvailableScreen();
+  return screen.topLeft() + QPoint(screen.width() / 8, screen.height() / 8);
+}
+
+// Whether enough of the window lies on a screen to be taken hold of.
+bool OnSomeScreen(const QRect& window) {
+  constexpr int kGrip = 16;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect shared = screen->availableGeometry().intersected(window);
+    if (shared.width() >= kGrip && shared.height() >= kGrip) {
+      return true;
+    }
+  }
+  return QGuiApplication::screens().isEmpty();
+}
+
 }  // namespace
 
 WindowWidget::WindowWidget(WindowKind kind, const QString& caption)
@@ -85,9 +103,7 @@ QtWindow::QtWindow(EventGate& gate, WindowKind kind, std::string name, const std
       widget_(new WindowWidget(kind, FromBytes(caption))) {
   widget_->setObjectName(QString::fromStdString(name_));
   widget_->on_close_from_outside = [this] { CloseFromOutside(); };
-  // The window system's default place for a new window, until one is set.
-  const QRect screen = AvailableScreen();
-  widget_->move(screen.topLeft() + QPoint(screen.width() / 8, screen.height() / 8));
+  widget_->move(DefaultPlace());
 }
 
 QtWindow::~QtWindow() {
@@ -113,8 +129,14 @@ void QtWindow::SetGeometry(const Rect& twips) {
     place.left = ToTwips(screen.x() + (screen.width() - ToPixels(twips.width)) / 2);
     place.top = ToTwips(screen.y() + (screen.height() - ToPixels(twips.height)) / 2);
   }
+  QRect pixels = ToPixels(place);
+  if (kind_ == WindowKind::Main && !OnSomeScreen(pixels)) {
+    // A place stored on a screen that is gone would leave the panel nowhere.
+    pixels.moveTopLeft(DefaultPlace());
+    place.left = ToTwips(pixels.x());
+    place.top = ToTwips(pixels.y());
+  }
   twips_.Remember(place);
-  const QRect pixels = ToPixels(place);
   widget_->setFixedSize(pixels.size());
   widget_->move(pixels.topLeft());
 }

@@ -53,6 +53,7 @@ class QtWindow final : public Window {
   const std::string& name() const override { return name_; }
   // Left and top are the outer edge on the screen, width and height the client area.
   Rect geometry() const override;
+  // A main window placed off every screen comes to the default place instead.
   void SetGeometry(const Rect& twips) override;
   bool visible() const override { return widget_ && !widget_->isHidden(); }
   void SetVisible(bool visible) override;
