@@ -97,6 +97,17 @@ TEST_F(X11FactsTest, ThePointerOverABrowserWindowAndTheActiveWindowsTitle) {
   browser.SetTitle("Another page - Chromium");
   EXPECT_TRUE(WaitUntil([&] { return TitleOf(under) == "Another page - Chromium"; }));
 
+  // The browser layer names the page and its own parts inside its one window.
+  facts->SetClassAtPoint([&](WindowHandle window, Point point) -> std::optional<std::string> {
+    if (static_cast<std::uintptr_t>(window) != browser.id()) {
+      return std::nullopt;
+    }
+    return point.y < 260 ? "Chromium toolbar" : "Chromium page";
+  });
+  EXPECT_EQ(ClassOf(under), "Chromium page");
+  ASSERT_TRUE(Xdotool("mousemove 500 220"));
+  EXPECT_TRUE(WaitUntil([&] { return ClassOf(under) == "Chromium toolbar"; }));
+
   ASSERT_TRUE(Xdotool("mousemove 5 700"));
   EXPECT_TRUE(WaitUntil([&] { return !facts->pointer_over_browser(); }));
   EXPECT_FALSE(facts->ActionableFactHolds());

@@ -68,6 +68,7 @@ struct X11DesktopFacts::State {
   std::string under_class;
   bool over_browser = false;
   std::map<XWindow, std::optional<std::string>> classes;
+  std::function<std::optional<std::string>(WindowHandle, Point)> class_at_point;
 
   bool window_manager_keeps_active = false;
   XWindow active = 0;
@@ -253,6 +254,10 @@ void X11DesktopFacts::State::ReadPointer() {
   under = child != 0 ? DeepestClientAt(child, root_x, root_y, under_class) : 0;
   if (under == 0) {
     under_class.clear();
+  } else if (class_at_point) {
+    if (auto named = class_at_point(static_cast<WindowHandle>(under), cursor)) {
+      under_class = std::move(*named);
+    }
   }
   if (under != previous) {
     under_parent.reset();
@@ -447,6 +452,13 @@ bool X11DesktopFacts::ActionableFactHolds() const {
 
 bool X11DesktopFacts::pointer_over_browser() const {
   return s_->over_browser;
+}
+
+void X11DesktopFacts::SetClassAtPoint(
+    std::function<std::optional<std::string>(WindowHandle, Point)> class_at) {
+  s_->class_at_point = std::move(class_at);
+  s_->ReadPointer();
+  s_->Reconsider();
 }
 
 void X11DesktopFacts::KeepOffTaskbar(WindowHandle window) {

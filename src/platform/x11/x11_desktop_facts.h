@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/desktop_facts.h"
@@ -42,6 +43,12 @@ class X11DesktopFacts final : public DesktopFacts {
   bool pointer_over_browser() const;
   // Runs when ActionableFactHolds() changes.
   std::function<void()> on_actionable_change;
+
+  // A browser that draws its own toolbar and its page in one X window knows
+  // where on the screen the page is: given the window under the pointer and
+  // the pointer, it may name the class the probe should see there (one for the
+  // page, one for the browser's own parts); nullopt keeps the window's class.
+  void SetClassAtPoint(std::function<std::optional<std::string>(WindowHandle, Point)> class_at);
 
   // Asks the window manager to keep a window out of the taskbar and the pager.
   void KeepOffTaskbar(WindowHandle window);
