@@ -16,7 +16,14 @@ ALLOWED = {
 }
 
 
-def allowed(src, dst):
+# Scourling links nothing of the rest; it shares only these headers, which
+# depend on nothing but the standard library.
+SHARED_WITH_SCOURLING = {"core/wildcard.h", "core/program_folder.h"}
+
+
+def allowed(src, dst, target=""):
+    if src == "scourling" and target in SHARED_WITH_SCOURLING:
+        return True
     if src in ALLOWED:
         return dst in ALLOWED[src]
     if src.startswith("platform/"):
@@ -58,7 +65,7 @@ def main(root):
                 if dst == src:
                     continue
                 edges.setdefault(src, set()).add(dst)
-                if not allowed(src, dst):
+                if not allowed(src, dst, cand):
                     bad.append(f"{rel}:{number}: {src} may not include {cand}")
     # A cycle between folders, even among allowed edges.
     def reaches(start, goal, seen):

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "core/program_folder.h"
 #include "platform/chromium/chromium_browser_system.h"
 #include "platform/chromium/devtools_client.h"
 #include "platform/headless/headless_platform.h"
@@ -96,17 +97,11 @@ class Reporter {
   std::map<std::int32_t, int> statuses_;
 };
 
-std::filesystem::path OwnFolder() {
-  std::error_code error;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::current_path() : self.parent_path();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication qapp(argc, argv);
-  std::filesystem::path folder = OwnFolder();
+  std::filesystem::path folder = OwnProgramFolder(argv[0]);
   QString settings_file;
   chromium::ClientOptions options;
   options.profile_folders = {chromium::LauncherProfileFolder()};
