@@ -11,10 +11,8 @@
 namespace quellwin::chromium::testing {
 
 QStringList TestBrowserSwitches() {
-  QStringList switches{"--disable-gpu",
-                       "--disable-background-networking",
-                       "--disable-component-update",
-                       "--disable-sync",
+  QStringList switches{"--disable-gpu", "--disable-background-networking",
+                       "--disable-component-update", "--disable-sync",
                        "--host-resolver-rules=MAP a.test 127.0.0.1, MAP b.test 127.0.0.1, "
                        "MAP c.test 127.0.0.1, MAP ads.test 127.0.0.1"};
   if (!qEnvironmentVariableIsSet("QUELLWIN_TEST_HEADFUL") || qgetenv("DISPLAY").isEmpty()) {

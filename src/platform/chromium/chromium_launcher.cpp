@@ -48,7 +48,8 @@ QString FindChromiumProgram(const QString& chosen) {
     }
     return QStandardPaths::findExecutable(chosen);
   }
-  for (const char* name : {"chromium", "chromium-browser", "google-chrome", "google-chrome-stable"}) {
+  for (const char* name :
+       {"chromium", "chromium-browser", "google-chrome", "google-chrome-stable"}) {
     auto path = QStandardPaths::findExecutable(name);
     if (!path.isEmpty()) {
       return path;
@@ -141,17 +142,16 @@ std::variant<pid_t, LaunchError> ChromiumLauncher::Spawn(const LaunchOptions& op
                        "Spawn without Prepare"};
   }
   if (!QDir().mkpath(options.profile_folder)) {
-    return LaunchError{LaunchError::Kind::ProfileFolder,
-                       "Quellwin could not create its browser profile folder " +
-                           options.profile_folder + ".",
-                       {}};
+    return LaunchError{
+        LaunchError::Kind::ProfileFolder,
+        "Quellwin could not create its browser profile folder " + options.profile_folder + ".",
+        {}};
   }
   QFile::setPermissions(options.profile_folder,
                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
   std::vector<std::string> args{program.toStdString()};
-  for (const auto& arg :
-       ChromiumArguments(options, CurrentEnvironment(options.profile_folder))) {
+  for (const auto& arg : ChromiumArguments(options, CurrentEnvironment(options.profile_folder))) {
     args.push_back(arg.toStdString());
   }
   std::vector<char*> argv;

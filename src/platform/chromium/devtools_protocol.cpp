@@ -174,13 +174,20 @@ void DevToolsProtocol::OnAttached(const QString& parent_session, const QJsonObje
 }
 
 void DevToolsProtocol::OpenAddress(const QString& url, bool new_window) {
+  // A tab needs a window to go into.
+  new_window = new_window || (pages_.empty() && creates_in_flight_ == 0);
   ++creates_in_flight_;
-  channel_->Send("Target.createTarget", {{"url", "about:blank"}, {"newWindow", new_window}}, {},
-                 [this, url](const QJsonObject& reply) { OnCreated(reply, url); });
+  channel_->Send(
+      "Target.createTarget", {{"url", "about:blank"}, {"newWindow", new_window}}, {},
+      [this, url, new_window](const QJsonObject& reply) { OnCreated(reply, url, new_window); });
 }
 
-void DevToolsProtocol::OnCreated(const QJsonObject& reply, const QString& url) {
+void DevToolsProtocol::OnCreated(const QJsonObject& reply, const QString& url, bool new_window) {
   --creates_in_flight_;
+  if (reply.contains("error") && !new_window) {
+    OpenAddress(url, true);  // "no browser is open": the last window closed meanwhile
+    return;
+  }
   const auto target = reply.value("result").toObject().value("targetId").toString();
   if (auto it = unclaimed_.find(target); it != unclaimed_.end()) {
     const auto [session, info] = it->second;

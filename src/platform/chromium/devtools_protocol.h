@@ -91,7 +91,7 @@ class DevToolsProtocol {
   // True when the opener's sinks cancel the new window it asks for.
   bool AskOpener(const QString& opener_id);
   void DecideBlockedPopup(const QString& opener_id, const QString& url);
-  void OnCreated(const QJsonObject& reply, const QString& url);
+  void OnCreated(const QJsonObject& reply, const QString& url, bool new_window);
   void Apply(HeldPopup& popup, Decision decision);
   void InterceptWhileClosing(const QString& target_id);
   void OnRequestPaused(const QJsonObject& params);

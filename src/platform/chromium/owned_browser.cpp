@@ -24,8 +24,8 @@ QString ExitText(int status) {
 
 }  // namespace
 
-OwnedBrowser::OwnedBrowser(DevToolsProtocol& protocol, OwnedBrowserOptions options,
-                           Deliver deliver, QObject* parent)
+OwnedBrowser::OwnedBrowser(DevToolsProtocol& protocol, OwnedBrowserOptions options, Deliver deliver,
+                           QObject* parent)
     : QObject(parent),
       protocol_(protocol),
       options_(std::move(options)),
@@ -34,6 +34,23 @@ OwnedBrowser::OwnedBrowser(DevToolsProtocol& protocol, OwnedBrowserOptions optio
   connect(&reaper_, &QTimer::timeout, this, [this] { Reap(); });
   delayed_start_.setSingleShot(true);
   connect(&delayed_start_, &QTimer::timeout, this, [this] { StartQueued(); });
+  window_connection_ = protocol_.ConnectShell(window_watch_);
+  // A moment's grace: a window closing as another opens is not the last.
+  last_window_.setSingleShot(true);
+  last_window_.setInterval(300);
+  connect(&last_window_, &QTimer::timeout, this, [this] {
+    if (running() && protocol_.connected() && protocol_.Windows().empty()) {
+      ending_without_windows_ = true;
+      transport_->Close();
+      OnClosed();
+    }
+  });
+}
+
+void OwnedBrowser::CheckWindowsLeft() {
+  if (running() && protocol_.connected() && protocol_.Windows().empty()) {
+    last_window_.start();
+  }
 }
 
 OwnedBrowser::~OwnedBrowser() {
@@ -83,6 +100,7 @@ std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
   errors_.clear();
   answered_ = false;
   stopping_ = false;
+  ending_without_windows_ = false;
 
   transport_ = std::make_unique<PipeTransport>(ends.to_browser, ends.from_browser);
   static const bool trace = qEnvironmentVariableIsSet("QUELLWIN_DEVTOOLS_TRACE");
@@ -138,7 +156,8 @@ std::optional<LaunchError> OwnedBrowser::Open(const QString& url) {
   }
   if (last_end_ == End::Crashed && last_crash_restart_.isValid() &&
       last_crash_restart_.elapsed() < options_.crash_restart_gap_ms) {
-    const int wait = options_.crash_restart_gap_ms - static_cast<int>(last_crash_restart_.elapsed());
+    const int wait =
+        options_.crash_restart_gap_ms - static_cast<int>(last_crash_restart_.elapsed());
     delayed_start_.start(wait);
     Run([this, wait] {
       if (on_restart_delayed) {
@@ -238,7 +257,10 @@ void OwnedBrowser::Reaped(int status) {
     });
     return;
   }
-  const auto end = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? End::Quit : End::Crashed;
+  auto end = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? End::Quit : End::Crashed;
+  if (ending_without_windows_) {
+    end = End::LastWindowClosed;
+  }
   last_end_ = end;
   Run([this, end, &detail] {
     if (on_ended) {

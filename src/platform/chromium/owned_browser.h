@@ -4,7 +4,9 @@
 // hold the pipe: when the pipe closes (our end, or we die) it quits cleanly with
 // its session saved, and the next start brings that session back held. When it
 // ends by itself (its last window closed, a crash) that is reported, and the
-// next address starts it again; after a crash at most once a minute.
+// next address starts it again; after a crash at most once a minute. A browser
+// whose last window closed would stay on without any (it was started without a
+// window): it is ended then, cleanly, and started again on the next address.
 
 #include <sys/types.h>
 
@@ -34,7 +36,7 @@ class OwnedBrowser final : public QObject {
   Q_OBJECT
 
  public:
-  enum class End { Quit, Crashed };
+  enum class End { Quit, Crashed, LastWindowClosed };
   using Deliver = std::function<void(const std::function<void()>&)>;
 
   OwnedBrowser(DevToolsProtocol& protocol, OwnedBrowserOptions options, Deliver deliver = {},
@@ -66,6 +68,14 @@ class OwnedBrowser final : public QObject {
   void StartQueued();
   void ReadErrors();
   void Run(const std::function<void()>& fn);
+  void CheckWindowsLeft();
+
+  struct WindowWatch final : ShellWindowsEvents {
+    explicit WindowWatch(OwnedBrowser& browser) : owner(browser) {}
+    void WindowRegistered(std::int32_t) override {}
+    void WindowRevoked(std::int32_t) override { owner.CheckWindowsLeft(); }
+    OwnedBrowser& owner;
+  };
 
   DevToolsProtocol& protocol_;
   OwnedBrowserOptions options_;
@@ -77,6 +87,10 @@ class OwnedBrowser final : public QObject {
   pid_t pid_ = -1;
   bool answered_ = false;  // the browser read its commands and replied
   bool stopping_ = false;  // we closed the pipe: its end is no news
+  WindowWatch window_watch_{*this};
+  std::unique_ptr<Connection> window_connection_;
+  QTimer last_window_;
+  bool ending_without_windows_ = false;
   QTimer reaper_;
   QElapsedTimer quitting_;
   QTimer delayed_start_;
