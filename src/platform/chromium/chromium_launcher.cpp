@@ -58,6 +58,11 @@ QString FindChromiumProgram(const QString& chosen) {
   return {};
 }
 
+QString OwnedProfileFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         "/Quellwin/browser";
+}
+
 bool HasSavedSession(const QString& profile_folder) {
   return !QDir(profile_folder + "/Default/Sessions")
               .entryList({"Session_*"}, QDir::Files)

@@ -46,6 +46,8 @@ struct BrowserPipeEnds {
 };
 
 QString FindChromiumProgram(const QString& chosen = {});
+// ~/.config/Quellwin/browser: the profile of the browser Quellwin starts.
+QString OwnedProfileFolder();
 QStringList ChromiumArguments(const LaunchOptions& options, const LaunchEnvironment& environment);
 LaunchEnvironment CurrentEnvironment(const QString& profile_folder);
 // True when the profile's last session can be restored.
