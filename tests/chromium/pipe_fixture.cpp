@@ -148,25 +148,26 @@ std::shared_ptr<PageMirror> PipeLayerTest::WindowAt(const QString& path) {
                 : ::testing::AssertionFailure() << path.toStdString() << " did not load";
 }
 
-QJsonObject PipeLayerTest::Call(const QString& method, const QJsonObject& params,
-                                const QString& session) {
+QJsonObject Call(DevToolsProtocol& protocol, const QString& method, const QJsonObject& params,
+                 const QString& session) {
   auto reply = std::make_shared<std::optional<QJsonObject>>();
-  protocol_->Send(method, params, session, [reply](const QJsonObject& m) { *reply = m; });
+  protocol.Send(method, params, session, [reply](const QJsonObject& m) { *reply = m; });
   WaitUntil([&] { return reply->has_value(); });
   return reply->has_value() ? (*reply)->value("result").toObject() : QJsonObject{};
 }
 
-QJsonObject PipeLayerTest::Evaluate(const std::shared_ptr<PageMirror>& page,
-                                    const QString& expression) {
-  return Call("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}},
+QJsonObject Evaluate(DevToolsProtocol& protocol, const std::shared_ptr<PageMirror>& page,
+                     const QString& expression) {
+  return Call(protocol, "Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}},
               page->session_id())
       .value("result")
       .toObject();
 }
 
-void PipeLayerTest::Click(const std::shared_ptr<PageMirror>& page, int x, int y, int modifiers) {
+void Click(DevToolsProtocol& protocol, const std::shared_ptr<PageMirror>& page, int x, int y,
+           int modifiers) {
   for (const char* type : {"mousePressed", "mouseReleased"}) {
-    Call("Input.dispatchMouseEvent",
+    Call(protocol, "Input.dispatchMouseEvent",
          {{"type", type},
           {"x", x},
           {"y", y},

@@ -31,6 +31,15 @@ bool ProcessGone(pid_t pid);
 // Lines of `ss -ltunp` (listening TCP and UDP sockets) that name one of pids.
 std::vector<std::string> ListeningSocketsOf(const std::set<pid_t>& pids);
 
+// Commands through the layer's own channel, waiting for the reply while the
+// event loop runs; the reply's "result", {} on timeout.
+QJsonObject Call(DevToolsProtocol& protocol, const QString& method, const QJsonObject& params = {},
+                 const QString& session = {});
+QJsonObject Evaluate(DevToolsProtocol& protocol, const std::shared_ptr<PageMirror>& page,
+                     const QString& expression);
+void Click(DevToolsProtocol& protocol, const std::shared_ptr<PageMirror>& page, int x, int y,
+           int modifiers = 0);
+
 class PipeLayerTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -43,11 +52,16 @@ class PipeLayerTest : public ::testing::Test {
   // The window whose address ends with path; nullptr when there is none.
   std::shared_ptr<PageMirror> WindowAt(const QString& path);
   ::testing::AssertionResult WaitLoaded(const QString& path);
-  // The reply's "result" of a command sent by the layer's channel; {} on timeout.
   QJsonObject Call(const QString& method, const QJsonObject& params = {},
-                   const QString& session = {});
-  QJsonObject Evaluate(const std::shared_ptr<PageMirror>& page, const QString& expression);
-  void Click(const std::shared_ptr<PageMirror>& page, int x, int y, int modifiers = 0);
+                   const QString& session = {}) {
+    return testing::Call(*protocol_, method, params, session);
+  }
+  QJsonObject Evaluate(const std::shared_ptr<PageMirror>& page, const QString& expression) {
+    return testing::Evaluate(*protocol_, page, expression);
+  }
+  void Click(const std::shared_ptr<PageMirror>& page, int x, int y, int modifiers = 0) {
+    testing::Click(*protocol_, page, x, y, modifiers);
+  }
   int CountPages();
 
   QTemporaryDir profile_;
