@@ -243,7 +243,9 @@ void OwnedBrowser::Reaped(int status) {
   if (stopping_) {
     return;
   }
-  if (!answered_) {
+  // Ended on its own before a word: it refused. Killed or crashed that early
+  // is a crash like any other.
+  if (!answered_ && !WIFSIGNALED(status)) {
     LaunchError error{LaunchError::Kind::Refused,
                       "Chromium would not start (" + ExitText(status) +
                           "). Another Chromium may be using Quellwin's browser profile " +
