@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "avm1_value.h"
@@ -35,6 +36,12 @@ class DisplayObject {
   std::uint32_t place_frame = 0;  // frame of the parent's timeline that placed it
   DisplayObject* parent = nullptr;
   std::uint64_t serial = 0;  // creation order, unique per player
+  // How the picture is composed (PlaceObject3, button records).
+  BlendMode blend_mode = BlendMode::Normal;
+  FilterList filters;  // null: none
+  bool cache_as_bitmap = false;
+  bool visible = true;
+  std::optional<Rgba> opaque_background;
 
   // The matrix from this object's space to the stage, in twips.
   Matrix GlobalMatrix() const {

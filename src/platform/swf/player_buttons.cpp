@@ -127,6 +127,8 @@ void Player::BuildButtonState(ButtonObject& button, ButtonState state) {
     if (child != nullptr) {
       child->matrix = record->matrix;
       child->color_transform = record->color_transform;
+      child->blend_mode = record->blend_mode;
+      child->filters = record->filters;
     }
   }
 }

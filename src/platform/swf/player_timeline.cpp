@@ -37,6 +37,21 @@ void ApplyProperties(DisplayObject& object, const PlaceObject& place) {
   if (place.clip_depth) {
     object.clip_depth = *place.clip_depth;
   }
+  if (place.blend_mode) {
+    object.blend_mode = *place.blend_mode;
+  }
+  if (place.filters) {
+    object.filters = *place.filters && !(*place.filters)->empty() ? *place.filters : nullptr;
+  }
+  if (place.cache_as_bitmap) {
+    object.cache_as_bitmap = *place.cache_as_bitmap;
+  }
+  if (place.visible) {
+    object.visible = *place.visible;
+  }
+  if (place.background) {
+    object.opaque_background = place.background;
+  }
 }
 
 // Later deltas for the same depth win; a new character restarts the command.
@@ -58,6 +73,16 @@ void Merge(GotoCommand& current, const GotoCommand& next) {
     c.name = n.name;
   if (n.clip_depth)
     c.clip_depth = n.clip_depth;
+  if (n.blend_mode)
+    c.blend_mode = n.blend_mode;
+  if (n.filters)
+    c.filters = n.filters;
+  if (n.cache_as_bitmap)
+    c.cache_as_bitmap = n.cache_as_bitmap;
+  if (n.visible)
+    c.visible = n.visible;
+  if (n.background)
+    c.background = n.background;
   current.index = std::max(current.index, next.index);
 }
 
@@ -71,7 +96,7 @@ void Player::RunFrame(MovieClip& clip) {
   if (clip.current_frame < total) {
     ++clip.current_frame;
     RunFrameTags(clip, clip.current_frame, true, true);
-  } else if (total > 1 && (&clip != root_.get() || loop_)) {
+  } else if (total > 1 && clip.timeline->loops && (&clip != root_.get() || loop_)) {
     Goto(clip, 1, true);
   } else if (&clip == root_.get() && !loop_) {
     clip.playing = false;  // played once; stays on its last frame
@@ -172,6 +197,8 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
           command.place.ratio = command.place.ratio.value_or(0);
           command.place.name = command.place.name.value_or(std::string());
           command.place.clip_depth = command.place.clip_depth.value_or(0);
+          command.place.blend_mode = command.place.blend_mode.value_or(BlendMode::Normal);
+          command.place.filters = command.place.filters.value_or(nullptr);
         }
         auto found = std::find_if(commands.begin(), commands.end(), [&](const GotoCommand& c) {
           return c.place.depth == place->depth;

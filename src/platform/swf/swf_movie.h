@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "swf_filters.h"
 #include "swf_shape.h"
 #include "swf_types.h"
 
@@ -19,6 +20,15 @@ namespace quellwin::swf {
 
 // The bytes of one action list (DoAction or a button condition).
 using ActionBlock = std::shared_ptr<const std::vector<std::uint8_t>>;
+using FilterList = std::shared_ptr<const std::vector<Filter>>;
+
+// onClipEvent handlers of a placed clip. `events` holds the CLIPEVENTFLAGS bits
+// as read little-endian (SWF 5 files give only the low 16).
+struct ClipAction {
+  std::uint32_t events = 0;
+  std::uint8_t key_code = 0;  // with the key-press event only
+  ActionBlock actions;
+};
 
 struct PlaceObject {
   std::uint16_t depth = 0;
@@ -29,6 +39,13 @@ struct PlaceObject {
   std::optional<std::uint16_t> ratio;
   std::optional<std::string> name;
   std::optional<std::uint16_t> clip_depth;
+  // PlaceObject3 only.
+  std::optional<BlendMode> blend_mode;
+  std::optional<FilterList> filters;
+  std::optional<bool> cache_as_bitmap;
+  std::optional<bool> visible;
+  std::optional<Rgba> background;  // opaque background of a cached bitmap
+  std::vector<ClipAction> clip_actions;
 };
 
 struct RemoveObject {
@@ -53,6 +70,9 @@ struct Frame {
 struct Timeline {
   std::vector<Frame> frames;                    // frames[0] is frame 1
   std::map<std::string, std::uint32_t> labels;  // lower-cased label -> 1-based frame
+  // False when tags follow the last ShowFrame or the End tag is missing: such a
+  // timeline stops on its last frame instead of going back to the first.
+  bool loops = true;
   std::uint32_t frame_count() const { return static_cast<std::uint32_t>(frames.size()); }
 };
 
@@ -81,6 +101,8 @@ struct ButtonRecord {
   std::uint16_t depth = 0;
   Matrix matrix;
   ColorTransform color_transform;
+  BlendMode blend_mode = BlendMode::Normal;
+  FilterList filters;  // null: none
 };
 
 inline constexpr std::uint8_t kButtonUp = 1, kButtonOver = 2, kButtonDown = 4, kButtonHit = 8;
@@ -121,6 +143,9 @@ struct LoadResult {
   std::shared_ptr<const SwfMovie> movie;  // null when error is set
   std::string error;
   std::vector<std::string> warnings;  // damage the reader skipped over
+  // Set when the movie ends early (a truncated file): where reading stopped.
+  // The movie still plays what was read before it.
+  std::string stopped_early;
   bool ok() const { return movie != nullptr; }
 };
 

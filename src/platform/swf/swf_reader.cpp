@@ -91,6 +91,7 @@ LoadResult ReadSwf(std::span<const std::uint8_t> file, const ReaderLimits& limit
     movie->declared_frame_count = in.U16();
     TagReader tags(*movie, limits, result.warnings);
     tags.ReadMainTimeline(in);
+    result.stopped_early = tags.stop();
   } catch (const SwfFormatError& e) {
     result.error = std::string("SWF header is damaged: ") + e.what();
     return result;

@@ -49,6 +49,19 @@ void TagReader::Warn(std::string text) {
   }
 }
 
+void TagReader::NoteStop(const std::string& what, std::size_t offset, const Timeline& timeline,
+                         bool main) {
+  if (!stop_.empty()) {
+    return;
+  }
+  std::string frame = std::to_string(timeline.frames.size() + 1);
+  stop_ = main ? "the file breaks off in " + what + " at byte " +
+                     std::to_string(offset + kMovieHeaderBytes) + ", in frame " + frame +
+                     "; what came before plays"
+               : "a sprite breaks off in " + what + ", in its frame " + frame +
+                     "; what came before plays";
+}
+
 void TagReader::ReadMainTimeline(ByteReader& in) {
   ReadTimeline(in, movie_.timeline, true);
 }
@@ -57,6 +70,7 @@ void TagReader::ReadTimeline(ByteReader& in, Timeline& timeline, bool main) {
   Frame frame;
   std::uint32_t index = 0;
   bool pending = false;  // tags after the last ShowFrame
+  bool ended = false;
   while (!in.at_end()) {
     if (++tag_count_ > limits_.max_tags) {
       Warn("too many tags; the rest of the file is ignored");
@@ -64,6 +78,7 @@ void TagReader::ReadTimeline(ByteReader& in, Timeline& timeline, bool main) {
     }
     std::uint16_t code = 0;
     std::size_t length = 0;
+    std::size_t tag_start = in.position();
     try {
       std::uint16_t header = in.U16();
       code = header >> 6;
@@ -73,14 +88,17 @@ void TagReader::ReadTimeline(ByteReader& in, Timeline& timeline, bool main) {
       }
     } catch (const SwfFormatError&) {
       Warn("tag header cut off at the end of the data");
+      NoteStop("a tag header", tag_start, timeline, main);
       break;
     }
     if (length > in.remaining()) {
       Warn("tag " + std::to_string(code) + " runs past the end of the data");
+      NoteStop("tag " + std::to_string(code), tag_start, timeline, main);
       break;
     }
     ByteReader body = in.Sub(length);
     if (code == kEnd) {
+      ended = true;
       break;
     }
     if (code == kShowFrame) {
@@ -107,6 +125,7 @@ void TagReader::ReadTimeline(ByteReader& in, Timeline& timeline, bool main) {
   if (pending || timeline.frames.empty()) {
     timeline.frames.push_back(std::move(frame));
   }
+  timeline.loops = ended && !pending;
 }
 
 void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline, Frame& frame,
@@ -205,6 +224,33 @@ void TagReader::ReadSprite(ByteReader& body) {
   Define(id, std::shared_ptr<const SpriteDef>(std::move(sprite)));
 }
 
+std::vector<ClipAction> TagReader::ReadClipActions(ByteReader& body) {
+  bool wide = movie_.version >= 6;  // 32-bit event flags from SWF 6 on
+  auto event_flags = [&] { return wide ? body.U32() : body.U16(); };
+  body.U16();     // reserved
+  event_flags();  // the union of all the records' events
+  std::vector<ClipAction> actions;
+  while (!body.at_end()) {
+    ClipAction action;
+    action.events = event_flags();
+    if (action.events == 0) {
+      break;
+    }
+    std::uint32_t size = body.U32();
+    if (size > body.remaining()) {
+      throw SwfFormatError("clip action runs past its tag");
+    }
+    ByteReader record = body.Sub(size);
+    constexpr std::uint32_t kKeyPress = 1u << 17;
+    if ((action.events & kKeyPress) != 0 && !record.at_end()) {
+      action.key_code = record.U8();
+    }
+    action.actions = CopyActions(record.Bytes(record.remaining()));
+    actions.push_back(std::move(action));
+  }
+  return actions;
+}
+
 PlaceObject TagReader::ReadPlaceObject2(ByteReader& body, bool version3) {
   PlaceObject place;
   std::uint8_t flags = body.U8();
@@ -232,7 +278,29 @@ PlaceObject TagReader::ReadPlaceObject2(ByteReader& body, bool version3) {
   if (flags & 0x40) {
     place.clip_depth = body.U16();
   }
-  // Filters, blend modes and clip actions follow; they are outside the subset.
+  if (flags3 & 0x01) {
+    place.filters = std::make_shared<const std::vector<Filter>>(ReadFilterList(body));
+  }
+  if (flags3 & 0x02) {
+    place.blend_mode = ToBlendMode(body.U8());
+  }
+  if (flags3 & 0x04) {
+    // Writers leave the byte out when it would be the tag's last.
+    place.cache_as_bitmap = body.at_end() || body.U8() != 0;
+  }
+  if (flags3 & 0x20) {
+    place.visible = body.U8() != 0;
+  }
+  if (flags3 & 0x40) {
+    place.background = ReadRgba(body);
+  }
+  if (flags & 0x80) {
+    try {
+      place.clip_actions = ReadClipActions(body);
+    } catch (const SwfFormatError& e) {
+      Warn(std::string("clip actions cut short: ") + e.what());  // the placement stays
+    }
+  }
   return place;
 }
 
@@ -257,10 +325,10 @@ std::vector<ButtonRecord> ReadButtonRecords(ByteReader& body, ButtonVersion vers
     if (version == ButtonVersion::Two) {
       record.color_transform = ReadColorTransform(body, true);
       if (flags & 0x10) {
-        SkipFilterList(body);
+        record.filters = std::make_shared<const std::vector<Filter>>(ReadFilterList(body));
       }
       if (flags & 0x20) {
-        body.U8();  // blend mode
+        record.blend_mode = ToBlendMode(body.U8());
       }
     }
     records.push_back(record);
