@@ -7,12 +7,15 @@
 #include <cmath>
 
 #include "serial_fills.h"
+#include "swf_blend.h"
+#include "swf_filter_effects.h"
 #include "swf_geometry.h"
 
 namespace quellwin::swf {
 namespace {
 
 constexpr int kMaxDrawNesting = 64;
+constexpr int kMaxLayers = 8;  // blend and filter layers open at once
 constexpr double kGradientHalf = 16384;
 constexpr double kMaxFramePixels = 4096.0 * 4096;
 
@@ -107,17 +110,22 @@ int FromLinear(double v) {
 }
 
 // Qt wants strictly rising stop positions; equal ratios make a hard edge.
-// Qt blends in sRGB, so a linear-RGB gradient gets extra stops in between.
+// Qt blends premultiplied colours in sRGB; a file's gradient blends straight
+// colours (in linear RGB when it asks), so such spans get extra stops.
 QGradientStops Stops(const Gradient& g, const ColorTransform& cx) {
   std::vector<std::pair<double, QColor>> raw;
   for (std::size_t i = 0; i < g.stops.size(); ++i) {
     QColor color = ToQColor(g.stops[i].color, cx);
-    if (g.linear_rgb && i > 0 && g.stops[i].ratio > g.stops[i - 1].ratio) {
+    if (i > 0 && g.stops[i].ratio > g.stops[i - 1].ratio &&
+        (g.linear_rgb || raw.back().second.alpha() != color.alpha())) {
       QColor from = raw.back().second;
-      constexpr int kSteps = 8;
+      constexpr int kSteps = 16;
       for (int k = 1; k < kSteps; ++k) {
         double t = static_cast<double>(k) / kSteps;
         auto mix = [&](int a, int b) {
+          if (!g.linear_rgb) {
+            return static_cast<int>(std::lround(a + (b - a) * t));
+          }
           return FromLinear(ToLinear(a) + (ToLinear(b) - ToLinear(a)) * t);
         };
         double pos = (g.stops[i - 1].ratio + (g.stops[i].ratio - g.stops[i - 1].ratio) * t) / 255.0;
@@ -350,11 +358,40 @@ void Renderer::DrawChildren(QPainter& painter, const ChildList& children, const 
 
 void Renderer::DrawObject(QPainter& painter, const DisplayObject& object, const Matrix& parent_m,
                           const ColorTransform& parent_cx, int nesting) {
-  if (nesting > kMaxDrawNesting) {
+  if (nesting > kMaxDrawNesting || !object.visible) {
     return;
   }
   Matrix m = parent_m * object.matrix;
   ColorTransform cx = parent_cx * object.color_transform;
+  BlendMode blend = object.blend_mode;
+  // Alpha and erase objects change the layer beneath them; with none, there
+  // is nothing to show.
+  if ((blend == BlendMode::Alpha || blend == BlendMode::Erase) && layer_depth_ == 0) {
+    return;
+  }
+  QImage layer;
+  if ((blend != BlendMode::Normal || object.filters) && layer_depth_ < kMaxLayers) {
+    layer = NewLayer(painter);
+  }
+  if (layer.isNull()) {
+    DrawContent(painter, object, m, cx, nesting);
+    return;
+  }
+  {
+    QPainter layer_painter(&layer);
+    layer_painter.setRenderHint(QPainter::Antialiasing, antialias_);
+    ++layer_depth_;
+    DrawContent(layer_painter, object, m, cx, nesting);
+    --layer_depth_;
+  }
+  if (object.filters) {
+    ApplyFilters(layer, *object.filters, stage_scale_ / 20);
+  }
+  ComposeLayer(painter, layer, blend);
+}
+
+void Renderer::DrawContent(QPainter& painter, const DisplayObject& object, const Matrix& m,
+                           const ColorTransform& cx, int nesting) {
   switch (object.kind()) {
     case ObjectKind::Shape:
       if (const auto& shape = static_cast<const ShapeObject&>(object).shape) {
@@ -460,7 +497,16 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
         pen.setWidthF(std::min<double>(line.width, 32000));  // Qt refuses wider pens
       }
       painter.setPen(pen);
+      if (!antialias_) {
+        // An aliased stroke along a pixel edge lights one of the two pixels
+        // beside it: Qt takes the one right of or below it, the reference
+        // the one left of or above it.
+        painter.setTransform(ToQTransform(m) * device * QTransform::fromTranslate(-0.01, 0));
+      }
       painter.drawPath(paths.layers[l].strokes[i]);
+      if (!antialias_) {
+        painter.setTransform(ToQTransform(m) * device);
+      }
     }
   }
   painter.setTransform(device);

@@ -51,6 +51,9 @@ class Renderer {
                     const ColorTransform& cx, int nesting);
   void DrawObject(QPainter& painter, const DisplayObject& object, const Matrix& m,
                   const ColorTransform& cx, int nesting);
+  // The object itself, without its blend mode and filters.
+  void DrawContent(QPainter& painter, const DisplayObject& object, const Matrix& m,
+                   const ColorTransform& cx, int nesting);
   void DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
                  const ColorTransform& cx);
   // Draws onto the painter's current transform (device, or device to a cache image).
@@ -66,6 +69,7 @@ class Renderer {
   QRect target_;
   ShapeImageCache images_;
   QImage frame_;
+  int layer_depth_ = 0;             // layers being drawn into
   bool painted_last_frame_ = true;  // false when the last frame only copied pictures
 };
 
