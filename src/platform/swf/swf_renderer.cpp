@@ -497,14 +497,15 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
         pen.setWidthF(std::min<double>(line.width, 32000));  // Qt refuses wider pens
       }
       painter.setPen(pen);
-      if (!antialias_) {
-        // An aliased stroke along a pixel edge lights one of the two pixels
-        // beside it: Qt takes the one right of or below it, the reference
-        // the one left of or above it.
-        painter.setTransform(ToQTransform(m) * device * QTransform::fromTranslate(-0.01, 0));
+      // An aliased one-pixel stroke along a pixel edge lights one of the two
+      // pixels beside it: Qt takes the one right of or below it, the
+      // reference the one left of or above it.
+      bool nudge = !antialias_ && device_width < 1.5;
+      if (nudge) {
+        painter.setTransform(ToQTransform(m) * device * QTransform::fromTranslate(-0.01, -0.01));
       }
       painter.drawPath(paths.layers[l].strokes[i]);
-      if (!antialias_) {
+      if (nudge) {
         painter.setTransform(ToQTransform(m) * device);
       }
     }
