@@ -198,7 +198,7 @@ TEST(Renderer, LinearGradientRunsAcrossItsSquare) {
   EXPECT_NEAR(qRed(image.pixel(50, 50)), 128, 12);
 }
 
-TEST(Renderer, AStillFrameDrawnFromCachedPicturesLooksTheSame) {
+TEST(Renderer, AFrameDrawnInBandsWholeOrFromPicturesLooksTheSame) {
   // The package's panel at its home page, anti-aliased, gradients and text.
   Player player;
   ASSERT_TRUE(player.LoadFile(QUELLWIN_PROGRAM_DIR "/main.swf")) << player.load_error();
@@ -206,8 +206,8 @@ TEST(Renderer, AStillFrameDrawnFromCachedPicturesLooksTheSame) {
     player.Tick();
   }
   Renderer renderer;
-  QImage first = renderer.RenderImage(player, 454, 344);
-  QImage second = renderer.RenderImage(player, 454, 344);  // pictures made
+  QImage first = renderer.RenderImage(player, 454, 344);   // new: drawn in bands at once
+  QImage second = renderer.RenderImage(player, 454, 344);  // still: pictures made
   QImage third = renderer.RenderImage(player, 454, 344);   // pictures reused
   for (const QImage* image : {&second, &third}) {
     int worst = 0;

@@ -210,6 +210,10 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
   if (it != cache_.end()) {
     return it->second;
   }
+  if (paths_frozen_) {
+    static const CachedShape kNothing;
+    return kNothing;  // bands only read the cache; the survey filled it
+  }
   CachedShape cached;
   Qt::FillRule rule = shape.winding_rule ? Qt::WindingFill : Qt::OddEvenFill;
   if (shape.geometry) {
@@ -269,50 +273,83 @@ bool Renderer::RenderThroughFrame(const Player& player, QPainter& painter, const
     frame_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
     frame_.setDevicePixelRatio(ratio);
   }
-  auto draw = [&] {
-    QPainter frame_painter(&frame_);
-    RenderHere(player, frame_painter, QRectF(QPointF(0, 0), target.size()), options);
-  };
-  if (painted_last_frame_) {
-    RunWithSerialFills(draw);
+  QRectF frame_target(QPointF(0, 0), target.size());
+  BeginFrame(player, frame_target, options);
+  FrameSurvey survey = Survey(player, frame_target);
+  bool still = survey.signature == last_signature_;
+  last_signature_ = std::move(survey.signature);
+  if (!still && !survey.needs_neighbours && DrawInBands(player, frame_target)) {
+    images_.EndFrame();
+    painted_last_frame_ = true;
   } else {
-    draw();  // a still frame is copied from pictures: not worth a hand-off
+    DrawContext ctx{frame_target.toAlignedRect()};
+    auto draw = [&] {
+      QPainter frame_painter(&frame_);
+      DrawStage(frame_painter, ctx, player, frame_target);
+    };
+    if (painted_last_frame_) {
+      RunWithSerialFills(draw);
+    } else {
+      draw();  // a still frame is copied from pictures: not worth a hand-off
+    }
+    images_.EndFrame();
+    painted_last_frame_ = ctx.painted;
   }
   painter.drawImage(target.topLeft(), frame_);
   return true;
 }
 
-void Renderer::RenderHere(const Player& player, QPainter& painter, const QRectF& target,
+void Renderer::BeginFrame(const Player& player, const QRectF& target,
                           const RenderOptions& options) {
   if (cached_movie_ != player.shared_movie()) {
     cache_.clear();
     images_.Clear();
+    last_signature_.clear();
     cached_movie_ = player.shared_movie();
   }
   antialias_ = options.antialias;
-  painted_last_frame_ = false;
-  target_ = target.toAlignedRect();
-  painter.save();
-  painter.setClipRect(target);
-  painter.setRenderHint(QPainter::Antialiasing, options.antialias);
+  Matrix base;
+  stage_scale_ = StageMatrix(player, target, base) ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
+}
+
+bool Renderer::StageMatrix(const Player& player, const QRectF& target, Matrix& base) {
   const SwfMovie* movie = player.movie();
   if (movie == nullptr || player.root() == nullptr || movie->frame_size.width() <= 0 ||
       movie->frame_size.height() <= 0) {
-    painter.fillRect(target, Qt::white);  // an empty stage
-    painter.restore();
-    return;
+    return false;
   }
-  painter.fillRect(target, ToQColor(movie->background, {}));
   const Rect& stage = movie->frame_size;
-  Matrix base;
+  base = Matrix{};
   base.a = target.width() / stage.width();
   base.d = target.height() / stage.height();
   base.tx = target.left() - stage.x_min * base.a;
   base.ty = target.top() - stage.y_min * base.d;
-  stage_scale_ = std::sqrt(std::fabs(base.a * base.d)) * 20;
-  DrawChildren(painter, player.root()->children, base * player.root()->matrix, {}, 0);
-  images_.EndFrame();
+  base = base * player.root()->matrix;
+  return true;
+}
+
+void Renderer::DrawStage(QPainter& painter, DrawContext& ctx, const Player& player,
+                         const QRectF& target) {
+  painter.save();
+  painter.setClipRect(target);
+  painter.setRenderHint(QPainter::Antialiasing, antialias_);
+  Matrix base;
+  if (!StageMatrix(player, target, base)) {
+    painter.fillRect(target, Qt::white);  // an empty stage
+  } else {
+    painter.fillRect(target, ToQColor(player.movie()->background, {}));
+    DrawChildren(painter, ctx, player.root()->children, base, {}, 0);
+  }
   painter.restore();
+}
+
+void Renderer::RenderHere(const Player& player, QPainter& painter, const QRectF& target,
+                          const RenderOptions& options) {
+  BeginFrame(player, target, options);
+  DrawContext ctx{target.toAlignedRect()};
+  DrawStage(painter, ctx, player, target);
+  images_.EndFrame();
+  painted_last_frame_ = ctx.painted;
 }
 
 QImage Renderer::RenderImage(const Player& player, int width, int height,
@@ -325,8 +362,8 @@ QImage Renderer::RenderImage(const Player& player, int width, int height,
   return image;
 }
 
-void Renderer::DrawChildren(QPainter& painter, const ChildList& children, const Matrix& m,
-                            const ColorTransform& cx, int nesting) {
+void Renderer::DrawChildren(QPainter& painter, DrawContext& ctx, const ChildList& children,
+                            const Matrix& m, const ColorTransform& cx, int nesting) {
   struct Mask {
     std::uint16_t until;
     QPainterPath path;  // device coordinates
@@ -341,7 +378,7 @@ void Renderer::DrawChildren(QPainter& painter, const ChildList& children, const 
       continue;
     }
     if (masks.empty()) {
-      DrawObject(painter, *child, m, cx, nesting + 1);
+      DrawObject(painter, ctx, *child, m, cx, nesting + 1);
       continue;
     }
     QPainterPath clip = masks.front().path;
@@ -351,13 +388,13 @@ void Renderer::DrawChildren(QPainter& painter, const ChildList& children, const 
     painter.save();
     painter.setTransform(QTransform());
     painter.setClipPath(clip, Qt::IntersectClip);
-    DrawObject(painter, *child, m, cx, nesting + 1);
+    DrawObject(painter, ctx, *child, m, cx, nesting + 1);
     painter.restore();
   }
 }
 
-void Renderer::DrawObject(QPainter& painter, const DisplayObject& object, const Matrix& parent_m,
-                          const ColorTransform& parent_cx, int nesting) {
+void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObject& object,
+                          const Matrix& parent_m, const ColorTransform& parent_cx, int nesting) {
   if (nesting > kMaxDrawNesting || !object.visible) {
     return;
   }
@@ -366,23 +403,23 @@ void Renderer::DrawObject(QPainter& painter, const DisplayObject& object, const 
   BlendMode blend = object.blend_mode;
   // Alpha and erase objects change the layer beneath them; with none, there
   // is nothing to show.
-  if ((blend == BlendMode::Alpha || blend == BlendMode::Erase) && layer_depth_ == 0) {
+  if ((blend == BlendMode::Alpha || blend == BlendMode::Erase) && ctx.layer_depth == 0) {
     return;
   }
   QImage layer;
-  if ((blend != BlendMode::Normal || object.filters) && layer_depth_ < kMaxLayers) {
+  if ((blend != BlendMode::Normal || object.filters) && ctx.layer_depth < kMaxLayers) {
     layer = NewLayer(painter);
   }
   if (layer.isNull()) {
-    DrawContent(painter, object, m, cx, nesting);
+    DrawContent(painter, ctx, object, m, cx, nesting);
     return;
   }
   {
     QPainter layer_painter(&layer);
     layer_painter.setRenderHint(QPainter::Antialiasing, antialias_);
-    ++layer_depth_;
-    DrawContent(layer_painter, object, m, cx, nesting);
-    --layer_depth_;
+    ++ctx.layer_depth;
+    DrawContent(layer_painter, ctx, object, m, cx, nesting);
+    --ctx.layer_depth;
   }
   if (object.filters) {
     ApplyFilters(layer, *object.filters, stage_scale_ / 20);
@@ -390,19 +427,19 @@ void Renderer::DrawObject(QPainter& painter, const DisplayObject& object, const 
   ComposeLayer(painter, layer, blend);
 }
 
-void Renderer::DrawContent(QPainter& painter, const DisplayObject& object, const Matrix& m,
-                           const ColorTransform& cx, int nesting) {
+void Renderer::DrawContent(QPainter& painter, DrawContext& ctx, const DisplayObject& object,
+                           const Matrix& m, const ColorTransform& cx, int nesting) {
   switch (object.kind()) {
     case ObjectKind::Shape:
       if (const auto& shape = static_cast<const ShapeObject&>(object).shape) {
-        DrawShape(painter, *shape, m, cx);
+        DrawShape(painter, ctx, *shape, m, cx);
       }
       return;
     case ObjectKind::Clip:
-      DrawChildren(painter, static_cast<const MovieClip&>(object).children, m, cx, nesting);
+      DrawChildren(painter, ctx, static_cast<const MovieClip&>(object).children, m, cx, nesting);
       return;
     case ObjectKind::Button:
-      DrawChildren(painter, static_cast<const ButtonObject&>(object).children, m, cx, nesting);
+      DrawChildren(painter, ctx, static_cast<const ButtonObject&>(object).children, m, cx, nesting);
       return;
   }
 }
@@ -431,8 +468,8 @@ void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Ma
   }
 }
 
-void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
-                         const ColorTransform& cx) {
+void Renderer::DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& shape,
+                         const Matrix& m, const ColorTransform& cx) {
   const CachedShape& paths = Paths(shape);
   auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e9; };
   bool finite = sane(m.a) && sane(m.b) && sane(m.c) && sane(m.d) && sane(m.tx) && sane(m.ty);
@@ -444,7 +481,10 @@ void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix&
                      .mapRect(paths.extent)
                      .adjusted(-margin, -margin, margin, margin)
                      .toAlignedRect()
-                     .intersected(target_);  // the key's matrix fixes where the stage lies
+                     .intersected(ctx.target);  // the key's matrix fixes where the stage lies
+  if (bounds.isEmpty()) {
+    return;  // outside what this pass draws (another band's rows, or off the stage)
+  }
   ShapeImageCache::Key key{
       &shape,
       {m.a, m.b, m.c, m.d, m.tx, m.ty},
@@ -453,18 +493,30 @@ void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix&
       painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0,
       antialias_};
   auto paint = [&](QPainter& p) { PaintShape(p, shape, m, cx); };
-  if (!images_.Draw(painter, key, bounds, paint)) {
+  if (!ctx.use_images || !images_.Draw(painter, key, bounds, paint)) {
+    ctx.painted = true;
     painter.save();
     painter.setTransform(QTransform());
-    PaintShape(painter, shape, m, cx);
+    PaintShape(painter, shape, m, cx, !ctx.use_images);
     painter.restore();
   }
 }
 
 void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
-                          const ColorTransform& cx) {
+                          const ColorTransform& cx, bool shared) {
+  // A path keeps what Qt derives from it on first use; paths that other
+  // threads may be drawing at the same time are drawn from private copies.
+  QPainterPath copy;
+  auto own = [&](const QPainterPath& path) -> const QPainterPath& {
+    if (!shared) {
+      return path;
+    }
+    copy = QPainterPath();
+    copy.setFillRule(path.fillRule());
+    copy.addPath(path);
+    return copy;
+  };
   const CachedShape& paths = Paths(shape);
-  painted_last_frame_ = true;
   QTransform device = painter.transform();
   painter.setTransform(ToQTransform(m) * device);
   double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));  // device px per twip
@@ -475,7 +527,7 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
     for (std::size_t i = 0; i < layer.fills.size(); ++i) {
       painter.setBrush(ToBrush(styles.fills[layer.fills[i].style - 1], cx));
       for (const QPainterPath& piece : paths.layers[l].fills[i]) {
-        painter.drawPath(piece);
+        painter.drawPath(own(piece));
       }
     }
     painter.setBrush(Qt::NoBrush);
@@ -504,7 +556,7 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
       if (nudge) {
         painter.setTransform(ToQTransform(m) * device * QTransform::fromTranslate(-0.01, -0.01));
       }
-      painter.drawPath(paths.layers[l].strokes[i]);
+      painter.drawPath(own(paths.layers[l].strokes[i]));
       if (nudge) {
         painter.setTransform(ToQTransform(m) * device);
       }
