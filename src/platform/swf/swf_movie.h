@@ -22,14 +22,6 @@ namespace quellwin::swf {
 using ActionBlock = std::shared_ptr<const std::vector<std::uint8_t>>;
 using FilterList = std::shared_ptr<const std::vector<Filter>>;
 
-// onClipEvent handlers of a placed clip. `events` holds the CLIPEVENTFLAGS bits
-// as read little-endian (SWF 5 files give only the low 16).
-struct ClipAction {
-  std::uint32_t events = 0;
-  std::uint8_t key_code = 0;  // with the key-press event only
-  ActionBlock actions;
-};
-
 struct PlaceObject {
   std::uint16_t depth = 0;
   bool move = false;
@@ -45,7 +37,6 @@ struct PlaceObject {
   std::optional<bool> cache_as_bitmap;
   std::optional<bool> visible;
   std::optional<Rgba> background;  // opaque background of a cached bitmap
-  std::vector<ClipAction> clip_actions;
 };
 
 struct RemoveObject {

@@ -224,33 +224,6 @@ void TagReader::ReadSprite(ByteReader& body) {
   Define(id, std::shared_ptr<const SpriteDef>(std::move(sprite)));
 }
 
-std::vector<ClipAction> TagReader::ReadClipActions(ByteReader& body) {
-  bool wide = movie_.version >= 6;  // 32-bit event flags from SWF 6 on
-  auto event_flags = [&] { return wide ? body.U32() : body.U16(); };
-  body.U16();     // reserved
-  event_flags();  // the union of all the records' events
-  std::vector<ClipAction> actions;
-  while (!body.at_end()) {
-    ClipAction action;
-    action.events = event_flags();
-    if (action.events == 0) {
-      break;
-    }
-    std::uint32_t size = body.U32();
-    if (size > body.remaining()) {
-      throw SwfFormatError("clip action runs past its tag");
-    }
-    ByteReader record = body.Sub(size);
-    constexpr std::uint32_t kKeyPress = 1u << 17;
-    if ((action.events & kKeyPress) != 0 && !record.at_end()) {
-      action.key_code = record.U8();
-    }
-    action.actions = CopyActions(record.Bytes(record.remaining()));
-    actions.push_back(std::move(action));
-  }
-  return actions;
-}
-
 PlaceObject TagReader::ReadPlaceObject2(ByteReader& body, bool version3) {
   PlaceObject place;
   std::uint8_t flags = body.U8();
@@ -294,13 +267,7 @@ PlaceObject TagReader::ReadPlaceObject2(ByteReader& body, bool version3) {
   if (flags3 & 0x40) {
     place.background = ReadRgba(body);
   }
-  if (flags & 0x80) {
-    try {
-      place.clip_actions = ReadClipActions(body);
-    } catch (const SwfFormatError& e) {
-      Warn(std::string("clip actions cut short: ") + e.what());  // the placement stays
-    }
-  }
+  // Clip actions follow (flag 0x80); the script side reads them.
   return place;
 }
 
