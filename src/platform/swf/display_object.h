@@ -15,7 +15,7 @@ namespace quellwin::swf {
 
 class MovieClip;
 
-enum class ObjectKind { Shape, Clip, Button };
+enum class ObjectKind { Shape, Clip, Button, Text, EditText };
 
 class DisplayObject {
  public:
@@ -72,6 +72,26 @@ class MovieClip final : public DisplayObject {
   std::map<std::string, Value> variables;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
+};
+
+// DefineText and DefineText2: glyphs laid out in the file.
+class StaticTextObject final : public DisplayObject {
+ public:
+  StaticTextObject() : DisplayObject(ObjectKind::Text) {}
+  std::shared_ptr<const StaticTextDef> def;
+};
+
+// A text field (DefineEditText). Scripts change its text and looks.
+class EditTextObject final : public DisplayObject {
+ public:
+  EditTextObject() : DisplayObject(ObjectKind::EditText) {}
+  std::shared_ptr<const EditTextDef> def;
+  std::string text;  // plain text; lines end with '\r' or '\n'
+  bool border = false;
+  bool background = false;
+  Rgba border_color{0, 0, 0, 255};
+  Rgba background_color{255, 255, 255, 255};
+  Rgba text_color{0, 0, 0, 255};
 };
 
 enum class ButtonState { Up, Over, Down };

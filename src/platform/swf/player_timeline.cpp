@@ -298,6 +298,21 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     auto b = std::make_unique<ButtonObject>();
     b->def = *button;
     object = std::move(b);
+  } else if (const auto* text = std::get_if<std::shared_ptr<const StaticTextDef>>(character)) {
+    auto t = std::make_unique<StaticTextObject>();
+    t->def = *text;
+    object = std::move(t);
+  } else if (const auto* edit = std::get_if<std::shared_ptr<const EditTextDef>>(character)) {
+    auto e = std::make_unique<EditTextObject>();
+    e->def = *edit;
+    e->text = (*edit)->html ? HtmlToPlain((*edit)->initial_text) : (*edit)->initial_text;
+    e->border = (*edit)->border;
+    e->background = (*edit)->border;  // a bordered field is filled white
+    e->text_color = (*edit)->color;
+    object = std::move(e);
+  }
+  if (object == nullptr) {
+    return nullptr;
   }
   object->character_id = id;
   object->depth = depth;

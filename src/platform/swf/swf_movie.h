@@ -14,6 +14,7 @@
 
 #include "swf_filters.h"
 #include "swf_shape.h"
+#include "swf_text.h"
 #include "swf_types.h"
 
 namespace quellwin::swf {
@@ -111,8 +112,10 @@ struct ButtonDef {
   std::vector<ButtonAction> actions;
 };
 
-using Character = std::variant<std::shared_ptr<const ShapeDef>, std::shared_ptr<const SpriteDef>,
-                               std::shared_ptr<const ButtonDef>>;
+using Character =
+    std::variant<std::shared_ptr<const ShapeDef>, std::shared_ptr<const SpriteDef>,
+                 std::shared_ptr<const ButtonDef>, std::shared_ptr<const StaticTextDef>,
+                 std::shared_ptr<const EditTextDef>>;
 
 struct SwfMovie {
   int version = 0;
@@ -122,8 +125,13 @@ struct SwfMovie {
   std::uint16_t declared_frame_count = 0;
   Rgba background{255, 255, 255, 255};
   std::unordered_map<std::uint16_t, Character> characters;
+  std::unordered_map<std::uint16_t, std::shared_ptr<const FontDef>> fonts;
   Timeline timeline;
 
+  const FontDef* FindFont(std::uint16_t id) const {
+    auto it = fonts.find(id);
+    return it == fonts.end() ? nullptr : it->second.get();
+  }
   const Character* Find(std::uint16_t id) const {
     auto it = characters.find(id);
     return it == characters.end() ? nullptr : &it->second;

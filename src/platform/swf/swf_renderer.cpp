@@ -441,6 +441,12 @@ void Renderer::DrawContent(QPainter& painter, DrawContext& ctx, const DisplayObj
     case ObjectKind::Button:
       DrawChildren(painter, ctx, static_cast<const ButtonObject&>(object).children, m, cx, nesting);
       return;
+    case ObjectKind::Text:
+      DrawStaticText(painter, ctx, static_cast<const StaticTextObject&>(object), m, cx);
+      return;
+    case ObjectKind::EditText:
+      DrawEditText(painter, ctx, static_cast<const EditTextObject&>(object), m, cx);
+      return;
   }
 }
 
@@ -462,6 +468,9 @@ void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Ma
     case ObjectKind::Button:
       children = &static_cast<const ButtonObject&>(object).children;
       break;
+    case ObjectKind::Text:
+    case ObjectKind::EditText:
+      return;  // text does not mask
   }
   for (const auto& [depth, child] : *children) {
     AddMask(mask, *child, m * child->matrix, nesting + 1);

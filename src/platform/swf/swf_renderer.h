@@ -90,6 +90,13 @@ class Renderer {
                    const Matrix& m, const ColorTransform& cx, int nesting);
   void DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& shape, const Matrix& m,
                  const ColorTransform& cx);
+  // Text (swf_text_render.cpp).
+  void DrawStaticText(QPainter& painter, DrawContext& ctx, const StaticTextObject& text,
+                      const Matrix& m, const ColorTransform& cx);
+  void DrawEditText(QPainter& painter, DrawContext& ctx, const EditTextObject& edit,
+                    const Matrix& m, const ColorTransform& cx);
+  // Converts the glyph paths a text object may draw.
+  void SurveyText(const DisplayObject& object);
   // Draws onto the painter's current transform (device, or device to a cache
   // image). `shared`: other threads draw from the same cache at the same time.
   void PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,

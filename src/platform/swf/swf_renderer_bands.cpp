@@ -61,6 +61,16 @@ void Renderer::SurveyChildren(FrameSurvey& survey, const ChildList& children, co
         SurveyChildren(survey, static_cast<const ButtonObject&>(*child).children, m, cx,
                        nesting + 1);
         break;
+      case ObjectKind::Text:
+      case ObjectKind::EditText:
+        SurveyText(*child);
+        // Glyphs are shapes with pictures of their own; the entry keeps the order.
+        survey.signature.push_back(
+            {nullptr,
+             {m.a, m.b, m.c, m.d, m.tx, m.ty},
+             {cx.r_mult, cx.g_mult, cx.b_mult, cx.a_mult, cx.r_add, cx.g_add, cx.b_add, cx.a_add},
+             effects});
+        break;
     }
   }
 }

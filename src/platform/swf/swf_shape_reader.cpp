@@ -210,4 +210,14 @@ ShapeDef ReadShape(ByteReader& in, int version) {
   return shape;
 }
 
+ShapeDef ReadGlyphShape(ByteReader& in) {
+  ShapeDef shape;
+  shape.version = 1;
+  ShapeLayer layer;
+  layer.fills.push_back({});  // solid black; the text colour is a colour transform
+  shape.layers.push_back(std::move(layer));
+  ReadRecords(in, 1, shape);
+  return shape;
+}
+
 }  // namespace quellwin::swf

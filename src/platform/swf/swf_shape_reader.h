@@ -14,4 +14,7 @@ inline constexpr std::size_t kMaxEdgesPerShape = 1'000'000;
 // `version` is 1..4 for DefineShape..DefineShape4. Throws SwfFormatError.
 ShapeDef ReadShape(ByteReader& in, int version);
 
+// A font's glyph: a SHAPE (records without style arrays) filled with fill 1.
+ShapeDef ReadGlyphShape(ByteReader& in);
+
 }  // namespace quellwin::swf

@@ -7,6 +7,7 @@
 #include "swf_geometry.h"
 #include "swf_records.h"
 #include "swf_shape_reader.h"
+#include "swf_text_reader.h"
 
 namespace quellwin::swf {
 namespace {
@@ -29,6 +30,14 @@ enum TagCode : std::uint16_t {
   kFrameLabel = 43,
   kPlaceObject3 = 70,
   kDefineShape4 = 83,
+  kDefineFont = 10,
+  kDefineText = 11,
+  kDefineFontInfo = 13,
+  kDefineText2 = 33,
+  kDefineEditText = 37,
+  kDefineFont2 = 48,
+  kDefineFontInfo2 = 62,
+  kDefineFont3 = 75,
 };
 
 ActionBlock CopyActions(std::span<const std::uint8_t> bytes) {
@@ -198,6 +207,39 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
     case kDefineSprite:
       ReadSprite(body);
       return;
+    case kDefineFont:
+    case kDefineFont2:
+    case kDefineFont3: {
+      auto font = std::make_shared<FontDef>(ReadFont(body, code == kDefineFont    ? 1
+                                                           : code == kDefineFont2 ? 2
+                                                                                  : 3));
+      std::uint16_t id = font->id;
+      movie_.fonts.emplace(id, std::move(font));
+      return;
+    }
+    case kDefineFontInfo:
+    case kDefineFontInfo2: {
+      std::uint16_t id = body.U16();
+      auto it = movie_.fonts.find(id);
+      if (it != movie_.fonts.end()) {
+        auto font = std::make_shared<FontDef>(*it->second);
+        ReadFontInfo(body, code == kDefineFontInfo2, *font);
+        it->second = std::move(font);
+      }
+      return;
+    }
+    case kDefineText:
+    case kDefineText2: {
+      auto text =
+          std::make_shared<const StaticTextDef>(ReadStaticText(body, code == kDefineText ? 1 : 2));
+      Define(text->id, text);
+      return;
+    }
+    case kDefineEditText: {
+      auto edit = std::make_shared<const EditTextDef>(ReadEditText(body));
+      Define(edit->id, edit);
+      return;
+    }
     case kDefineButton:
       ReadButton1(body);
       return;
