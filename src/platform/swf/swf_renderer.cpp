@@ -422,7 +422,7 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
     --ctx.layer_depth;
   }
   if (object.filters) {
-    ApplyFilters(layer, *object.filters, stage_scale_ / 20);
+    ApplyFilters(layer, *object.filters, stage_scale_);
   }
   ComposeLayer(painter, layer, blend);
 }
