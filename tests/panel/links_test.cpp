@@ -37,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"http://example.org/a b", "http://example.org/a b"},
         AddressCase{"HTTPS://Example.org", "HTTPS://Example.org"},
         AddressCase{"http://", "http://"}, AddressCase{"http://http://x", "http://http://x"},
+        // Blanks around an address are no part of it (not "http://  http://x").
+        AddressCase{"  http://example.org/  ", "http://example.org/"},
+        AddressCase{"\texample.org ", "http://example.org"}, AddressCase{"   ", "http://"},
+        AddressCase{" file:///etc/passwd", ""},
         // Everything else is refused.
         AddressCase{"file:///etc/passwd", ""}, AddressCase{"javascript:alert(1)", ""},
         AddressCase{"JavaScript:alert(1)", ""}, AddressCase{"mailto:a@example.org", ""},
@@ -96,7 +100,7 @@ TEST_F(MainWindowTest, GalleryUploadsTheEncodedIdentifierAndCount) {
     std::string encoded = opened().back().substr(prefix.size());
     EXPECT_EQ(state().gEncodedCount, encoded);
     std::string plain;
-    ASSERT_TRUE(Run([&] { plain = decrypt(app().platform(), encoded); }));
+    ASSERT_TRUE(Run([&] { plain = decrypt(app().trap(), encoded); }));
     EXPECT_EQ(plain, "Quellwin|" + std::to_string(count));
     EXPECT_EQ(state().gHistoricalCount, count);
   }
@@ -114,18 +118,18 @@ TEST_F(MainWindowTest, AShellFailureIsIgnored) {
 
 TEST_F(MainWindowTest, HyperJumpRefusesAndSaysSo) {
   std::int32_t result = 0;
-  ASSERT_TRUE(Run([&] { result = HyperJump(app(), "file:///etc/passwd"); }));
+  ASSERT_TRUE(Run([&] { result = HyperJump(app().parts().links, "file:///etc/passwd"); }));
   EXPECT_EQ(result, kAddressRefused);
   EXPECT_THAT(opened(), IsEmpty());
   EXPECT_EQ(status(), kNotWebAddressText);
-  ASSERT_TRUE(Run([&] { result = HyperJump(app(), "example.org"); }));
+  ASSERT_TRUE(Run([&] { result = HyperJump(app().parts().links, "example.org"); }));
   EXPECT_EQ(result, kShellOpened);
   EXPECT_THAT(opened(), ElementsAre("http://example.org"));
 }
 
 TEST_F(MainWindowTest, OpenEmailTrapsItsOwnErrors) {
   headless().shell().SetOpenError(ErrorNumber::PathFileAccessError);
-  EXPECT_FALSE(Run([&] { OpenEmail(app(), "a@example.org", "S", "B"); }));
+  EXPECT_FALSE(Run([&] { OpenEmail(app().parts().links, "a@example.org", "S", "B"); }));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].text, "75 - Path/File access error mAPI OpenEmail Error.");
 }
