@@ -59,6 +59,7 @@ class ShapeObject final : public DisplayObject {
  public:
   ShapeObject() : DisplayObject(ObjectKind::Shape) {}
   std::shared_ptr<const ShapeDef> shape;
+  std::shared_ptr<const MorphShapeDef> morph;  // set for a morph: `shape` follows the ratio
 };
 
 class MovieClip final : public DisplayObject {

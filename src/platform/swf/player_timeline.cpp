@@ -30,6 +30,12 @@ void ApplyProperties(DisplayObject& object, const PlaceObject& place) {
   }
   if (place.ratio) {
     object.ratio = *place.ratio;
+    if (object.kind() == ObjectKind::Shape) {
+      auto& shape = static_cast<ShapeObject&>(object);
+      if (shape.morph) {
+        shape.shape = shape.morph->At(object.ratio);
+      }
+    }
   }
   if (place.name) {
     object.name = *place.name;
@@ -298,6 +304,11 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     auto b = std::make_unique<ButtonObject>();
     b->def = *button;
     object = std::move(b);
+  } else if (const auto* morph = std::get_if<std::shared_ptr<const MorphShapeDef>>(character)) {
+    auto s = std::make_unique<ShapeObject>();
+    s->morph = *morph;
+    s->shape = (*morph)->At(0);
+    object = std::move(s);
   } else if (const auto* text = std::get_if<std::shared_ptr<const StaticTextDef>>(character)) {
     auto t = std::make_unique<StaticTextObject>();
     t->def = *text;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "swf_filters.h"
+#include "swf_morph.h"
 #include "swf_shape.h"
 #include "swf_text.h"
 #include "swf_types.h"
@@ -115,7 +116,7 @@ struct ButtonDef {
 using Character =
     std::variant<std::shared_ptr<const ShapeDef>, std::shared_ptr<const SpriteDef>,
                  std::shared_ptr<const ButtonDef>, std::shared_ptr<const StaticTextDef>,
-                 std::shared_ptr<const EditTextDef>>;
+                 std::shared_ptr<const EditTextDef>, std::shared_ptr<const MorphShapeDef>>;
 
 struct SwfMovie {
   int version = 0;

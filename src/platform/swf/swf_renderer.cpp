@@ -109,47 +109,42 @@ int FromLinear(double v) {
   return std::clamp(static_cast<int>(std::lround(c * 255)), 0, 255);
 }
 
-// Qt wants strictly rising stop positions; equal ratios make a hard edge.
-// Qt blends premultiplied colours in sRGB; a file's gradient blends straight
-// colours (in linear RGB when it asks), so such spans get extra stops.
+// A gradient as the reference draws it: a table of 256 colours, one per
+// ratio, each mixed from the two stops around it with straight (not
+// premultiplied) channels, in linear RGB when the file asks, and rounded
+// down; a pixel takes the entry its position falls in. Qt's own blending
+// (premultiplied, rounded) leaves many pixels one step off, so the table is
+// given to Qt as steps.
 QGradientStops Stops(const Gradient& g, const ColorTransform& cx) {
-  std::vector<std::pair<double, QColor>> raw;
-  for (std::size_t i = 0; i < g.stops.size(); ++i) {
-    QColor color = ToQColor(g.stops[i].color, cx);
-    if (i > 0 && g.stops[i].ratio > g.stops[i - 1].ratio &&
-        (g.linear_rgb || raw.back().second.alpha() != color.alpha())) {
-      QColor from = raw.back().second;
-      constexpr int kSteps = 16;
-      for (int k = 1; k < kSteps; ++k) {
-        double t = static_cast<double>(k) / kSteps;
-        auto mix = [&](int a, int b) {
-          if (!g.linear_rgb) {
-            return static_cast<int>(std::lround(a + (b - a) * t));
-          }
-          return FromLinear(ToLinear(a) + (ToLinear(b) - ToLinear(a)) * t);
-        };
-        double pos = (g.stops[i - 1].ratio + (g.stops[i].ratio - g.stops[i - 1].ratio) * t) / 255.0;
-        raw.emplace_back(pos, QColor(mix(from.red(), color.red()), mix(from.green(), color.green()),
-                                     mix(from.blue(), color.blue()),
-                                     static_cast<int>(std::lround(
-                                         from.alpha() + (color.alpha() - from.alpha()) * t))));
-      }
-    }
-    raw.emplace_back(g.stops[i].ratio / 255.0, color);
-  }
-  std::vector<double> at;
-  for (const auto& [pos, color] : raw) {
-    at.push_back(!at.empty() && pos <= at.back() ? at.back() + 1e-6 : pos);
-  }
-  if (!at.empty() && at.back() > 1) {
-    at.back() = 1;
-    for (std::size_t i = at.size() - 1; i-- > 0;) {
-      at[i] = std::min(at[i], at[i + 1] - 1e-6);
-    }
+  std::vector<QColor> colors;
+  for (const GradientStop& stop : g.stops) {
+    colors.push_back(ToQColor(stop.color, cx));
   }
   QGradientStops stops;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    stops.push_back({std::clamp(at[i], 0.0, 1.0), raw[i].second});
+  std::size_t next = 0;
+  for (int ratio = 0; ratio < 256; ++ratio) {
+    while (next < g.stops.size() && g.stops[next].ratio < ratio) {
+      ++next;
+    }
+    QColor c;
+    if (next == 0) {
+      c = colors.front();
+    } else if (next == g.stops.size()) {
+      c = colors.back();
+    } else {
+      const QColor& a = colors[next - 1];
+      const QColor& b = colors[next];
+      double span = g.stops[next].ratio - g.stops[next - 1].ratio;
+      double t = span > 0 ? (ratio - g.stops[next - 1].ratio) / span : 1;
+      auto mix = [&](int x, int y) {
+        return g.linear_rgb ? FromLinear(ToLinear(x) + (ToLinear(y) - ToLinear(x)) * t)
+                            : static_cast<int>(std::floor(x + (y - x) * t));
+      };
+      c = QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
+                 static_cast<int>(std::floor(a.alpha() + (b.alpha() - a.alpha()) * t)));
+    }
+    stops.push_back({ratio / 256.0, c});
+    stops.push_back({(ratio + 1) / 256.0 - 1e-7, c});
   }
   return stops;
 }

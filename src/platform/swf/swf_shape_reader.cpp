@@ -210,6 +210,13 @@ ShapeDef ReadShape(ByteReader& in, int version) {
   return shape;
 }
 
+void ReadShapeRecords(ByteReader& in, int version, ShapeDef& shape) {
+  if (shape.layers.empty()) {
+    shape.layers.emplace_back();
+  }
+  ReadRecords(in, version, shape);
+}
+
 ShapeDef ReadGlyphShape(ByteReader& in) {
   ShapeDef shape;
   shape.version = 1;

@@ -38,6 +38,8 @@ enum TagCode : std::uint16_t {
   kDefineFont2 = 48,
   kDefineFontInfo2 = 62,
   kDefineFont3 = 75,
+  kDefineMorphShape = 46,
+  kDefineMorphShape2 = 84,
 };
 
 ActionBlock CopyActions(std::span<const std::uint8_t> bytes) {
@@ -233,6 +235,18 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
       auto text =
           std::make_shared<const StaticTextDef>(ReadStaticText(body, code == kDefineText ? 1 : 2));
       Define(text->id, text);
+      return;
+    }
+    case kDefineMorphShape:
+    case kDefineMorphShape2: {
+      auto morph =
+          std::make_shared<MorphShapeDef>(ReadMorphShape(body, code == kDefineMorphShape ? 1 : 2));
+      edge_count_ += morph->start_edges.size() * MorphShapeDef::kMaxRatios;
+      if (edge_count_ > limits_.max_edges) {
+        throw SwfFormatError("too many edges in the file");
+      }
+      std::uint16_t id = morph->id;
+      Define(id, std::shared_ptr<const MorphShapeDef>(std::move(morph)));
       return;
     }
     case kDefineEditText: {
