@@ -117,13 +117,18 @@ int FromLinear(double v) {
 // given to Qt as steps.
 QGradientStops Stops(const Gradient& g, const ColorTransform& cx) {
   std::vector<QColor> colors;
-  for (const GradientStop& stop : g.stops) {
-    colors.push_back(ToQColor(stop.color, cx));
+  // Where a stop repeats the ratio of the one before it, the reference gives
+  // it the next table entry, so each such stop shows as a band of its own.
+  std::vector<int> at;
+  for (std::size_t i = 0; i < g.stops.size(); ++i) {
+    colors.push_back(ToQColor(g.stops[i].color, cx));
+    bool repeated = i > 0 && g.stops[i].ratio == g.stops[i - 1].ratio;
+    at.push_back(repeated ? at.back() + 1 : g.stops[i].ratio);
   }
   QGradientStops stops;
   std::size_t next = 0;
   for (int ratio = 0; ratio < 256; ++ratio) {
-    while (next < g.stops.size() && g.stops[next].ratio < ratio) {
+    while (next < g.stops.size() && at[next] < ratio) {
       ++next;
     }
     QColor c;
@@ -134,8 +139,8 @@ QGradientStops Stops(const Gradient& g, const ColorTransform& cx) {
     } else {
       const QColor& a = colors[next - 1];
       const QColor& b = colors[next];
-      double span = g.stops[next].ratio - g.stops[next - 1].ratio;
-      double t = span > 0 ? (ratio - g.stops[next - 1].ratio) / span : 1;
+      double span = at[next] - at[next - 1];
+      double t = span > 0 ? (ratio - at[next - 1]) / span : 1;
       auto mix = [&](int x, int y) {
         return g.linear_rgb ? FromLinear(ToLinear(x) + (ToLinear(y) - ToLinear(x)) * t)
                             : static_cast<int>(std::floor(x + (y - x) * t));
