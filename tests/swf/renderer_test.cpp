@@ -244,6 +244,43 @@ TEST(Renderer, AStageDrawnAtAnOffsetIsTheSamePicture) {
   EXPECT_EQ(page.pixel(20 + 454, 30 + 344), qRgb(0, 0, 0));
 }
 
+// A blue square laid with a blend mode over a half red, half white stage.
+QImage Blended(std::uint8_t mode) {
+  SwfBuilder movie(100, 100);
+  movie.Background({255, 255, 255});
+  movie.RectShape(1, 0, 0, 50, 100, {255, 0, 0});
+  movie.RectShape(2, 25, 25, 50, 50, {0, 0, 255});
+  movie.Place(1, 1);
+  // PlaceObject3: character, blend mode; depth 2, character 2.
+  movie.Tag(70, {0x02, 0x02, 2, 0, 2, 0, mode});
+  movie.ShowFrame();
+  return Render(movie.Build());
+}
+
+TEST(Renderer, BlendModesMixWithWhatIsBeneath) {
+  struct Case {
+    const char* name;
+    std::uint8_t mode;
+    QRgb over_red, over_white;
+  };
+  const Case cases[] = {
+      {"normal", 1, kB, kB},
+      {"multiply", 3, qRgb(0, 0, 0), kB},
+      {"screen", 4, qRgb(255, 0, 255), kW},
+      {"lighten", 5, qRgb(255, 0, 255), kW},
+      {"darken", 6, qRgb(0, 0, 0), kB},
+      {"difference", 7, qRgb(255, 0, 255), qRgb(255, 255, 0)},
+      {"add", 8, qRgb(255, 0, 255), kW},
+      {"subtract", 9, qRgb(255, 0, 0), qRgb(255, 255, 0)},
+      {"invert", 10, qRgb(0, 255, 255), qRgb(0, 0, 0)},
+      {"erase outside a layer shows nothing", 12, kR, kW},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPixels(Blended(c.mode), {{40, 50, c.over_red}, {60, 50, c.over_white}, {10, 10, kR}});
+  }
+}
+
 TEST(Renderer, NoMovieDrawsAnEmptyStage) {
   Player player;
   QImage image = Renderer().RenderImage(player, 10, 10);
