@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
 #include <QImage>
 #include <QPainter>
 
@@ -278,6 +279,36 @@ TEST(Renderer, BlendModesMixWithWhatIsBeneath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectPixels(Blended(c.mode), {{40, 50, c.over_red}, {60, 50, c.over_white}, {10, 10, kR}});
+  }
+}
+
+// DefineBitsLossless, format 5: a 2 x 2 bitmap, red and green over blue and white.
+Bytes CheckerBitmap(std::uint16_t id) {
+  Bytes argb = {255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255};
+  uLongf size = compressBound(static_cast<uLong>(argb.size()));
+  Bytes packed(size);
+  compress(packed.data(), &size, argb.data(), static_cast<uLong>(argb.size()));
+  Bytes body = {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), 5, 2, 0, 2, 0};
+  body.insert(body.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(size));
+  return body;
+}
+
+TEST(Renderer, BitmapFillsTileOrClipThroughTheirMatrix) {
+  for (bool repeat : {true, false}) {
+    SCOPED_TRACE(repeat ? "repeat" : "clip");
+    SwfBuilder movie(100, 100);
+    movie.Background({0, 0, 0});
+    movie.Tag(20, CheckerBitmap(7));
+    // Bitmap pixels 20 px wide: the bitmap covers 40 x 40 px from the origin.
+    movie.Shape(
+        1,
+        ShapeBuilder().BitmapFill(7, 400, repeat, false).Fill0(1).Rect(0, 0, 80 * kPx, 40 * kPx));
+    movie.Place(1, 1);
+    movie.ShowFrame();
+    QImage image = Render(movie.Build());
+    ExpectPixels(image, {{10, 10, kR}, {30, 10, kG}, {10, 30, kB}, {30, 30, kW}, {90, 10, kK}});
+    // Right of the bitmap: tiled again, or the area left empty past the clip.
+    ExpectPixels(image, {{50, 10, repeat ? kR : kK}, {70, 30, repeat ? kW : kK}});
   }
 }
 

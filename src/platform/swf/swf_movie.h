@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "swf_bitmap.h"
 #include "swf_filters.h"
 #include "swf_morph.h"
 #include "swf_shape.h"
@@ -127,8 +128,13 @@ struct SwfMovie {
   Rgba background{255, 255, 255, 255};
   std::unordered_map<std::uint16_t, Character> characters;
   std::unordered_map<std::uint16_t, std::shared_ptr<const FontDef>> fonts;
+  std::unordered_map<std::uint16_t, std::shared_ptr<const BitmapDef>> bitmaps;
   Timeline timeline;
 
+  const BitmapDef* FindBitmap(std::uint16_t id) const {
+    auto it = bitmaps.find(id);
+    return it == bitmaps.end() ? nullptr : it->second.get();
+  }
   const FontDef* FindFont(std::uint16_t id) const {
     auto it = fonts.find(id);
     return it == fonts.end() ? nullptr : it->second.get();

@@ -303,6 +303,7 @@ void Renderer::BeginFrame(const Player& player, const QRectF& target,
                           const RenderOptions& options) {
   if (cached_movie_ != player.shared_movie()) {
     cache_.clear();
+    bitmaps_.clear();
     images_.Clear();
     last_signature_.clear();
     cached_movie_ = player.shared_movie();
@@ -534,7 +535,14 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
     const ShapeLayer& styles = shape.layers[l];
     painter.setPen(Qt::NoPen);
     for (std::size_t i = 0; i < layer.fills.size(); ++i) {
-      painter.setBrush(ToBrush(styles.fills[layer.fills[i].style - 1], cx));
+      const FillStyle& style = styles.fills[layer.fills[i].style - 1];
+      if (style.kind == FillKind::Bitmap) {
+        for (const QPainterPath& piece : paths.layers[l].fills[i]) {
+          PaintBitmapFill(painter, style, own(piece), cx);
+        }
+        continue;
+      }
+      painter.setBrush(ToBrush(style, cx));
       for (const QPainterPath& piece : paths.layers[l].fills[i]) {
         painter.drawPath(own(piece));
       }

@@ -90,6 +90,12 @@ class Renderer {
                    const Matrix& m, const ColorTransform& cx, int nesting);
   void DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& shape, const Matrix& m,
                  const ColorTransform& cx);
+  // Bitmaps (swf_bitmap_render.cpp): decoded once per movie; null when the
+  // data does not decode (or, while bands draw, was not decoded before).
+  const QImage* BitmapImage(std::uint16_t id);
+  void PaintBitmapFill(QPainter& painter, const FillStyle& style, const QPainterPath& area,
+                       const ColorTransform& cx);
+  void SurveyBitmaps(const ShapeDef& shape);
   // Text (swf_text_render.cpp).
   void DrawStaticText(QPainter& painter, DrawContext& ctx, const StaticTextObject& text,
                       const Matrix& m, const ColorTransform& cx);
@@ -106,6 +112,7 @@ class Renderer {
   // Held so that no other movie's shapes can take the cached addresses.
   std::shared_ptr<const SwfMovie> cached_movie_;
   std::unordered_map<const ShapeDef*, CachedShape> cache_;
+  std::unordered_map<std::uint16_t, QImage> bitmaps_;
   // Set before a frame is drawn; only read while its bands draw.
   double stage_scale_ = 1;  // device pixels per stage pixel
   bool antialias_ = true;

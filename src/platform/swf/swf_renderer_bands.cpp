@@ -45,6 +45,7 @@ void Renderer::SurveyChildren(FrameSurvey& survey, const ChildList& children, co
       case ObjectKind::Shape:
         if (const auto& shape = static_cast<const ShapeObject&>(*child).shape) {
           Paths(*shape);
+          SurveyBitmaps(*shape);
           survey.signature.push_back(
               {shape.get(),
                {m.a, m.b, m.c, m.d, m.tx, m.ty},

@@ -49,6 +49,8 @@ FillStyle ReadFillStyle(ByteReader& in, int version) {
     case 0x42:
     case 0x43:
       fill.kind = FillKind::Bitmap;
+      fill.bitmap_repeat = type == 0x40 || type == 0x42;
+      fill.bitmap_smooth = type == 0x40 || type == 0x41;
       fill.bitmap_id = in.U16();
       fill.matrix = ReadMatrix(in);
       break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "swf_bitmap.h"
 #include "swf_filters.h"
 #include "swf_geometry.h"
 #include "swf_records.h"
@@ -38,6 +39,13 @@ enum TagCode : std::uint16_t {
   kDefineFont2 = 48,
   kDefineFontInfo2 = 62,
   kDefineFont3 = 75,
+  kDefineBits = 6,
+  kJpegTables = 8,
+  kDefineBitsLossless = 20,
+  kDefineBitsJpeg2 = 21,
+  kDefineBitsJpeg3 = 35,
+  kDefineBitsLossless2 = 36,
+  kDefineBitsJpeg4 = 90,
   kDefineMorphShape = 46,
   kDefineMorphShape2 = 84,
 };
@@ -235,6 +243,34 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
       auto text =
           std::make_shared<const StaticTextDef>(ReadStaticText(body, code == kDefineText ? 1 : 2));
       Define(text->id, text);
+      return;
+    }
+    case kJpegTables: {
+      auto tables = body.Bytes(body.remaining());
+      jpeg_tables_.assign(tables.begin(), tables.end());
+      return;
+    }
+    case kDefineBits:
+    case kDefineBitsJpeg2:
+    case kDefineBitsJpeg3:
+    case kDefineBitsJpeg4:
+    case kDefineBitsLossless:
+    case kDefineBitsLossless2: {
+      std::uint16_t id = body.U16();
+      BitmapDef bitmap = code == kDefineBitsLossless || code == kDefineBitsLossless2
+                             ? ReadLosslessBitmap(body, code == kDefineBitsLossless2)
+                             : ReadJpegBitmap(body,
+                                              code == kDefineBits        ? 1
+                                              : code == kDefineBitsJpeg2 ? 2
+                                              : code == kDefineBitsJpeg3 ? 3
+                                                                         : 4,
+                                              jpeg_tables_);
+      bitmap.id = id;
+      bitmap_pixels_ += bitmap.pixels.size() + bitmap.encoded.size() / 4;
+      if (bitmap_pixels_ > kMaxFileBitmapPixels) {
+        throw SwfFormatError("too many bitmap pixels in the file");
+      }
+      movie_.bitmaps.emplace(id, std::make_shared<const BitmapDef>(std::move(bitmap)));
       return;
     }
     case kDefineMorphShape:

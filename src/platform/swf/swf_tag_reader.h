@@ -44,6 +44,9 @@ class TagReader {
   std::size_t edge_count_ = 0;
   bool background_set_ = false;
   std::string stop_;
+  std::vector<std::uint8_t> jpeg_tables_;  // for DefineBits
+  std::size_t bitmap_pixels_ = 0;
+  static constexpr std::size_t kMaxFileBitmapPixels = 64u << 20;
 };
 
 }  // namespace quellwin::swf
