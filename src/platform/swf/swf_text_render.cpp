@@ -65,6 +65,48 @@ QColor ToColor(Rgba c, const ColorTransform& cx) {
   return QColor(t.r, t.g, t.b, t.a);
 }
 
+// A field's background and border. Where the field is not turned, they are
+// laid on whole pixels as the reference lays them: the border's top and left
+// lines run the full width and height, the right and bottom ones stop a
+// pixel short of the corner they share.
+void DrawFieldBox(QPainter& painter, const EditTextObject& edit, const QRectF& box, const Matrix& m,
+                  const ColorTransform& cx) {
+  painter.save();
+  if (m.b == 0 && m.c == 0) {
+    QRectF device = QTransform(m.a, 0, 0, m.d, m.tx, m.ty).mapRect(box);
+    int left = static_cast<int>(std::lround(device.left()));
+    int top = static_cast<int>(std::lround(device.top()));
+    int right = static_cast<int>(std::lround(device.right()));
+    int bottom = static_cast<int>(std::lround(device.bottom()));
+    painter.setTransform(QTransform());
+    if (edit.background) {
+      painter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)),
+                       ToColor(edit.background_color, cx));
+    }
+    if (edit.border) {
+      QColor line = ToColor(edit.border_color, cx);
+      painter.fillRect(QRect(QPoint(left, top), QPoint(right, top)), line);
+      painter.fillRect(QRect(QPoint(left, top), QPoint(left, bottom)), line);
+      painter.fillRect(QRect(QPoint(right, top), QPoint(right, bottom - 1)), line);
+      painter.fillRect(QRect(QPoint(left, bottom), QPoint(right - 1, bottom)), line);
+    }
+    painter.restore();
+    return;
+  }
+  painter.setTransform(QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty));
+  if (edit.background) {
+    painter.fillRect(box, ToColor(edit.background_color, cx));
+  }
+  if (edit.border) {
+    QPen pen(ToColor(edit.border_color, cx), 1);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+  }
+  painter.restore();
+}
+
 }  // namespace
 
 void Renderer::DrawStaticText(QPainter& painter, DrawContext& ctx, const StaticTextObject& text,
@@ -100,19 +142,7 @@ void Renderer::DrawEditText(QPainter& painter, DrawContext& ctx, const EditTextO
   const EditTextDef& def = *edit.def;
   QRectF box(def.bounds.x_min, def.bounds.y_min, def.bounds.width(), def.bounds.height());
   if (edit.background || edit.border) {
-    painter.save();
-    painter.setTransform(QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty));
-    if (edit.background) {
-      painter.fillRect(box, ToColor(edit.background_color, cx));
-    }
-    if (edit.border) {
-      QPen pen(ToColor(edit.border_color, cx), 1);
-      pen.setCosmetic(true);
-      painter.setPen(pen);
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRect(box.adjusted(0, 0, -20, -20));
-    }
-    painter.restore();
+    DrawFieldBox(painter, edit, box, m, cx);
   }
   std::vector<std::string> lines = Lines(edit.text, def.multiline || def.word_wrap);
   const FontDef* font = movie->FindFont(def.font);
