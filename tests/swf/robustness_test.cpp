@@ -135,6 +135,28 @@ TEST(Robustness, ATruncatedFilePlaysWhatCameBeforeAndSaysWhereItStopped) {
   EXPECT_EQ(traces, (std::vector<std::string>{"one", "two"}));
 }
 
+TEST(Robustness, BytesAfterTheDeclaredLengthAreNotPartOfTheMovie) {
+  SwfBuilder movie(100, 100);
+  movie.DoAction(Actions().Trace("one"));
+  movie.ShowFrame();
+  std::size_t first_frame_end = movie.Build().size() - 2;  // without the End tag
+  movie.DoAction(Actions().Trace("two"));
+  movie.ShowFrame();
+  Bytes data = movie.Build();
+  auto length = static_cast<std::uint32_t>(first_frame_end);
+  for (int i = 0; i < 4; ++i) {
+    data[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+  }
+  Player player;
+  std::vector<std::string> traces;
+  player.callbacks.on_trace = [&](const std::string& t) { traces.push_back(t); };
+  player.Load(ReadSwf(data));
+  for (int i = 0; i < 3; ++i) {
+    player.Tick();
+  }
+  EXPECT_EQ(traces, std::vector<std::string>{"one"});
+}
+
 TEST(Robustness, HugeDeclaredLengthsAreRefusedWithoutAllocating) {
   // A tag that claims 4 GB.
   SwfBuilder movie(100, 100);
