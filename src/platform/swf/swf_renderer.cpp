@@ -407,6 +407,29 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
   if ((blend == BlendMode::Alpha || blend == BlendMode::Erase) && ctx.layer_depth == 0) {
     return;
   }
+  if (object.cache_as_bitmap && m.b == 0 && m.c == 0) {
+    // A cached picture starts on a whole pixel: its content moves by the
+    // fraction its box lies off the pixel grid.
+    QRectF box = DeviceBounds(object, m, nesting);
+    if (!box.isEmpty()) {
+      m =
+          Matrix{
+              1, 0, 0, 1, std::round(box.left()) - box.left(), std::round(box.top()) - box.top()} *
+          m;
+    }
+  }
+  if (object.opaque_background) {
+    // A cached picture with an opaque background: its whole pixel box is filled.
+    QRectF box = DeviceBounds(object, m, nesting);
+    if (!box.isEmpty()) {
+      Rgba c = object.opaque_background.value();
+      c.a = 255;
+      painter.save();
+      painter.setTransform(QTransform());
+      painter.fillRect(box.toAlignedRect(), ToQColor(c, cx));
+      painter.restore();
+    }
+  }
   QImage layer;
   if ((blend != BlendMode::Normal || object.filters) && ctx.layer_depth < kMaxLayers) {
     layer = NewLayer(painter);
@@ -449,6 +472,34 @@ void Renderer::DrawContent(QPainter& painter, DrawContext& ctx, const DisplayObj
       DrawEditText(painter, ctx, static_cast<const EditTextObject&>(object), m, cx);
       return;
   }
+}
+
+QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int nesting) {
+  if (nesting > kMaxDrawNesting) {
+    return {};
+  }
+  const ChildList* children = nullptr;
+  switch (object.kind()) {
+    case ObjectKind::Shape:
+      if (const auto& shape = static_cast<const ShapeObject&>(object).shape) {
+        return ToQTransform(m).mapRect(Paths(*shape).extent);
+      }
+      return {};
+    case ObjectKind::Clip:
+      children = &static_cast<const MovieClip&>(object).children;
+      break;
+    case ObjectKind::Button:
+      children = &static_cast<const ButtonObject&>(object).children;
+      break;
+    case ObjectKind::Text:
+    case ObjectKind::EditText:
+      return {};
+  }
+  QRectF box;
+  for (const auto& [depth, child] : *children) {
+    box |= DeviceBounds(*child, m * child->matrix, nesting + 1);
+  }
+  return box;
 }
 
 void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Matrix& m,

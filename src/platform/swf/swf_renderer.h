@@ -107,6 +107,8 @@ class Renderer {
   // image). `shared`: other threads draw from the same cache at the same time.
   void PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
                   const ColorTransform& cx, bool shared = false);
+  // The device box of what the object draws (shapes only).
+  QRectF DeviceBounds(const DisplayObject& object, const Matrix& m, int nesting);
   void AddMask(QPainterPath& mask, const DisplayObject& object, const Matrix& m, int nesting);
 
   // Held so that no other movie's shapes can take the cached addresses.
