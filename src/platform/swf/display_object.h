@@ -7,10 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "avm1_value.h"
 #include "swf_movie.h"
 
 namespace quellwin::swf {
+
+class Object;
 
 class MovieClip;
 
@@ -35,6 +36,7 @@ class DisplayObject {
   std::uint32_t place_frame = 0;  // frame of the parent's timeline that placed it
   DisplayObject* parent = nullptr;
   std::uint64_t serial = 0;  // creation order, unique per player
+  bool visible = true;       // _visible
 
   // The matrix from this object's space to the stage, in twips.
   Matrix GlobalMatrix() const {
@@ -62,7 +64,9 @@ class MovieClip final : public DisplayObject {
   std::uint32_t current_frame = 0;          // 1-based; 0 before the first frame ran
   bool playing = true;
   ChildList children;
-  std::map<std::string, Value> variables;
+  Object* script = nullptr;  // the clip as scripts see it; made on first use
+  // onClipEvent handlers from PlaceObject, by event bit.
+  std::vector<ClipAction> clip_actions;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "avm1_machine.h"
 #include "swf_player.h"
 
 namespace quellwin::swf {
@@ -98,7 +99,7 @@ void Player::RunFrameTags(MovieClip& clip, std::uint32_t frame, bool display, bo
       }
     } else if (const auto* action = std::get_if<DoAction>(&tag.tag)) {
       if (actions) {
-        Queue(clip, action->actions);
+        QueueDoAction(clip, *action);
       }
     }
   }
@@ -285,7 +286,13 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   ++object_count_;
   if (MovieClip* clip = AsClip(raw)) {
     clips_[clip->serial] = clip;
+    if (place != nullptr && place->clip_actions) {
+      clip->clip_actions = *place->clip_actions;
+    }
+    QueueClipEvent(*clip, kClipInitialize, nullptr);
+    avm_->OnClipCreated(*clip);
     RunFrame(*clip);  // a new clip shows its first frame at once
+    QueueClipEvent(*clip, kClipLoad, "onLoad");
   } else if (ButtonObject* button = AsButton(raw)) {
     BuildButtonState(*button, VisualState(KeyOf(*button)));
   }

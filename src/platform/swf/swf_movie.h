@@ -20,6 +20,35 @@ namespace quellwin::swf {
 // The bytes of one action list (DoAction or a button condition).
 using ActionBlock = std::shared_ptr<const std::vector<std::uint8_t>>;
 
+// An onClipEvent handler: the events it answers (ClipEvent bits) and its code.
+struct ClipAction {
+  std::uint32_t events = 0;
+  std::uint8_t key_code = 0;
+  ActionBlock actions;
+};
+
+enum ClipEvent : std::uint32_t {
+  kClipKeyUp = 1u << 31,
+  kClipKeyDown = 1u << 30,
+  kClipMouseUp = 1u << 29,
+  kClipMouseDown = 1u << 28,
+  kClipMouseMove = 1u << 27,
+  kClipUnload = 1u << 26,
+  kClipEnterFrame = 1u << 25,
+  kClipLoad = 1u << 24,
+  kClipDragOver = 1u << 23,
+  kClipRollOut = 1u << 22,
+  kClipRollOver = 1u << 21,
+  kClipReleaseOutside = 1u << 20,
+  kClipRelease = 1u << 19,
+  kClipPress = 1u << 18,
+  kClipInitialize = 1u << 17,
+  kClipData = 1u << 16,
+  kClipConstruct = 1u << 10,
+  kClipKeyPress = 1u << 9,
+  kClipDragOut = 1u << 8,
+};
+
 struct PlaceObject {
   std::uint16_t depth = 0;
   bool move = false;
@@ -29,6 +58,7 @@ struct PlaceObject {
   std::optional<std::uint16_t> ratio;
   std::optional<std::string> name;
   std::optional<std::uint16_t> clip_depth;
+  std::shared_ptr<const std::vector<ClipAction>> clip_actions;
 };
 
 struct RemoveObject {
@@ -37,6 +67,8 @@ struct RemoveObject {
 
 struct DoAction {
   ActionBlock actions;
+  bool init = false;         // DoInitAction: runs once, before the frame's actions
+  std::uint16_t sprite = 0;  // the sprite a DoInitAction belongs to
 };
 
 using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction>;
@@ -103,6 +135,7 @@ using Character = std::variant<std::shared_ptr<const ShapeDef>, std::shared_ptr<
 
 struct SwfMovie {
   int version = 0;
+  std::uint32_t file_length = 0;  // as the header declares it
   bool compressed = false;
   Rect frame_size;  // twips
   double frame_rate = 12;
@@ -110,6 +143,8 @@ struct SwfMovie {
   Rgba background{255, 255, 255, 255};
   std::unordered_map<std::uint16_t, Character> characters;
   Timeline timeline;
+  // ExportAssets names (lower-cased) to character ids, for attachMovie.
+  std::map<std::string, std::uint16_t> exports;
 
   const Character* Find(std::uint16_t id) const {
     auto it = characters.find(id);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "avm1_interpreter.h"
+#include "avm1_machine.h"
 #include "swf_reader.h"
 
 namespace quellwin::swf {
 
-Player::Player() = default;
+Player::Player() : avm_(std::make_unique<Machine>(*this)) {}
 
 Player::~Player() {
   Unload();
@@ -17,12 +17,14 @@ Player::~Player() {
 void Player::Unload() {
   outbox_.clear();
   queue_.clear();
-  stack_.clear();
-  constant_pool_.clear();
+  intervals.clear();
+  init_actions_done_.clear();
+  ticks_ = 0;
   root_.reset();
   clips_.clear();
   object_count_ = 0;
   movie_.reset();
+  avm_->heap.Clear();
   hover_key_.clear();
   track_ = TrackState::Idle;
 }
@@ -39,6 +41,7 @@ void Player::Load(const LoadResult& result) {
   root_->serial = next_serial_++;
   clips_[root_->serial] = root_.get();
   object_count_ = 1;
+  avm_->Reset(movie_->version);
 }
 
 bool Player::LoadFile(const std::string& path) {
@@ -69,10 +72,16 @@ void Player::Tick() {
   }
   for (std::uint64_t serial : order) {
     if (MovieClip* clip = ClipBySerial(serial)) {
+      if (clip->current_frame > 0) {
+        QueueClipEvent(*clip, kClipEnterFrame, "onEnterFrame");
+      }
       RunFrame(*clip);
     }
   }
+  RunIntervals();
   FinishStep();
+  ++ticks_;
+  avm_->CollectGarbage();
 }
 
 bool Player::NeedsTick() const {
@@ -148,7 +157,18 @@ void Player::QueueFrameActions(MovieClip& clip, std::uint32_t frame) {
   }
   for (const TimelineTag& tag : clip.timeline->frames[frame - 1].tags) {
     if (const auto* action = std::get_if<DoAction>(&tag.tag)) {
-      Queue(clip, action->actions);
+      QueueDoAction(clip, *action);
+    }
+  }
+}
+
+void Player::QueueDoAction(MovieClip& clip, const DoAction& action) {
+  if (!action.init) {
+    Queue(clip, action.actions);
+  } else if (init_actions_done_.insert(action.sprite).second) {
+    // Init actions run once, ahead of what the frame queued.
+    if (action.actions && !action.actions->empty()) {
+      queue_.push_front({clip.serial, action.actions, nullptr});
     }
   }
 }
@@ -170,10 +190,13 @@ void Player::RunQueue() {
     if (clip == nullptr) {
       continue;  // removed before its actions ran
     }
-    Avm1 machine(*this, *clip);
-    machine.Run(*next.block);
+    if (next.method != nullptr) {
+      avm_->CallMethodIfAny(Value::Obj(avm_->ClipObject(*clip)), next.method, {});
+    } else {
+      avm_->RunBlock(*clip, next.block);
+    }
   }
-  stack_.clear();
+  avm_->stack.clear();
   running_queue_ = false;
 }
 

@@ -29,6 +29,7 @@ class TagReader {
   void ReadButton2(ByteReader& body);
   void ReadButton1(ByteReader& body);
   PlaceObject ReadPlaceObject2(ByteReader& body, bool version3);
+  std::shared_ptr<const std::vector<ClipAction>> ReadClipActions(ByteReader& body);
   void Warn(std::string text);
 
   SwfMovie& movie_;
