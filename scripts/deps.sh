@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config clang-format
   qt6-base-dev qt6-websockets-dev libqt6svg6-dev
-  libx11-dev libxi-dev zlib1g-dev
+  libx11-dev libxi-dev zlib1g-dev libtomlplusplus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium xvfb xdotool openbox trayer
   python3 python3-yaswfp fonts-dejavu-core

@@ -9,5 +9,11 @@ cmake --preset dev
 cmake --build --preset dev -j "$jobs"
 # The SWF reader and player under libFuzzer for a bounded time; a crash fails the run.
 bash tests/swf/fuzz/run.sh 60
-# Last, so that its summary closes the output.
-ctest --preset dev -j "$jobs"
+status=0
+ctest --preset dev -j "$jobs" || status=$?
+report=build/dev/tests/conformance/report.md
+if [ -f "$report" ]; then
+  echo "SWF conformance ($report):"
+  cat "$report"
+fi
+exit "$status"

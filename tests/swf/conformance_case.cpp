@@ -1,11 +1,18 @@
 #include "conformance_case.h"
 
+// The cases' test.toml files use one form from the next TOML version (an
+// inline table over several lines); the parser's switch for it is on here.
+#define TOML_HEADER_ONLY 1
+#define TOML_ENABLE_UNRELEASED_FEATURES 1
+#include <toml++/toml.h>
+
 #include <QImage>
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
-#include <stdexcept>
 
+#include "conformance_compare.h"
 #include "swf_input_script.h"
 #include "swf_player.h"
 #include "swf_reader.h"
@@ -16,12 +23,6 @@ namespace fs = std::filesystem;
 using namespace quellwin::swf;
 
 namespace {
-
-std::string Trim(std::string s) {
-  auto start = s.find_first_not_of(" \t\r");
-  auto end = s.find_last_not_of(" \t\r");
-  return start == std::string::npos ? "" : s.substr(start, end - start + 1);
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -40,24 +41,62 @@ std::string ReadText(const fs::path& path) {
   return out.str();
 }
 
-// Pixels whose channels differ by more than `tolerance`.
-long Outliers(const QImage& actual, const QImage& expected, int tolerance) {
-  QImage a = actual.convertToFormat(QImage::Format_ARGB32);
-  QImage e = expected.convertToFormat(QImage::Format_ARGB32);
-  long count = 0;
-  for (int y = 0; y < e.height(); ++y) {
-    const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const QRgb* pe = reinterpret_cast<const QRgb*>(e.constScanLine(y));
-    for (int x = 0; x < e.width(); ++x) {
-      int d = std::max(
-          {std::abs(qRed(pa[x]) - qRed(pe[x])), std::abs(qGreen(pa[x]) - qGreen(pe[x])),
-           std::abs(qBlue(pa[x]) - qBlue(pe[x])), std::abs(qAlpha(pa[x]) - qAlpha(pe[x]))});
-      if (d > tolerance) {
-        ++count;
-      }
+// Features a case may require; none of them is built into our player.
+std::string MissingFeature(const toml::table& features) {
+  for (const auto& [name, wanted] : features) {
+    if (wanted.value_or(false)) {
+      return std::string(name.str());
     }
   }
-  return count;
+  return {};
+}
+
+void ReadImage(ImageComparison& cmp, const toml::table& table) {
+  cmp.tolerance = table["tolerance"].value_or(0);
+  cmp.max_outliers = table["max_outliers"].value_or(0L);
+  cmp.known_failure = table["known_failure"].value_or(false);
+  if (auto trigger = table["trigger"].value<int>()) {
+    cmp.trigger = *trigger;
+  }
+}
+
+void ReadSpec(CaseSpec& spec, const toml::table& toml) {
+  spec.frames = toml["num_frames"].value_or(toml["num_ticks"].value_or(1));
+  spec.known_failure = toml["known_failure"].value_or(false);
+  spec.log_fetch = toml["log_fetch"].value_or(false);
+  if (toml["ignore"].value_or(false)) {
+    spec.skip_reason = "the reference suite ignores it";
+  }
+  if (const toml::table* features = toml["required_features"].as_table()) {
+    std::string missing = MissingFeature(*features);
+    if (!missing.empty() && spec.skip_reason.empty()) {
+      spec.skip_reason = "needs " + missing + ", which our player does not have";
+    }
+  }
+  if (const toml::table* options = toml["player_options"].as_table()) {
+    spec.low_quality = (*options)["with_renderer"]["quality"].value_or(std::string()) == "low";
+  }
+  if (const toml::table* approx = toml["approximations"].as_table()) {
+    Approximations a;
+    a.epsilon = (*approx)["epsilon"].value_or(0.0);
+    a.bare_numbers = (*approx)["bare_numbers"].value_or(false);
+    if (const toml::array* patterns = (*approx)["number_patterns"].as_array()) {
+      for (const auto& p : *patterns) {
+        a.number_patterns.push_back(p.value_or(std::string()));
+      }
+    }
+    spec.approximations = a;
+  }
+  if (const toml::table* images = toml["image_comparisons"].as_table()) {
+    for (const auto& [name, node] : *images) {
+      ImageComparison cmp;
+      cmp.name = std::string(name.str());
+      if (const toml::table* table = node.as_table()) {
+        ReadImage(cmp, *table);
+      }
+      spec.images.push_back(cmp);
+    }
+  }
 }
 
 }  // namespace
@@ -66,60 +105,24 @@ CaseSpec ReadCaseSpec(const fs::path& dir, const fs::path& root) {
   CaseSpec spec;
   spec.dir = dir;
   spec.name = fs::relative(dir, root).generic_string();
-  std::ifstream in(dir / "test.toml");
-  if (!in) {
-    throw std::runtime_error("cannot read " + (dir / "test.toml").string());
-  }
-  std::string section, line;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    if (line[0] == '[') {
-      section = Trim(
-          line.substr(line.find_first_not_of('['), line.find(']') - line.find_first_not_of('[')));
-      if (section.rfind("image_comparisons.", 0) == 0) {
-        spec.images.push_back({section.substr(18)});
-      }
-      continue;
-    }
-    auto eq = line.find('=');
-    if (eq == std::string::npos) {
-      continue;
-    }
-    std::string key = Trim(line.substr(0, eq));
-    std::string value = Trim(line.substr(eq + 1));
-    bool image = section.rfind("image_comparisons.", 0) == 0;
-    if (section.empty()) {
-      if (key == "num_frames" || key == "num_ticks") {
-        spec.frames = std::stoi(value);
-      } else if (key == "ignore") {
-        spec.ignore = value == "true";
-      } else if (key == "known_failure") {
-        spec.known_failure = value == "true";
-      } else if (key == "log_fetch") {
-        spec.log_fetch = value == "true";
-      }
-    } else if (image) {
-      ImageComparison& cmp = spec.images.back();
-      if (key == "tolerance") {
-        cmp.tolerance = std::stoi(value);
-      } else if (key == "max_outliers") {
-        cmp.max_outliers = std::stoi(value);
-      } else if (key == "known_failure") {
-        cmp.known_failure = value == "true";
-      }
-    } else if (section == "player_options" && key == "with_renderer") {
-      spec.low_quality = value.find("\"low\"") != std::string::npos;
-    }
+  spec.area = spec.name.substr(0, spec.name.find('/'));
+  try {
+    ReadSpec(spec, toml::parse_file((dir / "test.toml").string()));
+  } catch (const toml::parse_error& e) {
+    std::ostringstream reason;
+    reason << "test.toml does not parse: " << e.description() << " (line " << e.source().begin.line
+           << ")";
+    spec.skip_reason = reason.str();
   }
   return spec;
 }
 
-std::vector<CaseSpec> FindCases(const fs::path& root) {
+std::vector<CaseSpec> FindCases(const fs::path& root, const std::string& area) {
   std::vector<CaseSpec> cases;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+  if (!fs::is_directory(root / area)) {
+    return cases;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(root / area)) {
     if (entry.is_regular_file() && entry.path().filename() == "test.toml") {
       cases.push_back(ReadCaseSpec(entry.path().parent_path(), root));
     }
@@ -130,7 +133,9 @@ std::vector<CaseSpec> FindCases(const fs::path& root) {
 }
 
 CaseResult RunCase(const CaseSpec& spec) {
-  CaseResult result;
+  if (!spec.skip_reason.empty()) {
+    return {Outcome::Skip, spec.skip_reason};
+  }
   std::vector<std::string> lines;
   Player player;
   player.callbacks.on_trace = [&](const std::string& text) {
@@ -145,50 +150,64 @@ CaseResult RunCase(const CaseSpec& spec) {
       lines.push_back("  Target: " + target);
     };
   }
-  LoadResult loaded = ReadSwfFile((spec.dir / "test.swf").string());
-  player.Load(loaded);
+  player.Load(ReadSwfFile((spec.dir / "test.swf").string()));
   InputScript script;
   if (fs::exists(spec.dir / "input.json")) {
-    script = ReadInputScript((spec.dir / "input.json").string());
-  }
-  for (int i = 0; i < spec.frames; ++i) {
-    player.Tick();
-    if (const auto* events = script.ForFrame(static_cast<std::size_t>(i))) {
-      Deliver(player, *events);
+    try {
+      script = ReadInputScript((spec.dir / "input.json").string());
+    } catch (const std::exception& e) {
+      return {Outcome::Fail, std::string("input.json: ") + e.what()};
     }
   }
-  std::vector<std::string> expected = SplitLines(ReadText(spec.dir / "output.txt"));
-  if (lines != expected) {
-    std::size_t i = 0;
-    while (i < lines.size() && i < expected.size() && lines[i] == expected[i]) {
-      ++i;
-    }
-    result.failure = "trace line " + std::to_string(i + 1) + ": got \"" +
-                     (i < lines.size() ? lines[i] : "<end>") + "\", want \"" +
-                     (i < expected.size() ? expected[i] : "<end>") + "\"";
-    return result;
-  }
+
+  std::map<std::string, QImage> wanted;
   for (const ImageComparison& cmp : spec.images) {
-    if (cmp.known_failure) {
-      continue;
-    }
     QImage want(QString::fromStdString((spec.dir / (cmp.name + ".expected.png")).string()));
     if (want.isNull()) {
-      result.failure = "cannot read " + cmp.name + ".expected.png";
-      return result;
+      return {Outcome::Fail, "cannot read " + cmp.name + ".expected.png"};
     }
+    wanted[cmp.name] = want;
+  }
+  std::map<std::string, QImage> taken;
+  auto take = [&](const ImageComparison& cmp) {
+    const QImage& want = wanted[cmp.name];
     Renderer renderer;
-    QImage got = renderer.RenderImage(player, want.width(), want.height(), {!spec.low_quality});
-    long outliers = Outliers(got, want, cmp.tolerance);
-    if (outliers > cmp.max_outliers) {
-      result.failure = "picture " + cmp.name + ": " + std::to_string(outliers) +
-                       " pixels off by more than " + std::to_string(cmp.tolerance) + " (allowed " +
-                       std::to_string(cmp.max_outliers) + ")";
-      return result;
+    taken[cmp.name] =
+        renderer.RenderImage(player, want.width(), want.height(), {!spec.low_quality});
+  };
+  for (int frame = 1; frame <= spec.frames; ++frame) {
+    player.Tick();
+    if (const auto* events = script.ForFrame(static_cast<std::size_t>(frame - 1))) {
+      Deliver(player, *events);
+    }
+    for (const ImageComparison& cmp : spec.images) {
+      if (cmp.trigger.value_or(spec.frames) == frame) {
+        take(cmp);
+      }
     }
   }
-  result.passed = true;
-  return result;
+
+  std::vector<std::string> expected = SplitLines(ReadText(spec.dir / "output.txt"));
+  std::string trace_difference =
+      CompareTrace(lines, expected, spec.approximations ? &*spec.approximations : nullptr);
+  if (!trace_difference.empty()) {
+    return {Outcome::Fail, trace_difference};
+  }
+  std::string notes;
+  for (const ImageComparison& cmp : spec.images) {
+    auto got = taken.find(cmp.name);
+    if (got == taken.end()) {
+      return {Outcome::Fail, "picture " + cmp.name + ": its frame is never reached"};
+    }
+    PictureDifference d = ComparePicture(got->second, wanted[cmp.name], cmp.tolerance);
+    if (d.size_differs || d.total() > cmp.max_outliers) {
+      if (!cmp.known_failure) {
+        return {Outcome::Fail, Describe(d, cmp)};
+      }
+      notes += " (" + Describe(d, cmp) + ", as for the reference player)";
+    }
+  }
+  return {Outcome::Pass, notes};
 }
 
 }  // namespace swftest

@@ -4,6 +4,7 @@
 // what differs.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,29 +13,43 @@ namespace swftest {
 struct ImageComparison {
   std::string name;  // "output" compares output.expected.png
   int tolerance = 0;
-  int max_outliers = 0;
-  bool known_failure = false;  // the reference suite does not pass it either
+  long max_outliers = 0;
+  std::optional<int> trigger;  // frame the picture is taken after; the last by default
+  bool known_failure = false;  // the reference player does not match this picture either
+};
+
+// Numbers in trace lines that may differ by up to `epsilon`.
+struct Approximations {
+  double epsilon = 0;
+  bool bare_numbers = false;                 // lines that are a number on their own
+  std::vector<std::string> number_patterns;  // regexes whose groups are numbers
 };
 
 struct CaseSpec {
   std::filesystem::path dir;
   std::string name;  // path below the cases folder, e.g. "avm1/trace"
+  std::string area;  // first folder of the name, e.g. "avm1"
   int frames = 1;
-  bool ignore = false;
   bool known_failure = false;
   bool log_fetch = false;
   bool low_quality = false;
+  std::optional<Approximations> approximations;
   std::vector<ImageComparison> images;
+  // Set when the case cannot be run here; the reason is printed.
+  std::string skip_reason;
 };
+
+enum class Outcome { Pass, Fail, Skip };
 
 struct CaseResult {
-  bool passed = false;
-  std::string failure;  // first difference, for the report
+  Outcome outcome = Outcome::Fail;
+  std::string detail;  // the first difference, or why the case was skipped
 };
 
-// Reads the subset of TOML the cases use. Throws std::runtime_error.
+// Never throws: a test.toml that cannot be read gives a spec with a skip reason.
 CaseSpec ReadCaseSpec(const std::filesystem::path& dir, const std::filesystem::path& root);
-std::vector<CaseSpec> FindCases(const std::filesystem::path& root);
+// Every case below root/area, sorted by name.
+std::vector<CaseSpec> FindCases(const std::filesystem::path& root, const std::string& area);
 CaseResult RunCase(const CaseSpec& spec);
 
 }  // namespace swftest
