@@ -122,7 +122,7 @@ Rect Machine::BoundsIn(const DisplayObject& object, const Matrix& to_space) {
   return box;
 }
 
-bool Machine::GetClipProperty(MovieClip& clip, const std::string& name, Value& out) {
+bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Value& out) {
   if (!name.empty() && name[0] == '_') {
     std::string key = Key(name);
     if (key == "_root" || key == "_level0") {
@@ -140,17 +140,17 @@ bool Machine::GetClipProperty(MovieClip& clip, const std::string& name, Value& o
     }
   }
   bool insensitive = version < 7;
-  for (auto& [depth, child] : clip.children) {
+  static const ChildList kNone;
+  MovieClip* container = AsClip(&clip);
+  for (const auto& [depth, child] : container != nullptr ? container->children : kNone) {
     (void)depth;
     if (child->name.empty()) {
       continue;
     }
     bool same = insensitive ? Key(child->name) == Key(name) : child->name == name;
-    if (same) {
-      if (MovieClip* c = AsClip(child.get())) {
-        out = Value::Obj(ClipObject(*c));
-        return true;
-      }
+    if (same && child->kind() != ObjectKind::Shape) {
+      out = Value::Obj(ScriptObject(*child));
+      return true;
     }
   }
   int index = PropertyIndex(name);
@@ -161,7 +161,8 @@ bool Machine::GetClipProperty(MovieClip& clip, const std::string& name, Value& o
   return true;
 }
 
-Value Machine::GetPropertyByIndex(MovieClip& clip, int index) {
+Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
+  MovieClip* as_clip = AsClip(&clip);
   const Matrix& m = clip.matrix;
   switch (index) {
     case 0:
@@ -173,10 +174,10 @@ Value Machine::GetPropertyByIndex(MovieClip& clip, int index) {
     case 3:
       return Value::Number(ScaleY(m) * 100);
     case 4:
-      return Value::Number(clip.current_frame);
+      return as_clip != nullptr ? Value::Number(as_clip->current_frame) : Value::Undefined();
     case 5:
     case 12:
-      return Value::Number(clip.frame_count());
+      return as_clip != nullptr ? Value::Number(as_clip->frame_count()) : Value::Undefined();
     case 6:
       return Value::Number(clip.color_transform.a_mult * 100);
     case 7:
@@ -225,7 +226,7 @@ Value Machine::GetPropertyByIndex(MovieClip& clip, int index) {
   }
 }
 
-bool Machine::SetClipProperty(MovieClip& clip, const std::string& name, const Value& v) {
+bool Machine::SetClipProperty(DisplayObject& clip, const std::string& name, const Value& v) {
   int index = PropertyIndex(name);
   if (index < 0) {
     return false;
@@ -234,7 +235,7 @@ bool Machine::SetClipProperty(MovieClip& clip, const std::string& name, const Va
   return true;
 }
 
-void Machine::SetPropertyByIndex(MovieClip& clip, int index, const Value& v) {
+void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v) {
   Matrix& m = clip.matrix;
   double n = ToNumber(v);
   bool finite = std::isfinite(n);

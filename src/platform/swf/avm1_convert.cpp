@@ -15,9 +15,9 @@ Value Machine::ToPrimitive(const Value& v, bool prefer_string) {
     return v;
   }
   Object* o = v.object;
-  if (o->cls == ObjectClass::Clip) {
-    MovieClip* clip = ClipOf(o);
-    return Value::String(clip != nullptr ? ClipPath(*clip) : std::string());
+  if (o->cls == ObjectClass::Clip || o->cls == ObjectClass::Button) {
+    DisplayObject* shown = DisplayOf(o);
+    return Value::String(shown != nullptr ? DisplayPath(*shown) : std::string());
   }
   if (o->cls == ObjectClass::Date) {
     prefer_string = true;
@@ -169,7 +169,7 @@ bool Machine::InstanceOf(const Value& v, Object* ctor) {
 
 Object* Machine::NewObject(Object* proto) {
   Object* o = heap.New();
-  o->proto = proto != nullptr ? Value::Obj(proto) : Value::Undefined();
+  o->proto = Value::Obj(proto != nullptr ? proto : object_proto);
   return o;
 }
 

@@ -105,7 +105,9 @@ void Machine::RunBlock(MovieClip& clip, const CodePtr& code) {
     actions_run = 0;
   }
   std::size_t base = stack_base_;
-  stack_base_ = stack.size();
+  // Action lists of one step share the stack; a nested run (the Call action)
+  // sees only its own values.
+  stack_base_ = top ? 0 : stack.size();
   running_.push_back(&act);
   try {
     Execute(act, 0, code->size(), 0);
@@ -122,7 +124,9 @@ void Machine::RunBlock(MovieClip& clip, const CodePtr& code) {
     // A damaged action ends its list; what ran before stays done.
   }
   running_.pop_back();
-  stack.resize(std::min(stack.size(), stack_base_));
+  if (!top) {
+    stack.resize(std::min(stack.size(), stack_base_));
+  }
   stack_base_ = base;
 }
 

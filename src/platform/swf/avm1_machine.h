@@ -86,6 +86,13 @@ class Machine {
   void Reset(int swf_version);
   void RunBlock(MovieClip& clip, const CodePtr& code);
   Object* ClipObject(MovieClip& clip);
+  Object* ScriptObject(DisplayObject& object);
+  // A clip with onPress, onRelease, onRollOver ... takes pointer events.
+  bool ActsAsButton(MovieClip& clip);
+  bool HitTestShape(const DisplayObject& object, Point stage_twips);
+  // The display object behind a clip or button object, if it is still there.
+  DisplayObject* DisplayOf(Object* o);
+  std::string DisplayPath(const DisplayObject& object);
   // A clip of an exported symbol with a registered class takes the class.
   void OnClipCreated(MovieClip& clip);
   // Calls obj[name](args) when it is a function; false when there is none.
@@ -177,10 +184,10 @@ class Machine {
   MovieClip* TargetClip(Activation& act);
   void SetTarget(Activation& act, const Value& where);
   // avm1_clip_props.cpp
-  bool GetClipProperty(MovieClip& clip, const std::string& name, Value& out);
-  bool SetClipProperty(MovieClip& clip, const std::string& name, const Value& v);
-  Value GetPropertyByIndex(MovieClip& clip, int index);
-  void SetPropertyByIndex(MovieClip& clip, int index, const Value& v);
+  bool GetClipProperty(DisplayObject& clip, const std::string& name, Value& out);
+  bool SetClipProperty(DisplayObject& clip, const std::string& name, const Value& v);
+  Value GetPropertyByIndex(DisplayObject& clip, int index);
+  void SetPropertyByIndex(DisplayObject& clip, int index, const Value& v);
   void ExtendBounds(const DisplayObject& object, const Matrix& to_space, Rect& box, bool& any,
                     int depth);
   // avm1_timeline_ops.cpp
@@ -197,6 +204,7 @@ class Machine {
   void InstallMath();
   void InstallMovieClip();
   void InstallInput();
+  void InstallSound();
   void InstallDate();
   void InstallError();
 

@@ -52,6 +52,35 @@ bool ContainsPoint(const DisplayObject& object, Point stage, int depth) {
 
 }  // namespace
 
+bool Machine::ActsAsButton(MovieClip& clip) {
+  if (clip.script == nullptr) {
+    return false;
+  }
+  for (const char* name : {"onPress", "onRelease", "onRollOver", "onRollOut", "onReleaseOutside",
+                           "onDragOver", "onDragOut"}) {
+    Value v;
+    Object* found = nullptr;
+    std::string key = Key(name);
+    int depth = 0;
+    for (Object* o = clip.script; o != nullptr && !found && depth < 256;
+         o = o->proto_object(), ++depth) {
+      if (const Property* p = o->Find(key); p != nullptr && p->getter == nullptr &&
+                                            p->value.is_object() &&
+                                            p->value.object->is_function()) {
+        found = o;
+      }
+    }
+    if (found != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Machine::HitTestShape(const DisplayObject& object, Point stage_twips) {
+  return ContainsPoint(object, stage_twips, 0);
+}
+
 void Machine::OnClipCreated(MovieClip& clip) {
   if (registered_classes.empty() || clip.sprite == nullptr || !player.movie_) {
     return;
@@ -84,6 +113,9 @@ void Machine::OnClipCreated(MovieClip& clip) {
 void Machine::InstallMovieClip() {
   clip_proto = NewObject(object_proto);
   Class("MovieClip", clip_proto,
+        [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
+  button_proto = NewObject(object_proto);
+  Class("Button", button_proto,
         [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   Object* p = clip_proto;
   auto with_clip = [](auto body) {

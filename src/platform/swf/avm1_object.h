@@ -50,7 +50,18 @@ struct ScriptFunction {
   std::uint64_t base_clip = 0;  // timeline the function was defined on
 };
 
-enum class ObjectClass { Plain, Function, Array, Boolean, Number, String, Date, Clip, Error };
+enum class ObjectClass {
+  Plain,
+  Function,
+  Array,
+  Boolean,
+  Number,
+  String,
+  Date,
+  Clip,
+  Button,
+  Error
+};
 
 class Object {
  public:

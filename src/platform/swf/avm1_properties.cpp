@@ -46,6 +46,35 @@ MovieClip* Machine::ClipOf(const Value& v) {
   return v.is_object() ? ClipOf(v.object) : nullptr;
 }
 
+DisplayObject* Machine::DisplayOf(Object* o) {
+  if (o == nullptr || (o->cls != ObjectClass::Clip && o->cls != ObjectClass::Button)) {
+    return nullptr;
+  }
+  return player.ObjectBySerial(o->clip);
+}
+
+std::string Machine::DisplayPath(const DisplayObject& object) {
+  if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
+    return ClipPath(*clip);
+  }
+  const MovieClip* parent = AsClip(object.parent);
+  return (parent != nullptr ? ClipPath(*parent) : std::string("_level0")) + "." + object.name;
+}
+
+Object* Machine::ScriptObject(DisplayObject& object) {
+  if (MovieClip* clip = AsClip(&object)) {
+    return ClipObject(*clip);
+  }
+  if (object.script == nullptr) {
+    Object* o = heap.New();
+    o->cls = object.kind() == ObjectKind::Button ? ObjectClass::Button : ObjectClass::Plain;
+    o->clip = object.serial;
+    o->proto = Value::Obj(object.kind() == ObjectKind::Button ? button_proto : object_proto);
+    object.script = o;
+  }
+  return object.script;
+}
+
 Object* Machine::ClipObject(MovieClip& clip) {
   if (clip.script == nullptr) {
     Object* o = heap.New();
@@ -83,8 +112,8 @@ bool Machine::Lookup(Object* object, const std::string& name, Value& out, Object
       out = Value::Number(cur->array_length);
       return true;
     }
-    if (cur->cls == ObjectClass::Clip) {
-      if (MovieClip* clip = ClipOf(cur)) {
+    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button) {
+      if (DisplayObject* clip = DisplayOf(cur)) {
         if (GetClipProperty(*clip, name, out)) {
           if (found_in != nullptr) {
             *found_in = cur;
@@ -101,12 +130,15 @@ bool Machine::Lookup(Object* object, const std::string& name, Value& out, Object
 bool Machine::HasProperty(Object* object, const std::string& name) {
   Value ignored;
   std::string key = Key(name);
-  for (Object* cur = object; cur != nullptr; cur = cur->proto_object()) {
+  int depth = 0;
+  for (Object* cur = object; cur != nullptr && depth < kMaxProtoDepth;
+       cur = cur->proto_object(), ++depth) {
     if (cur->Find(key) != nullptr) {
       return true;
     }
-    if (cur->cls == ObjectClass::Clip) {
-      if (MovieClip* clip = ClipOf(cur); clip != nullptr && GetClipProperty(*clip, name, ignored)) {
+    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button) {
+      if (DisplayObject* clip = DisplayOf(cur);
+          clip != nullptr && GetClipProperty(*clip, name, ignored)) {
         return true;
       }
     }
@@ -152,8 +184,8 @@ void Machine::Put(const Value& target, const std::string& name, Value v) {
     o->proto = std::move(v);
     return;
   }
-  if (o->cls == ObjectClass::Clip && o->Find(key) == nullptr) {
-    if (MovieClip* clip = ClipOf(o); clip != nullptr && SetClipProperty(*clip, name, v)) {
+  if ((o->cls == ObjectClass::Clip || o->cls == ObjectClass::Button) && o->Find(key) == nullptr) {
+    if (DisplayObject* clip = DisplayOf(o); clip != nullptr && SetClipProperty(*clip, name, v)) {
       return;
     }
   }

@@ -37,6 +37,7 @@ class DisplayObject {
   DisplayObject* parent = nullptr;
   std::uint64_t serial = 0;  // creation order, unique per player
   bool visible = true;       // _visible
+  Object* script = nullptr;  // the object as scripts see it; made on first use
 
   // The matrix from this object's space to the stage, in twips.
   Matrix GlobalMatrix() const {
@@ -64,7 +65,6 @@ class MovieClip final : public DisplayObject {
   std::uint32_t current_frame = 0;          // 1-based; 0 before the first frame ran
   bool playing = true;
   ChildList children;
-  Object* script = nullptr;  // the clip as scripts see it; made on first use
   // onClipEvent handlers from PlaceObject, by event bit.
   std::vector<ClipAction> clip_actions;
 

@@ -10,6 +10,29 @@
 
 namespace quellwin::swf {
 
+const char* ButtonMethod(std::uint16_t condition) {
+  switch (condition) {
+    case kIdleToOverUp:
+      return "onRollOver";
+    case kOverUpToIdle:
+      return "onRollOut";
+    case kOverUpToOverDown:
+      return "onPress";
+    case kOverDownToOverUp:
+      return "onRelease";
+    case kOverDownToOutDown:
+    case kOverDownToIdle:
+      return "onDragOut";
+    case kOutDownToOverDown:
+    case kIdleToOverDown:
+      return "onDragOver";
+    case kOutDownToIdle:
+      return "onReleaseOutside";
+    default:
+      return nullptr;
+  }
+}
+
 void Player::QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* method) {
   for (const ClipAction& action : clip.clip_actions) {
     if ((action.events & event) != 0) {
@@ -95,6 +118,12 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
     (void)serial;
     if (clip->script != nullptr) {
       roots.push_back(clip->script);
+    }
+  }
+  for (const auto& [serial, button] : buttons_) {
+    (void)serial;
+    if (button->script != nullptr) {
+      roots.push_back(button->script);
     }
   }
   for (const auto& [id, interval] : intervals) {

@@ -294,6 +294,7 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     RunFrame(*clip);  // a new clip shows its first frame at once
     QueueClipEvent(*clip, kClipLoad, "onLoad");
   } else if (ButtonObject* button = AsButton(raw)) {
+    buttons_[button->serial] = button;
     BuildButtonState(*button, VisualState(KeyOf(*button)));
   }
   return raw;
@@ -316,6 +317,7 @@ void Player::Unregister(DisplayObject& object) {
     clips_.erase(clip->serial);
     children = &clip->children;
   } else if (ButtonObject* button = AsButton(&object)) {
+    buttons_.erase(button->serial);
     children = &button->children;
   }
   if (children != nullptr) {

@@ -22,6 +22,7 @@ void Player::Unload() {
   ticks_ = 0;
   root_.reset();
   clips_.clear();
+  buttons_.clear();
   object_count_ = 0;
   movie_.reset();
   avm_->heap.Clear();
@@ -70,6 +71,7 @@ void Player::Tick() {
   for (auto it = clips_.rbegin(); it != clips_.rend(); ++it) {
     order.push_back(it->first);
   }
+  bool first = root_->current_frame == 0;
   for (std::uint64_t serial : order) {
     if (MovieClip* clip = ClipBySerial(serial)) {
       if (clip->current_frame > 0) {
@@ -77,6 +79,9 @@ void Player::Tick() {
       }
       RunFrame(*clip);
     }
+  }
+  if (first && root_) {
+    QueueClipEvent(*root_, kClipLoad, "onLoad");
   }
   RunIntervals();
   FinishStep();
@@ -186,12 +191,15 @@ void Player::RunQueue() {
       queue_.clear();  // a goto loop between frames: give up for this run
       break;
     }
+    if (next.method != nullptr) {
+      if (DisplayObject* object = ObjectBySerial(next.clip)) {
+        avm_->CallMethodIfAny(Value::Obj(avm_->ScriptObject(*object)), next.method, {});
+      }
+      continue;
+    }
     MovieClip* clip = ClipBySerial(next.clip);
     if (clip == nullptr) {
       continue;  // removed before its actions ran
-    }
-    if (next.method != nullptr) {
-      avm_->CallMethodIfAny(Value::Obj(avm_->ClipObject(*clip)), next.method, {});
     } else {
       avm_->RunBlock(*clip, next.block);
     }
@@ -253,6 +261,14 @@ void Player::GetUrl(const std::string& url, const std::string& target) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   outbox_.push_back(
       {Event::Kind::Url, url, lower == "_blank" || lower == "blank" ? "_blank" : target});
+}
+
+DisplayObject* Player::ObjectBySerial(std::uint64_t serial) const {
+  if (MovieClip* clip = ClipBySerial(serial)) {
+    return clip;
+  }
+  auto it = buttons_.find(serial);
+  return it == buttons_.end() ? nullptr : it->second;
 }
 
 MovieClip* Player::ClipBySerial(std::uint64_t serial) const {

@@ -22,6 +22,9 @@
 
 namespace quellwin::swf {
 
+// The script method a button transition calls (onPress ...), or null.
+const char* ButtonMethod(std::uint16_t condition);
+
 struct PlayerCallbacks {
   // A trace line; "\r" already turned into "\n".
   std::function<void(const std::string& text)> on_trace;
@@ -111,8 +114,9 @@ class Player {
   // Buttons (player_buttons.cpp).
   void BuildButtonState(ButtonObject& button, ButtonState state);
   void SyncButtonStates(MovieClip& clip);
-  ButtonObject* Pick(MovieClip& clip, Point stage_twips, ButtonKey& key);
+  DisplayObject* Pick(MovieClip& clip, Point stage_twips, ButtonKey& key);
   ButtonObject* FindButton(const ButtonKey& key);
+  DisplayObject* FindInteractive(const ButtonKey& key);
   void ButtonEvent(const ButtonKey& key, std::uint16_t condition);
   bool CharacterContains(std::uint16_t id, Point local, int nesting) const;
   ButtonState VisualState(const ButtonKey& key) const;
@@ -148,7 +152,9 @@ class Player {
   bool loop_ = true;
   std::uint64_t next_serial_ = 1;
   std::size_t object_count_ = 0;
-  std::map<std::uint64_t, MovieClip*> clips_;  // every clip alive, by creation order
+  std::map<std::uint64_t, MovieClip*> clips_;       // every clip alive, by creation order
+  std::map<std::uint64_t, ButtonObject*> buttons_;  // every button alive
+  DisplayObject* ObjectBySerial(std::uint64_t serial) const;
 
   struct QueuedAction {
     std::uint64_t clip = 0;
