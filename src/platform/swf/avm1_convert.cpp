@@ -16,27 +16,25 @@ Value Machine::ToPrimitive(const Value& v, bool prefer_string) {
   }
   Object* o = v.object;
   if (o->cls == ObjectClass::Clip || o->cls == ObjectClass::Button) {
+    if (!prefer_string) {
+      return v;  // a clip has no number; as text it is its path
+    }
     DisplayObject* shown = DisplayOf(o);
     return Value::String(shown != nullptr ? DisplayPath(*shown) : std::string());
   }
   if (o->cls == ObjectClass::Date) {
     prefer_string = true;
   }
-  const char* first = prefer_string ? "toString" : "valueOf";
-  const char* second = prefer_string ? "valueOf" : "toString";
-  for (const char* method : {first, second}) {
-    Value fn;
-    if (Lookup(o, method, fn) && fn.is_object() && fn.object->is_function()) {
-      Value r = Call(fn, v, {});
-      if (!r.is_object()) {
-        return r;
-      }
-      if (version < 6 || std::string(method) == "toString") {
-        continue;
-      }
-    }
+  // valueOf first unless text is wanted; an object result is left as it is.
+  const char* method = prefer_string ? "toString" : "valueOf";
+  Value fn;
+  if (Lookup(o, method, fn) && fn.is_object() && fn.object->is_function()) {
+    return Call(fn, v, {});
   }
-  return Value::String(o->is_function() ? "[type Function]" : "[type Object]");
+  if (prefer_string) {
+    return Value::String(o->is_function() ? "[type Function]" : "[type Object]");
+  }
+  return v;
 }
 
 std::string Machine::ToString(const Value& v) {
@@ -53,7 +51,10 @@ std::string Machine::ToString(const Value& v) {
       return v.text;
     case Value::Type::Object: {
       Value p = ToPrimitive(v, true);
-      return p.is_object() ? "[type Object]" : ToString(p);
+      if (p.is_object()) {
+        return p.object->is_function() ? "[type Function]" : "[type Object]";
+      }
+      return ToString(p);
     }
   }
   return "";
@@ -76,7 +77,7 @@ double Machine::ToNumber(const Value& v) {
         return nan;
       }
       Value p = ToPrimitive(v, false);
-      return p.is_object() ? nan : ToNumber(p);
+      return p.is_object() ? StringToNumber(ToString(p), version) : ToNumber(p);
     }
   }
   return nan;

@@ -138,8 +138,8 @@ void Machine::InstallSound() {
   Object* proto = NewObject(object_proto);
   Class("Sound", proto, [](Machine&, const Value& self, std::vector<Value>&) { return self; });
   Native(proto, "start", [](Machine& m, const Value& self, std::vector<Value>&) {
-    if (!self.is_object()) {
-      return Value::Undefined();
+    if (!self.is_object() || !m.Get(self, "__hasSound").is_object()) {
+      return Value::Undefined();  // nothing loaded or attached to play
     }
     Value pending = m.Get(self, "__pendingCompletion");
     if (pending.is_number()) {
@@ -168,7 +168,15 @@ void Machine::InstallSound() {
          [](Machine&, const Value&, std::vector<Value>&) { return Value::Number(100); });
   Native(proto, "getPan",
          [](Machine&, const Value&, std::vector<Value>&) { return Value::Number(0); });
-  for (const char* name : {"attachSound", "loadSound", "setVolume", "setPan", "setTransform"}) {
+  for (const char* name : {"attachSound", "loadSound"}) {
+    Native(proto, name, [](Machine& m, const Value& self, std::vector<Value>&) {
+      if (self.is_object()) {
+        m.Define(self.object, "__hasSound", self);
+      }
+      return Value::Undefined();
+    });
+  }
+  for (const char* name : {"setVolume", "setPan", "setTransform"}) {
     Native(proto, name,
            [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }

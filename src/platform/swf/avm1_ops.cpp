@@ -107,8 +107,9 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
     case 0x0B:    // Subtract
     case 0x0C:    // Multiply
     case 0x0D: {  // Divide
-      double b = ToNumber(Pop());
+      Value vb = Pop();
       double a = ToNumber(Pop());
+      double b = ToNumber(vb);
       double r = code == 0x0A ? a + b : code == 0x0B ? a - b : code == 0x0C ? a * b : a / b;
       if (code == 0x0D && b == 0 && version < 5) {
         PushValue(Value::String("#ERROR#"));
@@ -117,15 +118,16 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
       }
       return true;
     }
-    case 0x0E: {  // Equals
-      double b = ToNumber(Pop());
+    case 0x0E: {                   // Equals
+      double b = ToNumber(Pop());  // the right side converts first here
       double a = ToNumber(Pop());
       truth(a == b);
       return true;
     }
     case 0x0F: {  // Less
-      double b = ToNumber(Pop());
+      Value vb = Pop();
       double a = ToNumber(Pop());
+      double b = ToNumber(vb);
       truth(a < b);
       return true;
     }
@@ -142,8 +144,9 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
     case 0x13:    // StringEquals
     case 0x29:    // StringLess
     case 0x68: {  // StringGreater
-      std::string b = ToString(Pop());
+      Value vb = Pop();
       std::string a = ToString(Pop());
+      std::string b = ToString(vb);
       truth(code == 0x13 ? a == b : code == 0x29 ? Utf16(a) < Utf16(b) : Utf16(a) > Utf16(b));
       return true;
     }
@@ -176,8 +179,9 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
       return true;
     }
     case 0x21: {  // StringAdd
-      std::string b = ToString(Pop());
+      Value vb = Pop();
       std::string a = ToString(Pop());
+      std::string b = ToString(vb);
       PushValue(Value::String(a + b));
       return true;
     }
@@ -204,8 +208,9 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
       return true;
     }
     case 0x3F: {  // Modulo
-      double b = ToNumber(Pop());
+      Value vb = Pop();
       double a = ToNumber(Pop());
+      double b = ToNumber(vb);
       PushValue(Value::Number(std::fmod(a, b)));
       return true;
     }
@@ -270,8 +275,9 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
     case 0x63:
     case 0x64:
     case 0x65: {
-      double nb = ToNumber(Pop());
+      Value vb = Pop();
       double na = ToNumber(Pop());
+      double nb = ToNumber(vb);
       std::int32_t a = ToInt32(na);
       std::int32_t b = ToInt32(nb);
       double r = 0;

@@ -83,7 +83,7 @@ double StringToNumber(const std::string& text, int swf_version) {
     negative = *p == '-';
     ++p;
   }
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+  if (swf_version >= 6 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     double n = 0;
     p += 2;
     if (*p == '\0') {
@@ -105,18 +105,52 @@ double StringToNumber(const std::string& text, int swf_version) {
         static_cast<std::int32_t>(static_cast<std::uint32_t>(std::fmod(n, 4294967296.0))));
     return negative ? -n : n;
   }
+  // From version 6 a leading zero with only octal digits after it is octal.
+  if (swf_version >= 6 && p[0] == '0' && p[1] != '\0' &&
+      std::strspn(p, "01234567") == std::strlen(p)) {
+    double n = 0;
+    for (const char* q = p; *q != '\0'; ++q) {
+      n = n * 8 + (*q - '0');
+    }
+    return negative ? -n : n;
+  }
   if (std::strncmp(p, "Infinity", 8) == 0 || std::strncmp(p, "inf", 3) == 0 ||
       std::strncmp(p, "nan", 3) == 0 || std::strncmp(p, "NaN", 3) == 0 ||
       std::strncmp(p, "INF", 3) == 0) {
     return swf_version >= 5 ? nan : 0;
   }
-  char* end = nullptr;
-  double n = std::strtod(start, &end);
-  if (end == start || *end != '\0') {
-    if (swf_version >= 5) {
-      return nan;
+  // A decimal number: sign, digits, fraction, exponent.
+  const char* q = p;
+  bool digits = false;
+  while (std::isdigit(static_cast<unsigned char>(*q))) {
+    ++q;
+    digits = true;
+  }
+  if (*q == '.') {
+    ++q;
+    while (std::isdigit(static_cast<unsigned char>(*q))) {
+      ++q;
+      digits = true;
     }
-    return end == start ? 0 : n;
+  }
+  if (digits && (*q == 'e' || *q == 'E')) {
+    const char* e = q + 1;
+    if (*e == '+' || *e == '-') {
+      ++e;
+    }
+    if (std::isdigit(static_cast<unsigned char>(*e))) {
+      while (std::isdigit(static_cast<unsigned char>(*e))) {
+        ++e;
+      }
+      q = e;
+    }
+  }
+  if (!digits) {
+    return swf_version >= 5 ? nan : 0;
+  }
+  double n = std::strtod(std::string(start, q).c_str(), nullptr);
+  if (*q != '\0' && swf_version >= 5) {
+    return nan;
   }
   return n;
 }
