@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "panel/movie.h"
-#include "platform/headless/event_gate.h"
+#include "core/movie.h"
 #include "platform/headless/headless_controls.h"
+#include "program/event_gate.h"
 
 namespace quellwin {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/event_gate.h"
+#include "core/tray_icon.h"
 #include "platform/headless/headless_node.h"
-#include "tray/tray_icon.h"
+#include "program/event_gate.h"
 
 namespace quellwin {
 
