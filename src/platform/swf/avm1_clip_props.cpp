@@ -130,7 +130,12 @@ bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Valu
       return true;
     }
     if (key == "_parent") {
-      MovieClip* parent = AsClip(clip.parent);
+      // A clip inside a button answers to the clip that holds the button.
+      DisplayObject* up = clip.parent;
+      while (up != nullptr && AsClip(up) == nullptr) {
+        up = up->parent;
+      }
+      MovieClip* parent = AsClip(up);
       out = parent != nullptr ? Value::Obj(ClipObject(*parent)) : Value::Undefined();
       return parent != nullptr;
     }

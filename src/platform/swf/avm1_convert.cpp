@@ -210,7 +210,7 @@ void Machine::Native(Object* on, const std::string& name, NativeFn fn) {
   Define(on, name, Value::Obj(f));
 }
 
-void Machine::Define(Object* on, const std::string& name, Value v, std::uint8_t flags) {
+void Machine::Define(Object* on, const std::string& name, Value v, std::uint16_t flags) {
   on->SetWithFlags(Key(name), name, std::move(v), flags);
 }
 

@@ -189,8 +189,9 @@ void Machine::InstallGlobals() {
       return Value::Undefined();
     }
     Object* o = args[0].object;
-    auto set = static_cast<std::uint8_t>(ToInt32(m.ToNumber(args[2])) & 7);
-    auto clear = static_cast<std::uint8_t>(args.size() > 3 ? ToInt32(m.ToNumber(args[3])) & 7 : 0);
+    auto set = static_cast<std::uint16_t>(ToInt32(m.ToNumber(args[2])) & 0xFFFF);
+    auto clear =
+        static_cast<std::uint16_t>(args.size() > 3 ? ToInt32(m.ToNumber(args[3])) & 0xFFFF : 0);
     std::vector<std::string> names;
     if (args[1].is_null()) {
       for (const Property& p : o->properties()) {

@@ -119,7 +119,7 @@ class Machine {
   void Put(const Value& object, const std::string& name, Value v);
   bool HasProperty(Object* object, const std::string& name);
   bool Delete(Object* object, const std::string& name);
-  void SetFlags(Object* object, const std::string& name, std::uint8_t set, std::uint8_t clear);
+  void SetFlags(Object* object, const std::string& name, std::uint16_t set, std::uint16_t clear);
   // Enumerable names, own and inherited, newest first.
   std::vector<std::string> EnumerableNames(Object* object);
 
@@ -134,7 +134,7 @@ class Machine {
   Object* NewFunction(NativeFn fn, NativeFn construct = {});
   Object* NewError(const std::string& message);
   void Native(Object* on, const std::string& name, NativeFn fn);
-  void Define(Object* on, const std::string& name, Value v, std::uint8_t flags = kDontEnum);
+  void Define(Object* on, const std::string& name, Value v, std::uint16_t flags = kDontEnum);
   Object* Class(const std::string& name, Object* proto, NativeFn fn, NativeFn construct = {});
   // Arrays.
   std::uint32_t ArrayLength(Object* a);

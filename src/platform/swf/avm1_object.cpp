@@ -25,7 +25,7 @@ void Object::Set(const std::string& key, const std::string& name, Value v) {
 }
 
 void Object::SetWithFlags(const std::string& key, const std::string& name, Value v,
-                          std::uint8_t flags) {
+                          std::uint16_t flags) {
   if (Property* p = Find(key)) {
     p->value = std::move(v);
     p->flags = flags;

@@ -17,18 +17,36 @@ namespace quellwin::swf {
 
 class Machine;
 
-enum PropertyFlags : std::uint8_t {
+enum PropertyFlags : std::uint16_t {
   kDontEnum = 1,
   kDontDelete = 2,
   kReadOnly = 4,
 };
+
+// ASSetPropFlags bits that hide a property from movies of some versions.
+inline std::uint16_t HiddenFlagsFor(int swf_version) {
+  switch (swf_version) {
+    case 5:
+      return 0x7480;
+    case 6:
+      return 0x7500;
+    case 7:
+      return 0x7000;
+    case 8:
+      return 0x6000;
+    case 9:
+      return 0x4000;
+    default:
+      return swf_version < 5 ? 0x7480 : 0;
+  }
+}
 
 struct Property {
   std::string name;  // as first written
   Value value;
   Object* getter = nullptr;  // from addProperty
   Object* setter = nullptr;
-  std::uint8_t flags = 0;
+  std::uint16_t flags = 0;
   bool deleted = false;
 };
 
@@ -91,7 +109,7 @@ class Object {
   const Property* Find(const std::string& key) const;
   // Adds or overwrites the value, keeping flags; ignores read-only properties.
   void Set(const std::string& key, const std::string& name, Value v);
-  void SetWithFlags(const std::string& key, const std::string& name, Value v, std::uint8_t flags);
+  void SetWithFlags(const std::string& key, const std::string& name, Value v, std::uint16_t flags);
   bool Delete(const std::string& key);
   // Own properties in creation order, deleted ones skipped.
   const std::vector<Property>& properties() const { return properties_; }

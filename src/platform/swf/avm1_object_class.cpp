@@ -86,7 +86,7 @@ void Machine::InstallObject() {
     }
     Object* o = self.object;
     std::string key = m.Key(name);
-    std::uint8_t flags = 0;
+    std::uint16_t flags = 0;
     if (Property* existing = o->Find(key)) {
       flags = existing->flags;
     }

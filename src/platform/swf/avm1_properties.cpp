@@ -93,8 +93,9 @@ bool Machine::Lookup(Object* object, const std::string& name, Value& out, Object
     return !out.is_undefined() || object->proto_object() != nullptr;
   }
   Object* cur = object;
+  std::uint16_t hidden = HiddenFlagsFor(version);
   for (int depth = 0; cur != nullptr && depth < kMaxProtoDepth; ++depth) {
-    if (Property* p = cur->Find(key)) {
+    if (Property* p = cur->Find(key); p != nullptr && (p->flags & hidden) == 0) {
       if (found_in != nullptr) {
         *found_in = cur;
       }
@@ -133,7 +134,8 @@ bool Machine::HasProperty(Object* object, const std::string& name) {
   int depth = 0;
   for (Object* cur = object; cur != nullptr && depth < kMaxProtoDepth;
        cur = cur->proto_object(), ++depth) {
-    if (cur->Find(key) != nullptr) {
+    if (const Property* p = cur->Find(key);
+        p != nullptr && (p->flags & HiddenFlagsFor(version)) == 0) {
       return true;
     }
     if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button) {
@@ -230,10 +232,10 @@ bool Machine::Delete(Object* object, const std::string& name) {
   return object->Delete(Key(name));
 }
 
-void Machine::SetFlags(Object* object, const std::string& name, std::uint8_t set,
-                       std::uint8_t clear) {
+void Machine::SetFlags(Object* object, const std::string& name, std::uint16_t set,
+                       std::uint16_t clear) {
   if (Property* p = object->Find(Key(name))) {
-    p->flags = static_cast<std::uint8_t>((p->flags | set) & ~clear);
+    p->flags = static_cast<std::uint16_t>((p->flags & ~clear) | set);
   }
 }
 
@@ -253,7 +255,7 @@ std::vector<std::string> Machine::EnumerableNames(Object* object) {
       if (!seen.insert(key).second) {
         continue;
       }
-      if ((p.flags & kDontEnum) == 0) {
+      if ((p.flags & (kDontEnum | HiddenFlagsFor(version))) == 0) {
         names.push_back(p.name);
       }
     }

@@ -281,6 +281,10 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   if (place != nullptr) {
     ApplyProperties(*object, *place);
   }
+  ++instance_count_;
+  if (object->name.empty()) {
+    object->name = "instance" + std::to_string(instance_count_);
+  }
   DisplayObject* raw = object.get();
   list[depth] = std::move(object);
   ++object_count_;

@@ -20,6 +20,7 @@ void Player::Unload() {
   intervals.clear();
   init_actions_done_.clear();
   ticks_ = 0;
+  instance_count_ = 0;
   root_.reset();
   clips_.clear();
   buttons_.clear();
@@ -316,11 +317,12 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
 }
 
 std::string Player::PathOf(const MovieClip& clip) const {
-  if (clip.parent == nullptr) {
-    return "_level0";
+  std::string path;
+  const DisplayObject* o = &clip;
+  for (int guard = 0; o->parent != nullptr && guard < 256; o = o->parent, ++guard) {
+    path = "." + o->name + path;  // buttons hold clips too
   }
-  const MovieClip* parent = AsClip(clip.parent);
-  return (parent != nullptr ? PathOf(*parent) : std::string("_level0")) + "." + clip.name;
+  return "_level0" + path;
 }
 
 }  // namespace quellwin::swf

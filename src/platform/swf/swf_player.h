@@ -151,6 +151,7 @@ class Player {
   std::string load_error_;
   bool loop_ = true;
   std::uint64_t next_serial_ = 1;
+  std::uint32_t instance_count_ = 0;  // for the default names of unnamed instances
   std::size_t object_count_ = 0;
   std::map<std::uint64_t, MovieClip*> clips_;       // every clip alive, by creation order
   std::map<std::uint64_t, ButtonObject*> buttons_;  // every button alive
