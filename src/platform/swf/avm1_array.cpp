@@ -168,10 +168,15 @@ void Machine::InstallArray() {
       return Value::Undefined();
     }
     std::vector<Value> items = m.ArrayItems(a);
-    items.insert(items.begin(), args.begin(), args.end());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      m.ArraySet(a, static_cast<std::uint32_t>(i), items[i]);
+    m.SetArrayLength(a, 0);
+    // The old elements move up from the top down, then the new ones go in.
+    for (std::size_t i = items.size(); i-- > 0;) {
+      m.ArraySet(a, static_cast<std::uint32_t>(i + args.size()), items[i]);
     }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      m.ArraySet(a, static_cast<std::uint32_t>(i), args[i]);
+    }
+    m.SetArrayLength(a, static_cast<std::uint32_t>(items.size() + args.size()));
     return Value::Number(m.ArrayLength(a));
   });
   auto join = [self_array](Machine& m, const Value& self, const std::string& separator) {
@@ -238,7 +243,7 @@ void Machine::InstallArray() {
   Native(p, "splice",
          [self_array, clamp_index](Machine& m, const Value& self, std::vector<Value>& args) {
            Object* a = self_array(self);
-           if (a == nullptr || args.empty()) {
+           if (a == nullptr || args.empty() || args[0].is_undefined()) {
              return Value::Undefined();
            }
            std::vector<Value> items = m.ArrayItems(a);

@@ -26,8 +26,8 @@ bool ArrayIndex(const std::string& name, std::uint32_t& index) {
     }
     n = n * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  if (n >= 0xFFFFFFFFull) {
-    return false;
+  if (n > 0x7FFFFFFFull) {
+    return false;  // beyond the signed length: an ordinary property
   }
   index = static_cast<std::uint32_t>(n);
   return true;
@@ -110,7 +110,7 @@ bool Machine::Lookup(Object* object, const std::string& name, Value& out, Object
       return true;
     }
     if (cur->cls == ObjectClass::Array && key == "length") {
-      out = Value::Number(cur->array_length);
+      out = Value::Number(static_cast<std::int32_t>(cur->array_length));
       return true;
     }
     if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button) {
@@ -276,7 +276,7 @@ std::vector<std::string> Machine::EnumerableNames(Object* object) {
 
 std::uint32_t Machine::ArrayLength(Object* a) {
   if (a->cls == ObjectClass::Array) {
-    return a->array_length;
+    return static_cast<std::int32_t>(a->array_length) < 0 ? 0 : a->array_length;
   }
   double n = ToNumber(Get(Value::Obj(a), "length"));
   return std::isfinite(n) && n > 0 ? static_cast<std::uint32_t>(std::min(n, 4294967295.0)) : 0;

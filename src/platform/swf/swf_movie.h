@@ -145,6 +145,13 @@ struct SwfMovie {
   Timeline timeline;
   // ExportAssets names (lower-cased) to character ids, for attachMovie.
   std::map<std::string, std::uint16_t> exports;
+  // ImportAssets: characters another file in the movie's folder lends.
+  struct Import {
+    std::string url;
+    std::string name;
+    std::uint16_t id = 0;
+  };
+  std::vector<Import> imports;
 
   const Character* Find(std::uint16_t id) const {
     auto it = characters.find(id);

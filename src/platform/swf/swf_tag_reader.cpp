@@ -28,6 +28,8 @@ enum TagCode : std::uint16_t {
   kDefineSprite = 39,
   kFrameLabel = 43,
   kExportAssets = 56,
+  kImportAssets = 57,
+  kImportAssets2 = 71,
   kDoInitAction = 59,
   kPlaceObject3 = 70,
   kDefineShape4 = 83,
@@ -186,6 +188,19 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
     case kDefineSprite:
       ReadSprite(body);
       return;
+    case kImportAssets:
+    case kImportAssets2: {
+      std::string url = body.String();
+      if (code == kImportAssets2) {
+        body.U16();  // reserved
+      }
+      std::uint16_t count = body.U16();
+      for (std::uint16_t i = 0; i < count && !body.at_end(); ++i) {
+        std::uint16_t id = body.U16();
+        movie_.imports.push_back({url, body.String(), id});
+      }
+      return;
+    }
     case kExportAssets: {
       std::uint16_t count = body.U16();
       for (std::uint16_t i = 0; i < count && !body.at_end(); ++i) {
