@@ -476,7 +476,9 @@ void Machine::DoTry(Activation& act, ByteReader& payload, std::size_t& pc, int d
       pending = thrown;
     }
   }
-  bool left = act.jumped_out;
+  // The jump that ends a try (or catch) body over the rest lands inside the
+  // statement: that is an ordinary end, not a jump out of it.
+  bool left = act.jumped_out && (act.resume < try_start || act.resume > after);
   std::size_t resume = act.resume;
   if (has_finally) {
     bool returned = act.returned;

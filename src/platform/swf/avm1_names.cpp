@@ -9,12 +9,14 @@
 namespace quellwin::swf {
 namespace {
 
-bool IsLevel(const std::string& name, int& level) {
+bool IsLevel(const std::string& name, int& level, bool any_case) {
   if (name.size() < 7) {
     return false;
   }
   for (std::size_t i = 0; i < 6; ++i) {
-    if (std::tolower(static_cast<unsigned char>(name[i])) != "_level"[i]) {
+    char c =
+        any_case ? static_cast<char>(std::tolower(static_cast<unsigned char>(name[i]))) : name[i];
+    if (c != "_level"[i]) {
       return false;
     }
   }
@@ -64,10 +66,10 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
     return Value::Obj(global);
   }
   int level = 0;
-  if (key == "_root" || (IsLevel(name, level) && level == 0)) {
+  if (key == "_root" || (IsLevel(name, level, version < 7) && level == 0)) {
     return player.root_ ? Value::Obj(ClipObject(*player.root_)) : Value::Undefined();
   }
-  if (IsLevel(name, level)) {
+  if (IsLevel(name, level, version < 7)) {
     found = false;
     return Value::Undefined();
   }

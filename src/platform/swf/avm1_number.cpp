@@ -57,7 +57,10 @@ void Machine::InstallNumberBoolean() {
   Class(
       "Boolean", boolean_proto,
       [](Machine& m, const Value&, std::vector<Value>& args) {
-        return Value::Bool(!args.empty() && m.ToBoolean(args[0]));
+        if (args.empty()) {
+          return Value::Undefined();  // Boolean() converts nothing
+        }
+        return Value::Bool(m.ToBoolean(args[0]));
       },
       [](Machine& m, const Value&, std::vector<Value>& args) {
         return Value::Obj(m.ToObject(Value::Bool(!args.empty() && m.ToBoolean(args[0]))));

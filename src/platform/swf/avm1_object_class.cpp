@@ -43,10 +43,6 @@ void Machine::InstallObject() {
     if (o->Find(key) != nullptr) {
       return Value::Bool(true);
     }
-    Value ignored;
-    if (MovieClip* clip = m.ClipOf(o)) {
-      return Value::Bool(m.GetClipProperty(*clip, m.ToString(args[0]), ignored));
-    }
     return Value::Bool(o->cls == ObjectClass::Array && key == "length");
   });
   Native(p, "isPrototypeOf", [](Machine&, const Value& self, std::vector<Value>& args) {

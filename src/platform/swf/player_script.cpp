@@ -44,6 +44,16 @@ void Player::QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* me
   }
 }
 
+void Player::RunClipEventNow(MovieClip& clip, std::uint32_t event) {
+  std::uint64_t serial = clip.serial;
+  std::vector<ClipAction> actions = clip.clip_actions;
+  for (const ClipAction& action : actions) {
+    if ((action.events & event) != 0 && ClipBySerial(serial) == &clip) {
+      avm_->RunBlock(clip, action.actions);
+    }
+  }
+}
+
 DisplayObject* Player::InstantiateScripted(MovieClip& parent, std::uint16_t id, std::uint16_t depth,
                                            const PlaceObject* place) {
   // Frame 0: no timeline frame placed it, so a rewind keeps it.

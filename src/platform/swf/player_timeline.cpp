@@ -293,9 +293,21 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     if (place != nullptr && place->clip_actions) {
       clip->clip_actions = *place->clip_actions;
     }
-    QueueClipEvent(*clip, kClipInitialize, nullptr);
-    avm_->OnClipCreated(*clip);
+    std::uint64_t serial = clip->serial;
+    RunClipEventNow(*clip, kClipConstruct);
+    if (ClipBySerial(serial) == clip) {
+      avm_->OnClipCreated(*clip);
+    }
+    if (ClipBySerial(serial) == clip) {
+      RunClipEventNow(*clip, kClipInitialize);
+    }
+    if (ClipBySerial(serial) != clip) {
+      return nullptr;  // its own handlers removed it
+    }
     RunFrame(*clip);  // a new clip shows its first frame at once
+    if (ClipBySerial(serial) != clip) {
+      return nullptr;
+    }
     QueueClipEvent(*clip, kClipLoad, "onLoad");
   } else if (ButtonObject* button = AsButton(raw)) {
     buttons_[button->serial] = button;

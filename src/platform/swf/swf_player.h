@@ -129,6 +129,8 @@ class Player {
   void Queue(MovieClip& clip, const ActionBlock& block);
   // Queues the clip's onClipEvent handlers for `event` and its `method`.
   void QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* method);
+  // Construct and initialize handlers run as the clip is placed.
+  void RunClipEventNow(MovieClip& clip, std::uint32_t event);
   // A clip made by a script (attachMovie, duplicateMovieClip ...).
   DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::uint16_t depth,
                                      const PlaceObject* place);
