@@ -224,7 +224,7 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
     case 21: {
       Matrix inverse;
       Point local = clip.GlobalMatrix().Invert(inverse) ? inverse.Apply(player.pointer_) : Point{};
-      return Value::Number(std::round((index == 20 ? local.x : local.y) / 20.0));
+      return Value::Number(std::round(index == 20 ? local.x : local.y) / 20.0);
     }
     default:
       return Value::Undefined();

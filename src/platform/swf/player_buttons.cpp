@@ -291,12 +291,17 @@ void Player::Retrack() {
 }
 
 void Player::PointerMove(double x, double y) {
+  bool moved = !pointer_seen_ || pointer_.x != x * 20 || pointer_.y != y * 20;
   PointerUpdate(x, y);
+  if (moved) {
+    QueueMouseEvent(kClipMouseMove, "onMouseMove");
+  }
   FinishStep();
 }
 
 void Player::PointerDown(double x, double y) {
   PointerUpdate(x, y);
+  QueueMouseEvent(kClipMouseDown, "onMouseDown");
   pointer_down_ = true;
   if (track_ == TrackState::OverUp) {
     track_ = TrackState::OverDown;
@@ -307,6 +312,7 @@ void Player::PointerDown(double x, double y) {
 
 void Player::PointerUp(double x, double y) {
   PointerUpdate(x, y);
+  QueueMouseEvent(kClipMouseUp, "onMouseUp");
   pointer_down_ = false;
   if (track_ == TrackState::OverDown) {
     track_ = TrackState::OverUp;

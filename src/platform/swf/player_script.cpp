@@ -44,6 +44,14 @@ void Player::QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* me
   }
 }
 
+void Player::QueueMouseEvent(std::uint32_t event, const char* method) {
+  // Listeners of Mouse first, then every clip, newest first.
+  queue_.push_back({0, nullptr, method});
+  for (auto it = clips_.rbegin(); it != clips_.rend(); ++it) {
+    QueueClipEvent(*it->second, event, method);
+  }
+}
+
 void Player::RunClipEventNow(MovieClip& clip, std::uint32_t event) {
   std::uint64_t serial = clip.serial;
   std::vector<ClipAction> actions = clip.clip_actions;

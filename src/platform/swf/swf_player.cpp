@@ -174,7 +174,9 @@ void Player::QueueDoAction(MovieClip& clip, const DoAction& action) {
   } else if (init_actions_done_.insert(action.sprite).second) {
     // Init actions run once, ahead of what the frame queued.
     if (action.actions && !action.actions->empty()) {
-      queue_.push_front({clip.serial, action.actions, nullptr});
+      auto at =
+          std::find_if(queue_.begin(), queue_.end(), [](const QueuedAction& q) { return !q.init; });
+      queue_.insert(at, {clip.serial, action.actions, nullptr, true});
     }
   }
 }
@@ -191,6 +193,10 @@ void Player::RunQueue() {
     if (++blocks > limits.max_blocks_per_run) {
       queue_.clear();  // a goto loop between frames: give up for this run
       break;
+    }
+    if (next.method != nullptr && next.clip == 0) {
+      avm_->Broadcast(avm_->mouse_object, next.method);
+      continue;
     }
     if (next.method != nullptr) {
       if (DisplayObject* object = ObjectBySerial(next.clip)) {

@@ -129,6 +129,9 @@ class Player {
   void Queue(MovieClip& clip, const ActionBlock& block);
   // Queues the clip's onClipEvent handlers for `event` and its `method`.
   void QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* method);
+  // A pointer event for onClipEvent(mouseDown ...), onMouseDown and the
+  // listeners of Mouse.
+  void QueueMouseEvent(std::uint32_t event, const char* method);
   // Construct and initialize handlers run as the clip is placed.
   void RunClipEventNow(MovieClip& clip, std::uint32_t event);
   // A clip made by a script (attachMovie, duplicateMovieClip ...).
@@ -163,6 +166,7 @@ class Player {
     std::uint64_t clip = 0;
     ActionBlock block;
     const char* method = nullptr;  // instead of a block: calls clip[method]()
+    bool init = false;             // DoInitAction: ahead of the frame actions
   };
   std::deque<QueuedAction> queue_;
   bool running_queue_ = false;
