@@ -111,7 +111,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
         clip = ClipOf(found);
       }
       if (clip != nullptr && std::isfinite(clone_depth)) {
-        CloneClip(*clip, name, static_cast<int>(clone_depth));
+        // The action's depth already counts from the timeline's base.
+        CloneClip(*clip, name, static_cast<int>(clone_depth) - 16384);
       }
       return;
     }

@@ -282,16 +282,18 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
     super_value = Value::Obj(super);
   }
   if (s.v2) {
+    // Preloading or suppressing `this` takes it from the names (it then
+    // reads as the timeline); suppressing also wins over preloading.
+    act.suppress_this = (s.flags & 0x03) != 0;
     act.registers.resize(std::max<std::size_t>(s.register_count, 1));
     std::size_t r = 1;
     auto preload = [&](std::uint16_t bit, const Value& v) {
-      if ((s.flags & bit) != 0 && r < act.registers.size()) {
+      bool suppressed = bit <= 0x10 && (s.flags & (bit << 1)) != 0;
+      if ((s.flags & bit) != 0 && !suppressed && r < act.registers.size()) {
         act.registers[r++] = v;
       }
     };
     preload(0x01, self);
-    if ((s.flags & 0x01) == 0 && (s.flags & 0x02) == 0) {
-    }
     preload(0x04, Value::Obj(arguments));
     preload(0x10, super_value);
     Object* root = player.root_ ? ClipObject(*player.root_) : nullptr;
@@ -323,20 +325,16 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
       locals->Set(Key(s.params[i]), s.params[i], i < args.size() ? args[i] : Value::Undefined());
     }
   }
-  std::size_t base = stack_base_;
-  stack_base_ = stack.size();
+  // A function shares the caller's stack: what it leaves there stays.
   ++call_depth_;
   running_.push_back(&act);
   struct Restore {
     Machine& m;
-    std::size_t base;
     ~Restore() {
       m.running_.pop_back();
       --m.call_depth_;
-      m.stack.resize(std::min(m.stack.size(), m.stack_base_));
-      m.stack_base_ = base;
     }
-  } restore{*this, base};
+  } restore{*this};
   std::size_t end = std::min(s.start + s.length, s.code->size());
   Execute(act, s.start, end, 0);
   return act.returned ? act.result : Value::Undefined();

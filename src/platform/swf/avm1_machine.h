@@ -43,7 +43,8 @@ struct Activation {
   std::uint64_t target = 0;  // SetTarget may point elsewhere
   bool target_valid = true;
   Object* callee = nullptr;
-  Object* home = nullptr;  // prototype a method was found on, for super
+  Object* home = nullptr;      // prototype a method was found on, for super
+  bool suppress_this = false;  // DefineFunction2: `this` then names the timeline
   bool returned = false;
   Value result;
   // A jump left the range a nested With/Try body runs; the outer loop resumes.

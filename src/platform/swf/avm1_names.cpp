@@ -60,6 +60,10 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
   found = true;
   std::string key = Key(name);
   if (key == "this") {
+    if (act.suppress_this) {
+      MovieClip* clip = player.ClipBySerial(act.base);
+      return clip != nullptr ? Value::Obj(ClipObject(*clip)) : Value::Undefined();
+    }
     return act.self;
   }
   if (key == "_global" && version >= 6) {
