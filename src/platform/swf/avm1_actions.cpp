@@ -333,8 +333,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x87: {  // StoreRegister
       std::uint8_t r = payload.U8();
       Value v = stack.size() > stack_base_ ? stack.back() : Value::Undefined();
-      if (r < act.registers.size()) {
-        act.registers[r] = v;
+      if (Value* slot = Register(act, r)) {
+        *slot = v;
       }
       return;
     }

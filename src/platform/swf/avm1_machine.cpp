@@ -165,6 +165,17 @@ void Machine::Execute(Activation& act, std::size_t start, std::size_t end, int d
   }
 }
 
+Value* Machine::Register(Activation& act, std::uint8_t r) {
+  if (r < act.registers.size()) {
+    return &act.registers[r];
+  }
+  // Past a function's own registers lie the four of the action list below.
+  if (!running_.empty() && running_.front() != &act && r < running_.front()->registers.size()) {
+    return &running_.front()->registers[r];
+  }
+  return nullptr;
+}
+
 void Machine::DoPush(Activation& act, ByteReader& payload) {
   while (!payload.at_end()) {
     std::uint8_t type = payload.U8();
@@ -183,7 +194,8 @@ void Machine::DoPush(Activation& act, ByteReader& payload) {
         break;
       case 4: {
         std::uint8_t r = payload.U8();
-        PushValue(r < act.registers.size() ? act.registers[r] : Value::Undefined());
+        Value* slot = Register(act, r);
+        PushValue(slot != nullptr ? *slot : Value::Undefined());
         break;
       }
       case 5:
@@ -228,6 +240,7 @@ Object* Machine::DefineFunction(Activation& act, ByteReader& payload, std::size_
   fn->start = body_start;
   fn->length = body_length;
   fn->scope = act.scope;
+
   fn->pool = act.pool;
   fn->base_clip = act.base;
   Object* f = NewFunction({});
@@ -263,6 +276,19 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
   act.callee = fn;
   act.home = home;
   act.base = act.target = s.base_clip;
+  if (version < 6) {
+    // Version 5 functions have no closures: they run on the timeline of a
+    // clip `this`, else on the one they were defined on.
+    MovieClip* timeline = ClipOf(self);
+    if (timeline == nullptr) {
+      timeline = player.ClipBySerial(s.base_clip);
+    }
+    if (timeline != nullptr) {
+      act.scope = {global, ClipObject(*timeline), locals};
+      act.target_scope = 1;
+      act.base = act.target = timeline->serial;
+    }
+  }
   if (MovieClip* clip = ClipOf(self);
       clip != nullptr && player.ClipBySerial(s.base_clip) == nullptr) {
     act.base = act.target = clip->serial;
@@ -288,9 +314,9 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
     act.registers.resize(std::max<std::size_t>(s.register_count, 1));
     std::size_t r = 1;
     auto preload = [&](std::uint16_t bit, const Value& v) {
-      bool suppressed = bit <= 0x10 && (s.flags & (bit << 1)) != 0;
-      if ((s.flags & bit) != 0 && !suppressed && r < act.registers.size()) {
-        act.registers[r++] = v;
+      bool suppressed = (bit == 0x01 || bit == 0x10) && (s.flags & (bit << 1)) != 0;
+      if ((s.flags & bit) != 0 && r < act.registers.size()) {
+        act.registers[r++] = suppressed ? Value::Undefined() : v;
       }
     };
     preload(0x01, self);

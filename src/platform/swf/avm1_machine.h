@@ -166,6 +166,7 @@ class Machine {
   void PushValue(Value v);
   Value Pop();
   void DoPush(Activation& act, ByteReader& payload);
+  Value* Register(Activation& act, std::uint8_t r);
   Object* DefineFunction(Activation& act, ByteReader& payload, std::size_t body_start, bool v2,
                          std::size_t& body_length);
   Value CallScript(Object* fn, const Value& self, std::vector<Value>& args, Object* home);
