@@ -111,8 +111,9 @@ void Machine::RunBlock(MovieClip& clip, const CodePtr& code) {
   running_.push_back(&act);
   try {
     Execute(act, 0, code->size(), 0);
-  } catch (const ScriptThrow&) {
-    // An uncaught throw ends the list.
+  } catch (const ScriptThrow& thrown) {
+    // An uncaught throw ends the list, with a word in the log.
+    player.Trace("Warning: Uncaught exception, " + ToString(thrown.value));
   } catch (const ScriptAbort&) {
     if (!top) {
       running_.pop_back();
@@ -136,7 +137,6 @@ void Machine::Execute(Activation& act, std::size_t start, std::size_t end, int d
   std::size_t pc = start;
   while (pc < end && !act.returned) {
     if (++actions_run > kMaxActionsPerRun) {
-      player.Trace("A script in this movie is causing the player to run slowly; it was stopped.");
       throw ScriptAbort{};
     }
     std::uint8_t op = code[pc++];
@@ -425,7 +425,8 @@ bool Machine::CallMethodIfAny(const Value& obj, const std::string& name, std::ve
   }
   try {
     Call(fn, obj, std::move(args), found);
-  } catch (const ScriptThrow&) {
+  } catch (const ScriptThrow& thrown) {
+    player.Trace("Warning: Uncaught exception, " + ToString(thrown.value));
   } catch (const ScriptAbort&) {
     if (!top) {
       throw;

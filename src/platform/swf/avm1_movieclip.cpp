@@ -100,7 +100,8 @@ void Machine::OnClipCreated(MovieClip& clip) {
     bool top = running_.empty();
     try {
       Call(ctor, Value::Obj(o), {}, o->proto_object());
-    } catch (const ScriptThrow&) {
+    } catch (const ScriptThrow& thrown) {
+      player.Trace("Warning: Uncaught exception, " + ToString(thrown.value));
     } catch (const ScriptAbort&) {
       if (!top) {
         throw;

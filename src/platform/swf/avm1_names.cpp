@@ -218,6 +218,7 @@ void Machine::SetTarget(Activation& act, const Value& where) {
     }
   }
   (void)reset;
+
   act.target_valid = found != nullptr;
   act.target = found != nullptr ? found->serial : 0;
   if (found != nullptr && act.target_scope < act.scope.size() &&

@@ -76,7 +76,7 @@ bool Machine::StrictEquals(const Value& a, const Value& b) {
     case Value::Type::Boolean:
       return a.boolean == b.boolean;
     case Value::Type::Number:
-      return a.number == b.number;
+      return a.number == b.number || (std::isnan(a.number) && std::isnan(b.number));
     case Value::Type::String:
       return a.text == b.text;
     case Value::Type::Object:

@@ -27,19 +27,29 @@ void Machine::GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std
       return;
     }
   }
+  if (f.is_undefined() || f.is_null() || f.type == Value::Type::Boolean) {
+    // Not a frame at all: the player steps to the next one.
+    if (!(f.type == Value::Type::Boolean && f.boolean)) {
+      target->playing = play;
+      player.Goto(*target, target->current_frame + 1, false);
+      return;
+    }
+  }
   double n = ToNumber(f);
+  if (f.is_number() && std::isfinite(n) && n != std::trunc(n)) {
+    player.GotoLabel(*target, NumberToString(n), !play);  // no frame has such a number
+    return;
+  }
   if (!std::isfinite(n)) {
     return;
   }
-  n = std::trunc(n) + bias;
-  if (n < 1) {
-    n = 1;
-  }
-  if (n > 65535) {
-    n = 65535;
+  // Frame numbers wrap as 32-bit values; frame 0 and below go nowhere.
+  double frame_number = static_cast<double>(static_cast<std::int32_t>(ToUint32(n))) + bias;
+  if (frame_number < 1) {
+    return;
   }
   target->playing = play;
-  player.Goto(*target, static_cast<std::uint32_t>(n), false);
+  player.Goto(*target, static_cast<std::uint32_t>(std::min(frame_number, 65535.0)), false);
 }
 
 MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int depth) {
