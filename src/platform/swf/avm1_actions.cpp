@@ -281,10 +281,11 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       Value name = Pop();
       Value object = Pop();
       std::vector<Value> args = PopArgs(*this, pop);
-      if (name.is_undefined() || (name.is_string() && name.text.empty())) {
+      std::string method = name.is_undefined() ? std::string() : ToString(name);
+      if (method.empty()) {
         PushValue(Call(object, Value::Undefined(), std::move(args)));
       } else {
-        PushValue(CallMethod(object, ToString(name), std::move(args)));
+        PushValue(CallMethod(object, method, std::move(args)));
       }
       return;
     }

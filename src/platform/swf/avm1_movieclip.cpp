@@ -241,7 +241,7 @@ void Machine::InstallMovieClip() {
              return Value::Undefined();
            }
            auto it = m.player.movie_->exports.find(Lower(m.ToString(args[0])));
-           double d = m.ToNumber(args[2]) + kDepthOffset;
+           double d = static_cast<double>(ToInt32(m.ToNumber(args[2]))) + kDepthOffset;
            if (it == m.player.movie_->exports.end() || !std::isfinite(d) || d < 0 || d > 65535) {
              return Value::Undefined();
            }
@@ -271,7 +271,7 @@ void Machine::InstallMovieClip() {
            if (args.size() < 2) {
              return Value::Undefined();
            }
-           double d = m.ToNumber(args[1]) + kDepthOffset;
+           double d = static_cast<double>(ToInt32(m.ToNumber(args[1]))) + kDepthOffset;
            if (!std::isfinite(d) || d < 0 || d > 65535) {
              return Value::Undefined();
            }

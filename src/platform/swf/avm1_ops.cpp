@@ -89,7 +89,7 @@ Value Machine::Less2(const Value& a, const Value& b) {
   Value pa = ToPrimitive(a);
   Value pb = ToPrimitive(b);
   if (pa.is_string() && pb.is_string()) {
-    return Value::Bool(Utf16(pa.text) < Utf16(pb.text));
+    return Value::Bool(TextLess(pa.text, pb.text));
   }
   double na = ToNumber(pa);
   double nb = ToNumber(pb);
@@ -147,7 +147,7 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
       Value vb = Pop();
       std::string a = ToString(Pop());
       std::string b = ToString(vb);
-      truth(code == 0x13 ? a == b : code == 0x29 ? Utf16(a) < Utf16(b) : Utf16(a) > Utf16(b));
+      truth(code == 0x13 ? a == b : code == 0x29 ? TextLess(a, b) : TextLess(b, a));
       return true;
     }
     case 0x14:    // StringLength

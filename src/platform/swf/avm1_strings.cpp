@@ -78,4 +78,26 @@ std::string Utf8(const std::u16string& text) {
   return out;
 }
 
+namespace {
+
+std::u32string CodePoints(const std::string& text) {
+  std::u16string units = Utf16(text);
+  std::u32string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TextLess(const std::string& a, const std::string& b) {
+  return CodePoints(a) < CodePoints(b);
+}
+
 }  // namespace quellwin::swf
