@@ -200,7 +200,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     }
     case 0x41: {  // DefineLocal2
       std::string name = ToString(Pop());
-      if (act.locals->Find(Key(name)) == nullptr) {
+      if (!HasProperty(act.locals, name)) {
         act.locals->Set(Key(name), name, Value::Undefined());
       }
       return;

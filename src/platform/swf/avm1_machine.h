@@ -82,6 +82,7 @@ class Machine {
   std::vector<Value> stack;
   // Object.registerClass: lower-cased symbol name to constructor.
   std::map<std::string, Object*> registered_classes;
+  Object* pending_init_object = nullptr;  // for the clip being made
 
   // Entry points for the player.
   void Reset(int swf_version);

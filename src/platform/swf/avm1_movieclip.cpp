@@ -82,32 +82,46 @@ bool Machine::HitTestShape(const DisplayObject& object, Point stage_twips) {
 }
 
 void Machine::OnClipCreated(MovieClip& clip) {
-  if (registered_classes.empty() || clip.sprite == nullptr || !player.movie_) {
-    return;
-  }
-  for (const auto& [name, id] : player.movie_->exports) {
-    if (id != clip.character_id) {
-      continue;
-    }
-    auto it = registered_classes.find(name);
-    if (it == registered_classes.end()) {
-      continue;
-    }
-    Object* o = ClipObject(clip);
-    Value ctor = Value::Obj(it->second);
-    o->proto = Get(ctor, "prototype");
-    Define(o, "__constructor__", ctor);
-    bool top = running_.empty();
-    try {
-      Call(ctor, Value::Obj(o), {}, o->proto_object());
-    } catch (const ScriptThrow& thrown) {
-      player.Trace("Warning: Uncaught exception, " + ToString(thrown.value));
-    } catch (const ScriptAbort&) {
-      if (!top) {
-        throw;
+  Object* init = pending_init_object;
+  pending_init_object = nullptr;
+  Value ctor;
+  if (!registered_classes.empty() && clip.sprite != nullptr && player.movie_) {
+    for (const auto& [name, id] : player.movie_->exports) {
+      auto it = id == clip.character_id ? registered_classes.find(name) : registered_classes.end();
+      if (it != registered_classes.end()) {
+        ctor = Value::Obj(it->second);
+        break;
       }
     }
+  }
+  if (init == nullptr && !ctor.is_object()) {
     return;
+  }
+  Object* o = ClipObject(clip);
+  if (ctor.is_object()) {
+    o->proto = Get(ctor, "prototype");
+    Define(o, "__constructor__", ctor);
+  }
+  // An init object from attachMovie or duplicateMovieClip goes in before the
+  // class constructor runs, in the order its properties were made.
+  if (init != nullptr) {
+    std::vector<std::string> names = EnumerableNames(init);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+      Put(Value::Obj(o), *it, Get(Value::Obj(init), *it));
+    }
+  }
+  if (!ctor.is_object()) {
+    return;
+  }
+  bool top = running_.empty();
+  try {
+    Call(ctor, Value::Obj(o), {}, o->proto_object());
+  } catch (const ScriptThrow& thrown) {
+    player.Trace("Warning: Uncaught exception, " + ToString(thrown.value));
+  } catch (const ScriptAbort&) {
+    if (!top) {
+      throw;
+    }
   }
 }
 
@@ -225,15 +239,9 @@ void Machine::InstallMovieClip() {
     if (made == nullptr) {
       return Value::Undefined();
     }
-    Object* o = m.ClipObject(*made);
-    if (args.size() > at && args[at].is_object()) {
-      for (const Property& prop : args[at].object->properties()) {
-        if (!prop.deleted) {
-          m.Put(Value::Obj(o), prop.name, prop.value);
-        }
-      }
-    }
-    return Value::Obj(o);
+    (void)args;
+    (void)at;
+    return Value::Obj(m.ClipObject(*made));
   };
   Native(p, "attachMovie",
          with_clip([init_from](Machine& m, MovieClip& clip, std::vector<Value>& args) {
@@ -251,7 +259,10 @@ void Machine::InstallMovieClip() {
            place.depth = depth;
            place.character = it->second;
            place.name = m.ToString(args[1]);
+           m.pending_init_object =
+               args.size() > 3 && args[3].is_object() ? args[3].object : nullptr;
            MovieClip* made = AsClip(m.player.InstantiateScripted(clip, it->second, depth, &place));
+           m.pending_init_object = nullptr;
            return init_from(m, made, args, 3);
          }));
   Native(p, "duplicateMovieClip",
@@ -263,7 +274,10 @@ void Machine::InstallMovieClip() {
            if (!std::isfinite(d)) {
              return Value::Undefined();
            }
+           m.pending_init_object =
+               args.size() > 2 && args[2].is_object() ? args[2].object : nullptr;
            MovieClip* made = m.CloneClip(clip, m.ToString(args[0]), static_cast<int>(d));
+           m.pending_init_object = nullptr;
            return init_from(m, made, args, 2);
          }));
   Native(p, "createEmptyMovieClip",

@@ -93,6 +93,9 @@ bool Machine::ResolvePath(Activation& act, const std::string& path, Value& out) 
     out = target != nullptr ? Value::Obj(ClipObject(*target)) : Value::Undefined();
     return target != nullptr;
   }
+  if (path.find("//") != std::string::npos) {
+    return false;  // an empty step names nothing
+  }
   Value cur;
   bool have = false;
   std::size_t pos = 0;
