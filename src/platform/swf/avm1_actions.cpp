@@ -348,12 +348,22 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       act.pool = std::move(pool);
       return;
     }
-    case 0x8A:  // WaitForFrame: every frame is loaded
-    case 0x8D:  // WaitForFrame2
-      if (code == 0x8D) {
-        Pop();
+    case 0x8A:    // WaitForFrame
+    case 0x8D: {  // WaitForFrame2
+      // The whole movie is loaded; the player counts frames up to 16001 as
+      // there, past the end too, and anything that is not a whole number.
+      double frame = code == 0x8A ? payload.U16() + 1.0 : ToNumber(Pop());
+      std::uint8_t skip = payload.U8();
+      bool loaded = !std::isfinite(frame) || frame != std::trunc(frame) || ToInt32(frame) <= 16001;
+      const std::vector<std::uint8_t>& bytes = *act.code;
+      for (std::uint8_t i = 0; !loaded && i < skip && pc < bytes.size(); ++i) {
+        std::uint8_t op = bytes[pc++];
+        if (op >= 0x80 && pc + 2 <= bytes.size()) {
+          pc += 2 + static_cast<std::size_t>(bytes[pc] | (bytes[pc + 1] << 8));
+        }
       }
       return;
+    }
     case 0x8B: {  // SetTarget
       SetTarget(act, Value::String(payload.String()));
       return;

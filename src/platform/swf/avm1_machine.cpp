@@ -12,7 +12,7 @@
 namespace quellwin::swf {
 namespace {
 
-constexpr int kMaxCallDepth = 200;
+constexpr int kMaxCallDepth = 256;
 constexpr std::size_t kMaxActionsPerRun = 2'000'000;
 
 }  // namespace
@@ -250,9 +250,9 @@ Object* Machine::DefineFunction(Activation& act, ByteReader& payload, std::size_
 
 Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& args, Object* home) {
   const ScriptFunction& s = *fn->script;
-  if (call_depth_ >= kMaxCallDepth) {
-    player.Trace("Error: 256 levels of recursion were exceeded in one action list.");
-    throw ScriptAbort{};
+  int limit = player.movie_ ? std::min<int>(kMaxCallDepth, player.movie_->max_recursion) : 0;
+  if (call_depth_ >= limit) {
+    throw ScriptAbort{};  // too deep: the whole action list stops
   }
   Activation act;
   act.code = s.code;

@@ -261,9 +261,12 @@ void Machine::InstallMovieClip() {
            place.name = m.ToString(args[1]);
            m.pending_init_object =
                args.size() > 3 && args[3].is_object() ? args[3].object : nullptr;
-           MovieClip* made = AsClip(m.player.InstantiateScripted(clip, it->second, depth, &place));
+           DisplayObject* made = m.player.InstantiateScripted(clip, it->second, depth, &place);
            m.pending_init_object = nullptr;
-           return init_from(m, made, args, 3);
+           if (made != nullptr && AsClip(made) == nullptr) {
+             return Value::Obj(m.ScriptObject(*made));
+           }
+           return init_from(m, AsClip(made), args, 3);
          }));
   Native(p, "duplicateMovieClip",
          with_clip([init_from](Machine& m, MovieClip& clip, std::vector<Value>& args) {

@@ -135,7 +135,8 @@ using Character = std::variant<std::shared_ptr<const ShapeDef>, std::shared_ptr<
 
 struct SwfMovie {
   int version = 0;
-  std::uint32_t file_length = 0;  // as the header declares it
+  std::uint32_t file_length = 0;      // as the header declares it
+  std::uint16_t max_recursion = 256;  // ScriptLimits
   bool compressed = false;
   Rect frame_size;  // twips
   double frame_rate = 12;

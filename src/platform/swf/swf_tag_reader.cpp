@@ -28,6 +28,7 @@ enum TagCode : std::uint16_t {
   kDefineSprite = 39,
   kFrameLabel = 43,
   kExportAssets = 56,
+  kScriptLimits = 65,
   kImportAssets = 57,
   kImportAssets2 = 71,
   kDoInitAction = 59,
@@ -201,6 +202,9 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
       }
       return;
     }
+    case kScriptLimits:
+      movie_.max_recursion = body.U16();
+      return;
     case kExportAssets: {
       std::uint16_t count = body.U16();
       for (std::uint16_t i = 0; i < count && !body.at_end(); ++i) {
