@@ -52,6 +52,7 @@ void Machine::Reset(int swf_version) {
   InstallDate();
   InstallMovieClip();
   InstallInput();
+  InstallColor();
 }
 
 void Machine::CollectGarbage() {
@@ -251,8 +252,8 @@ Object* Machine::DefineFunction(Activation& act, ByteReader& payload, std::size_
 Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& args, Object* home) {
   const ScriptFunction& s = *fn->script;
   int limit = player.movie_ ? std::min<int>(kMaxCallDepth, player.movie_->max_recursion) : 0;
-  if (call_depth_ >= limit) {
-    throw ScriptAbort{};  // too deep: the whole action list stops
+  if (call_depth_ + 1 >= limit) {  // the action list itself is a level
+    throw ScriptAbort{};           // too deep: the whole action list stops
   }
   Activation act;
   act.code = s.code;

@@ -208,6 +208,7 @@ class Machine {
   void InstallMovieClip();
   void InstallInput();
   void InstallSound();
+  void InstallColor();
   void InstallDate();
   void InstallError();
 
