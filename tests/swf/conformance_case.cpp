@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "conformance_compare.h"
@@ -142,6 +143,18 @@ CaseResult RunCase(const CaseSpec& spec) {
     for (const std::string& l : SplitLines(text + "\n")) {
       lines.push_back(l);
     }
+  };
+  // Files a movie loads sit beside it; nothing outside the case folder is read.
+  player.callbacks.on_fetch = [&spec](const std::string& url) -> std::optional<std::string> {
+    if (url.empty() || url.find("..") != std::string::npos || url.find(':') != std::string::npos ||
+        url.front() == '/') {
+      return std::nullopt;
+    }
+    fs::path file = spec.dir / url.substr(0, url.find('?'));
+    if (!fs::is_regular_file(file)) {
+      return std::nullopt;
+    }
+    return ReadText(file);
   };
   if (spec.log_fetch) {
     player.callbacks.on_get_url = [&](const std::string& url, const std::string& target) {

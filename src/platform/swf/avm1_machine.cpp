@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "avm1_xml.h"
 #include "swf_player.h"
 
 namespace quellwin::swf {
@@ -53,6 +54,8 @@ void Machine::Reset(int swf_version) {
   InstallMovieClip();
   InstallInput();
   InstallColor();
+  InstallXml(*this, InstallXmlNode(*this));
+  InstallLoadVars(*this);
 }
 
 void Machine::CollectGarbage() {

@@ -121,6 +121,13 @@ void Heap::Collect(const std::vector<Object*>& roots) {
       Mark(p.getter, work);
       Mark(p.setter, work);
     }
+    if (o->host) {
+      std::vector<Object*> held;
+      o->host->Trace(held);
+      for (Object* h : held) {
+        Mark(h, work);
+      }
+    }
     if (o->script) {
       for (Object* s : o->script->scope) {
         Mark(s, work);

@@ -68,6 +68,13 @@ struct ScriptFunction {
   std::uint64_t base_clip = 0;  // timeline the function was defined on
 };
 
+// Native state a built-in class keeps with an object (an XML node's tree, a
+// bitmap's pixels); it names the objects it holds so the collector keeps them.
+struct HostData {
+  virtual ~HostData() = default;
+  virtual void Trace(std::vector<Object*>& held) const = 0;
+};
+
 enum class ObjectClass {
   Plain,
   Function,
@@ -99,6 +106,7 @@ class Object {
   std::uint32_t array_length = 0;
   // Interfaces a class prototype implements (ImplementsOp).
   std::vector<Object*> interfaces;
+  std::unique_ptr<HostData> host;
   bool marked = false;
 
   bool is_function() const { return native || construct || script; }

@@ -155,6 +155,11 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
       }
     }
   }
+  for (const PendingLoad& load : pending_loads) {
+    if (load.target.is_object()) {
+      roots.push_back(load.target.object);
+    }
+  }
 }
 
 void Player::RunIntervals() {

@@ -18,6 +18,7 @@ void Player::Unload() {
   outbox_.clear();
   queue_.clear();
   intervals.clear();
+  pending_loads.clear();
   init_actions_done_.clear();
   ticks_ = 0;
   instance_count_ = 0;
@@ -85,6 +86,7 @@ void Player::Tick() {
     QueueClipEvent(*root_, kClipLoad, "onLoad");
   }
   RunIntervals();
+  RunPendingLoads();
   FinishStep();
   ++ticks_;
   avm_->CollectGarbage();

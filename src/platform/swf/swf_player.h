@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct PlayerCallbacks {
   std::function<void(const std::string& command, const std::string& args)> on_fs_command;
   // Any other GetURL; "_blank" and "blank" in any letter case read "_blank".
   std::function<void(const std::string& url, const std::string& target)> on_get_url;
+  // The bytes behind a URL a script loads (XML.load, LoadVars.load), relative
+  // to the movie; nothing when they cannot be had. Unset, every load fails.
+  std::function<std::optional<std::string>(const std::string& url)> on_fetch;
 };
 
 struct PlayerLimits {
@@ -143,6 +147,7 @@ class Player {
   const std::string& url() const { return url_; }
   void AddScriptRoots(std::vector<Object*>& roots) const;
   void RunIntervals();
+  void RunPendingLoads();
   void RunQueue();
   void Trace(const std::string& text);
   void GetUrl(const std::string& url, const std::string& target);
@@ -188,6 +193,15 @@ class Player {
   };
   std::map<int, Interval> intervals;
   int next_interval_id = 1;
+  // Loads scripts started; each finishes after the actions of the frame that
+  // asked for it, with the fetched text or nothing.
+  struct PendingLoad {
+    Value target;
+    std::string url;
+    std::function<void(Machine&, const Value& target, const std::optional<std::string>& data)>
+        finish;
+  };
+  std::vector<PendingLoad> pending_loads;
 
  private:
   struct Event {

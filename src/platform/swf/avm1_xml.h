@@ -1,0 +1,57 @@
+#pragma once
+// XMLNode and XML as scripts see them: a node's tree lives in its host data;
+// childNodes is an array the node rebuilds whenever its children change.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "avm1_machine.h"
+
+namespace quellwin::swf {
+
+struct ParsedXmlNode;
+
+struct XmlNode : HostData {
+  int type = 1;  // 1 element, 3 text
+  Value name;    // elements: a string, or null for a document
+  Value value;   // text nodes: a string; elements: null
+  Object* parent = nullptr;
+  std::vector<Object*> children;
+  Object* attributes = nullptr;
+  Object* child_array = nullptr;  // what childNodes returns
+  bool document = false;          // an XML object: toString adds its declarations
+
+  void Trace(std::vector<Object*>& held) const override;
+};
+
+// Keeps objects that a native function captured alive with the function.
+struct HeldObjects : HostData {
+  std::vector<Object*> objects;
+  void Trace(std::vector<Object*>& held) const override;
+};
+
+XmlNode* XmlNodeOf(const Value& v);
+// Makes `self` a node of `type` (name for elements, text for text nodes).
+void InitXmlNode(Machine& m, Object* self, int type, Value name_or_text);
+Object* NewXmlNode(Machine& m, Object* proto, int type, Value name_or_text);
+// Child lists; both refuse a move that would make a cycle.
+void XmlAppend(Machine& m, Object* parent, Object* child);
+void XmlInsertBefore(Machine& m, Object* parent, Object* child, Object* before);
+void XmlDetach(Machine& m, Object* child);
+void XmlRemoveChildren(Machine& m, Object* parent);
+std::string XmlToString(Machine& m, Object* node);
+// Adds the parsed nodes to `parent`; elements with an id go into `id_map`.
+void XmlAdopt(Machine& m, Object* parent, Object* proto,
+              const std::vector<std::unique_ptr<ParsedXmlNode>>& parsed, Object* id_map);
+
+// Starts a load of `url` for an XML or LoadVars object: onData later receives
+// the text, or undefined when it cannot be had.
+void StartScriptLoad(Machine& m, Object* target, const std::string& url);
+
+// XMLNode, then XML on top of it; the second takes the first's prototype.
+Object* InstallXmlNode(Machine& m);
+void InstallXml(Machine& m, Object* node_proto);
+void InstallLoadVars(Machine& m);
+
+}  // namespace quellwin::swf
