@@ -223,6 +223,27 @@ TEST_F(ControlsTest, AMainWindowPlacedOffEveryScreenComesBackOntoOne) {
   EXPECT_EQ(placed.size(), QSize(454, 344));
 }
 
+TEST_F(ControlsTest, AnEndRaisedWhileTheMenuIsOpenStopsTheMenuNotTheProcess) {
+  // The program stops every loop at its end; here the menu's own will do (a
+  // stopped application loop would stop the tests' later ones as well).
+  gate.on_end = [](int) {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+    }
+  };
+  auto window = kit->CreateWindow(WindowKind::Main, "frmMain", "Tandrel Quellwin");
+  auto timer = kit->CreateTimer(*window, "tmrReminder", 20, true);
+  timer->on_tick = [] { throw ProgramEnded(3); };  // an error trap fired meanwhile
+  int chosen = 0;
+  const bool delivered = gate.Deliver([&] {
+    chosen = kit->ShowPopupMenu(*window, {{"Open Tandrel Quellwin"}, {"Exit"}}, 0);
+  });
+  EXPECT_EQ(chosen, -1);
+  EXPECT_FALSE(delivered);
+  EXPECT_TRUE(gate.ended());
+  EXPECT_EQ(gate.exit_code(), 3);
+}
+
 TEST_F(ControlsTest, MessageBoxesHaveOnlyOkAndTheTitleTheyAreGiven) {
   qt::QtMessageBoxes boxes;
   boxes.AnswerNext();

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/qt/qt_delivery.h"
 #include "platform/qt/qt_icon_images.h"
 #include "platform/qt/qt_text.h"
 
@@ -239,7 +240,7 @@ void QtWindow::CloseFromOutside() {
   if (!open_) {
     return;
   }
-  gate_.Deliver([this] {
+  DeliverFromQt(gate_, [this] {
     std::function<void()> query_close = on_query_close;
     std::function<void()> unload = on_unload;
     if (query_close) {
