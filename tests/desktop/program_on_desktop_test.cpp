@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "desktop_test.h"
+#include "help/frm_help.h"
 #include "platform/desktop/desktop_layers.h"
 #include "platform/headless/scripted_browser.h"
 #include "platform/ini/ini_settings_store.h"
@@ -17,6 +18,7 @@
 #include "platform/qt/qt_window.h"
 #include "program/application.h"
 #include "tips/frm_tip.h"
+#include "x11_test_windows.h"
 
 namespace quellwin::desktop_test {
 namespace {
@@ -108,6 +110,61 @@ TEST_F(ProgramOnDesktopTest, CtrlHeldDisarmsTheProbeWhoseTimerSleepsOtherwise) {
   EXPECT_TRUE(probe_timer.running());
   ASSERT_TRUE(Xdotool("keyup ctrl"));
   EXPECT_TRUE(WaitUntil([&] { return !probe_timer.running(); }));
+}
+
+TEST_F(ProgramOnDesktopTest, F1OpensTheHelpWindow) {
+  settings->Write("Options", "Tip", "0");
+  StartProgram();
+  EXPECT_EQ(app->help_window(), nullptr);
+  ASSERT_TRUE(Xdotool("keydown F1"));
+  const bool opened = WaitUntil([&] {
+    return app->help_window() != nullptr && app->help_window()->window &&
+           app->help_window()->window->visible();
+  });
+  ASSERT_TRUE(Xdotool("keyup F1"));
+  ASSERT_TRUE(opened);
+  QWidget* help = QtWindowOf(*app->help_window()->window).widget();
+  EXPECT_EQ(help->windowTitle(), "Tandrel Quellwin - Help");
+  EXPECT_EQ(help->size(), QSize(507, 642));
+}
+
+// Stage pixels of the panel's buttons (movies/panel_layout.inc).
+constexpr QPoint kSettingsCard{12 + 49, 88 + 88};
+constexpr QPoint kSoundTile{12 + 67, 90 + 37};
+
+TEST_F(ProgramOnDesktopTest, PointingAtAndClickingPanelButtonsWritesTheStatusLine) {
+  settings->Write("Options", "Tip", "0");
+  StartProgram();
+  FrmMain& main = app->MainWindow();
+  ASSERT_TRUE(gate.Deliver([&] { main.TrayX1->on_open_request(); }));  // as the tray's click
+  QWidget* window = QtWindowOf(*main.window).widget();
+  ASSERT_TRUE(
+      WaitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+  WaitUntil([] { return false; }, 800);  // the opening runs on to the home page
+  // Where the stage lies on the screen, from the X server.
+  const QPoint stage = ScreenPosition(window->winId()) + QPoint(1, 3);
+  auto move_to = [&](QPoint at) {
+    const QPoint p = stage + at;
+    return Xdotool("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+  };
+
+  ASSERT_TRUE(move_to(kSettingsCard - QPoint(0, 30)));
+  ASSERT_TRUE(move_to(kSettingsCard));
+  EXPECT_TRUE(WaitUntil([&] {
+    return main.lblStatus->text() ==
+           "Reset the Session Counter, Enable or Disable Sound, enable a Tip on start-up.";
+  })) << main.lblStatus->text();
+  ASSERT_TRUE(Xdotool("click 1"));
+  WaitUntil([] { return false; }, 300);  // the settings page comes up
+
+  ASSERT_TRUE(move_to(kSoundTile));
+  EXPECT_TRUE(WaitUntil([&] {
+    return main.lblStatus->text() ==
+           "Click 'Sound' to turn off the animated tray icon and enable the sound.";
+  })) << main.lblStatus->text();
+  ASSERT_TRUE(Xdotool("click 1"));
+  EXPECT_TRUE(WaitUntil([&] { return app->state().gSoundOn; }));
+  EXPECT_EQ(settings->Read("Sound", "Boolean").value_or(""), "T");
 }
 
 }  // namespace
