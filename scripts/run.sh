@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds Quellwin's program folder (release preset) and runs Quellwin against a real
-# Chromium: quellwin-browser starts the browser with a profile of its own, and
-# quellwin-watch watches it, cancelling and counting the popups it opens, and
-# prints what changes. A small local page that throws up windows is opened so that
-# there is something to see. Installs what it needs.
+# Builds Quellwin's program folder (release preset) and runs Quellwin with a real
+# Chromium: quellwin-watch starts the browser itself over a private pipe (its own
+# profile, ~/.config/Quellwin/browser; no port), watches it from its first page,
+# cancels and counts the popups it opens, and prints what changes. A small local
+# page that throws up windows is opened so that there is something to see.
+# Installs what it needs.
 #   bash scripts/run.sh            Chromium with the demonstration page
 #   bash scripts/run.sh URL...     Chromium with these addresses instead
 #   bash scripts/run.sh --demo [SCRIPT]   the scripted harness on the headless layer
-# With no display, Chromium runs headless. Type "ctrl down", "ctrl up", "state" or
-# "exit" to quellwin-watch; Ctrl-C ends both.
+# With no display Chromium runs headless. Type "ctrl down", "ctrl up", "state",
+# "open URL" or "exit" to quellwin-watch; Ctrl-C ends it, and the browser with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -37,17 +38,12 @@ if [ ${#addresses[@]} -eq 0 ]; then
   addresses=("http://127.0.0.1:$port/")
 fi
 
-browser_args=(--no-first-run --disable-background-networking --disable-component-update
-  --disable-sync)
+watch_args=(--launch)
+for address in "${addresses[@]}"; do watch_args+=(--open "$address"); done
+for switch in --disable-background-networking --disable-component-update --disable-sync; do
+  watch_args+=(--browser-switch "$switch")
+done
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  browser_args+=(--headless=new --disable-gpu)
+  watch_args+=(--browser-switch --headless=new --browser-switch --disable-gpu)
 fi
-
-# The browser comes a moment after Quellwin, which finds it by itself; Quellwin
-# keeps the terminal for its commands.
-(
-  sleep 1
-  exec "$program/quellwin-browser" "${browser_args[@]}" "${addresses[@]}" >/dev/null 2>&1
-) &
-children+=($!)
-"$program/quellwin-watch"
+"$program/quellwin-watch" "${watch_args[@]}"
