@@ -15,6 +15,7 @@
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/qt_units.h"
+#include "x11_test_windows.h"
 
 namespace quellwin::desktop_test {
 namespace {
@@ -211,6 +212,25 @@ TEST_F(ControlsTest, TheMainWindowFollowsAPointerDrag) {
       << "at " << widget->frameGeometry().x() << "," << widget->frameGeometry().y();
   EXPECT_EQ(window->geometry().left, 300 * 15);
   EXPECT_EQ(window->geometry().top, 200 * 15);
+}
+
+TEST_F(ControlsTest, WithoutTheWindowManagersMoveTheWindowFollowsThePointerItself) {
+  auto window = kit->CreateWindow(WindowKind::Main, "frmMain", "Tandrel Quellwin");
+  window->SetGeometry({1500, 1500, 6810, 5160});
+  window->SetVisible(true);
+  auto* widget = dynamic_cast<qt::WindowWidget*>(WidgetOf(*window));
+  ASSERT_TRUE(WaitUntil([&] {
+    return widget->windowHandle() != nullptr && widget->windowHandle()->isExposed() &&
+           widget->frameGeometry().topLeft() == QPoint(100, 100);
+  })) << "Qt has it at "
+      << widget->frameGeometry().x() << "," << widget->frameGeometry().y() << ", the X server at "
+      << ScreenPosition(widget->winId()).x() << "," << ScreenPosition(widget->winId()).y();
+  ASSERT_TRUE(Xdotool("mousemove 150 150 mousedown 1"));
+  WaitUntil([] { return false; }, 100);
+  widget->FollowPointer();  // what BeginDrag falls back on
+  ASSERT_TRUE(Xdotool("mousemove 200 180 sleep 0.1 mousemove 260 230 sleep 0.1 mouseup 1"));
+  EXPECT_TRUE(WaitUntil([&] { return !widget->following_pointer(); }));
+  EXPECT_EQ(widget->frameGeometry().topLeft(), QPoint(210, 180));
 }
 
 TEST_F(ControlsTest, AMainWindowPlacedOffEveryScreenComesBackOntoOne) {
