@@ -201,7 +201,10 @@ TEST_F(ControlsTest, TheMainWindowFollowsAPointerDrag) {
   ASSERT_TRUE(WaitUntil([&] {
     return widget->windowHandle() != nullptr && widget->windowHandle()->isExposed() &&
            widget->frameGeometry().topLeft() == QPoint(100, 100);
-  }));
+  })) << "Qt has it at "
+      << widget->frameGeometry().x() << "," << widget->frameGeometry().y() << ", exposed "
+      << widget->windowHandle()->isExposed() << ", the X server at "
+      << ScreenPosition(widget->winId()).x() << "," << ScreenPosition(widget->winId()).y();
   // As cmdMove does: the press on the window asks for the drag.
   PressWatch press([&] { window->BeginDrag(); });
   widget->installEventFilter(&press);
