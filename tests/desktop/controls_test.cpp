@@ -15,6 +15,7 @@
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/qt_units.h"
+#include "platform/x11/x11_desktop_facts.h"
 #include "x11_test_windows.h"
 
 namespace quellwin::desktop_test {
@@ -26,14 +27,21 @@ struct ControlsTest : DesktopTest {
     if (IsSkipped()) {
       return;
     }
-    kit = std::make_unique<qt::QtToolkit>(gate);
+    facts = x11::X11DesktopFacts::Connect(BrowserMarkers{});
+    ASSERT_NE(facts, nullptr);
+    qt::WindowSystemHints hints;
+    hints.outer_position = [this](WindowHandle w) { return facts->OuterPosition(w); };
+    kit = std::make_unique<qt::QtToolkit>(gate, hints);
   }
+  // Where the window is, as the program reads it back (from the X server).
+  static QPoint Place(Window& window) { return qt::ToPixels(window.geometry()).topLeft(); }
   static QWidget* WidgetOf(Window& window) { return dynamic_cast<qt::QtWindow&>(window).widget(); }
   static QWidget* Child(Window& window, const char* name) {
     return WidgetOf(window)->findChild<QWidget*>(name);
   }
 
   EventGate gate;
+  std::unique_ptr<x11::X11DesktopFacts> facts;
   std::unique_ptr<qt::QtToolkit> kit;
 };
 
@@ -200,19 +208,16 @@ TEST_F(ControlsTest, TheMainWindowFollowsAPointerDrag) {
   QWidget* widget = WidgetOf(*window);
   ASSERT_TRUE(WaitUntil([&] {
     return widget->windowHandle() != nullptr && widget->windowHandle()->isExposed() &&
-           widget->frameGeometry().topLeft() == QPoint(100, 100);
-  })) << "Qt has it at "
-      << widget->frameGeometry().x() << "," << widget->frameGeometry().y() << ", exposed "
-      << widget->windowHandle()->isExposed() << ", the X server at "
-      << ScreenPosition(widget->winId()).x() << "," << ScreenPosition(widget->winId()).y();
+           Place(*window) == QPoint(100, 100);
+  }));
   // As cmdMove does: the press on the window asks for the drag.
   PressWatch press([&] { window->BeginDrag(); });
   widget->installEventFilter(&press);
   ASSERT_TRUE(Xdotool("mousemove 150 150 mousedown 1"));
   ASSERT_TRUE(WaitUntil([&] { return press.pressed; }));
   ASSERT_TRUE(Xdotool("mousemove 250 200 sleep 0.1 mousemove 350 250 sleep 0.1 mouseup 1"));
-  EXPECT_TRUE(WaitUntil([&] { return widget->frameGeometry().topLeft() == QPoint(300, 200); }))
-      << "at " << widget->frameGeometry().x() << "," << widget->frameGeometry().y();
+  EXPECT_TRUE(WaitUntil([&] { return Place(*window) == QPoint(300, 200); }))
+      << "at " << Place(*window).x() << "," << Place(*window).y();
   EXPECT_EQ(window->geometry().left, 300 * 15);
   EXPECT_EQ(window->geometry().top, 200 * 15);
 }
@@ -224,16 +229,14 @@ TEST_F(ControlsTest, WithoutTheWindowManagersMoveTheWindowFollowsThePointerItsel
   auto* widget = dynamic_cast<qt::WindowWidget*>(WidgetOf(*window));
   ASSERT_TRUE(WaitUntil([&] {
     return widget->windowHandle() != nullptr && widget->windowHandle()->isExposed() &&
-           widget->frameGeometry().topLeft() == QPoint(100, 100);
-  })) << "Qt has it at "
-      << widget->frameGeometry().x() << "," << widget->frameGeometry().y() << ", the X server at "
-      << ScreenPosition(widget->winId()).x() << "," << ScreenPosition(widget->winId()).y();
+           Place(*window) == QPoint(100, 100);
+  }));
   ASSERT_TRUE(Xdotool("mousemove 150 150 mousedown 1"));
   WaitUntil([] { return false; }, 100);
-  widget->FollowPointer();  // what BeginDrag falls back on
+  widget->FollowPointer(Place(*window));  // what BeginDrag falls back on
   ASSERT_TRUE(Xdotool("mousemove 200 180 sleep 0.1 mousemove 260 230 sleep 0.1 mouseup 1"));
   EXPECT_TRUE(WaitUntil([&] { return !widget->following_pointer(); }));
-  EXPECT_EQ(widget->frameGeometry().topLeft(), QPoint(210, 180));
+  EXPECT_TRUE(WaitUntil([&] { return Place(*window) == QPoint(210, 180); }));
 }
 
 TEST_F(ControlsTest, AMainWindowPlacedOffEveryScreenComesBackOntoOne) {

@@ -15,6 +15,7 @@
 #include "platform/ini/ini_settings_store.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_tray_icon.h"
+#include "platform/qt/qt_units.h"
 #include "platform/qt/qt_window.h"
 #include "program/application.h"
 #include "tips/frm_tip.h"
@@ -141,8 +142,10 @@ TEST_F(ProgramOnDesktopTest, PointingAtAndClickingPanelButtonsWritesTheStatusLin
   ASSERT_TRUE(
       WaitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
   WaitUntil([] { return false; }, 800);  // the opening runs on to the home page
-  // Where the stage lies on the screen, from the X server.
+  // Where the stage lies on the screen, from the X server; the placement the
+  // exit would store is that one too.
   const QPoint stage = ScreenPosition(window->winId()) + QPoint(1, 3);
+  EXPECT_EQ(qt::ToPixels(main.window->geometry()).topLeft(), ScreenPosition(window->winId()));
   auto move_to = [&](QPoint at) {
     const QPoint p = stage + at;
     return Xdotool("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()));

@@ -28,6 +28,9 @@ DesktopLayers::DesktopLayers(EventGate& gate, BrowserMarkers markers,
   options.hints.keep_off_taskbar = [&desktop_facts](WindowHandle window) {
     desktop_facts.KeepOffTaskbar(window);
   };
+  options.hints.outer_position = [&desktop_facts](WindowHandle window) {
+    return desktop_facts.OuterPosition(window);
+  };
   qt_ = std::make_unique<qt::DesktopPlatform>(gate_, std::move(options));
   qt::WakeCondition& wake = qt_->toolkit().SetWakeCondition(
       kProbeTimer, [&desktop_facts] { return desktop_facts.ActionableFactHolds(); });

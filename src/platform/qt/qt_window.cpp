@@ -65,9 +65,9 @@ WindowWidget::WindowWidget(WindowKind kind, const QString& caption)
   }
 }
 
-void WindowWidget::FollowPointer() {
+void WindowWidget::FollowPointer(QPoint outer_top_left) {
   following_ = true;
-  grab_offset_ = QCursor::pos() - frameGeometry().topLeft();
+  grab_offset_ = QCursor::pos() - outer_top_left;
   grabMouse();
 }
 
@@ -119,7 +119,16 @@ Rect QtWindow::geometry() const {
   if (!widget_) {
     return {};
   }
-  return twips_.Recall(QRect(widget_->frameGeometry().topLeft(), widget_->size()));
+  return twips_.Recall(QRect(OuterTopLeft(), widget_->size()));
+}
+
+QPoint QtWindow::OuterTopLeft() const {
+  if (hints_.outer_position && widget_->isVisible()) {
+    if (const auto place = hints_.outer_position(handle())) {
+      return {place->x, place->y};
+    }
+  }
+  return widget_->frameGeometry().topLeft();
 }
 
 void QtWindow::SetGeometry(const Rect& twips) {
@@ -216,7 +225,7 @@ void QtWindow::BeginDrag() {
     return;
   }
   if (!window->startSystemMove()) {
-    widget_->FollowPointer();
+    widget_->FollowPointer(OuterTopLeft());
   }
 }
 

@@ -461,6 +461,35 @@ void X11DesktopFacts::SetClassAtPoint(
   s_->Reconsider();
 }
 
+std::optional<Point> X11DesktopFacts::OuterPosition(WindowHandle window) {
+  State& s = *s_;
+  // Up to the child of the root that holds the window: the frame, or itself.
+  XWindow outer = static_cast<XWindow>(window);
+  for (int depth = 0; outer != 0 && depth < 16; ++depth) {
+    const XWindow parent = ReadParent(s.display, outer, s.trips);
+    if (parent == 0) {
+      return std::nullopt;
+    }
+    if (parent == s.root) {
+      break;
+    }
+    outer = parent;
+  }
+  XWindow root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int width = 0;
+  unsigned int height = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  ++s.trips.count;
+  if (outer == 0 ||
+      !XGetGeometry(s.display, outer, &root, &x, &y, &width, &height, &border, &depth)) {
+    return std::nullopt;
+  }
+  return Point{x, y};
+}
+
 void X11DesktopFacts::KeepOffTaskbar(WindowHandle window) {
   State& s = *s_;
   XEvent event{};
