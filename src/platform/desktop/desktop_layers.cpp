@@ -1,7 +1,6 @@
 #include "platform/desktop/desktop_layers.h"
 
 #include "platform/qt/event_loop.h"
-#include "platform/qt/qt_delivery.h"
 
 namespace quellwin::desktop {
 
@@ -45,11 +44,6 @@ DesktopLayers::~DesktopLayers() {
 Platform DesktopLayers::MakePlatform(SettingsStore& settings, BrowserSystem& browsers,
                                      std::filesystem::path program_folder) {
   return qt_->MakePlatform(settings, *facts_, browsers, markers_, std::move(program_folder));
-}
-
-void DesktopLayers::OnEndingRequest(std::function<void()> end_request) {
-  ending_ = std::make_unique<qt::EndingRequests>(
-      [this, end_request = std::move(end_request)] { qt::DeliverFromQt(gate_, end_request); });
 }
 
 }  // namespace quellwin::desktop

@@ -5,18 +5,15 @@
 //     act on holds (Ctrl, F1 or the left button down, the pointer over a
 //     browser window) and keeps its 1 ms behaviour while one does;
 //   - the main window is kept off the taskbar each time it is shown;
-//   - the event loop stops when the program ends;
-//   - SIGTERM, SIGHUP, SIGINT and the session manager's request run the
-//     handler the program gives for its ending, as one event.
+//   - a shown window's place is read from the X server;
+//   - the event loop stops when the program ends.
 // The program adds its settings store, its browser system and its folder.
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/qt/desktop_platform.h"
-#include "platform/qt/ending_requests.h"
 #include "platform/x11/x11_desktop_facts.h"
 #include "program/event_gate.h"
 #include "program/platform.h"
@@ -36,10 +33,6 @@ class DesktopLayers {
   Platform MakePlatform(SettingsStore& settings, BrowserSystem& browsers,
                         std::filesystem::path program_folder);
 
-  // The ending requests run end_request through the gate (the program passes
-  // its one ending path: the same steps as the menu's Exit).
-  void OnEndingRequest(std::function<void()> end_request);
-
   qt::DesktopPlatform& qt() { return *qt_; }
   x11::X11DesktopFacts& facts() { return *facts_; }
 
@@ -51,7 +44,6 @@ class DesktopLayers {
   BrowserMarkers markers_;
   std::unique_ptr<x11::X11DesktopFacts> facts_;
   std::unique_ptr<qt::DesktopPlatform> qt_;
-  std::unique_ptr<qt::EndingRequests> ending_;
 };
 
 }  // namespace quellwin::desktop
