@@ -6,6 +6,8 @@
 //   the opener's window.open() call with Quellwin against a stock Chromium
 //   (started the same way, nothing attached but a session to read the page), as
 //   a ratio in the same run; and what escaped (requests of cancelled popups).
+//   With QUELLWIN_TEST_HEADFUL=1 and a DISPLAY (a window manager running), also
+//   the windows mapped and window title changes (a tab shown) while each kind runs.
 //   bench_chromium_pipe [N]
 
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include "pipe_fixture.h"
 #include "platform/chromium/cdp_channel.h"
 #include "platform/chromium/pipe_transport.h"
+#include "x_map_watch.h"
 
 using namespace quellwin;
 using namespace quellwin::chromium;
@@ -276,6 +279,10 @@ int main(int argc, char** argv) {
       std::printf("%-11s did not load\n", kind.name);
       continue;
     }
+    auto* screen = HeadfulMapWatch();
+    if (screen) {
+      screen->Start();
+    }
     Pump(400);
     if (kind.by_click) {
       for (int i = 0; i < n; ++i) {
@@ -299,6 +306,11 @@ int main(int argc, char** argv) {
           end.push_back(s.ended - s.asked);
         }
       }
+    }
+    if (screen) {
+      screen->Drain();
+      std::printf("%-11s headful: %d windows mapped, %d title changes while it ran\n", kind.name,
+                  screen->maps(), screen->title_changes());
     }
     const double ours = Percentile(calls, 0.5);
     const double stock = Percentile(stock_calls[kind.name], 0.5);

@@ -27,10 +27,30 @@ bool XMapWatch::Start() {
         std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Drain(); });
   }
+  title_atom_ = XInternAtom(display_, "_NET_WM_NAME", False);
+  WatchTitles(DefaultRootWindow(display_), 0);
   XSync(display_, False);
   Drain();
   maps_ = 0;
+  title_changes_ = 0;
   return true;
+}
+
+void XMapWatch::WatchTitles(unsigned long window, int depth) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (depth > 3 || !XQueryTree(display_, window, &root, &parent, &children, &count)) {
+    return;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    XSelectInput(display_, children[i], PropertyChangeMask);
+    WatchTitles(children[i], depth + 1);
+  }
+  if (children != nullptr) {
+    XFree(children);
+  }
 }
 
 void XMapWatch::Drain() {
@@ -42,6 +62,8 @@ void XMapWatch::Drain() {
     XNextEvent(display_, &event);
     if (event.type == MapNotify && !event.xmap.override_redirect) {
       ++maps_;
+    } else if (event.type == PropertyNotify && event.xproperty.atom == title_atom_) {
+      ++title_changes_;
     }
   }
 }
