@@ -22,7 +22,8 @@ void OnSignal(int signal_number) {
 }  // namespace
 
 SessionEnd::SessionEnd(std::function<void()> on_end) : on_end_(std::move(on_end)) {
-  if (signal_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) != 0) {
+  if (signal_pipe[0] < 0 &&
+      ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) != 0) {
     signal_pipe[0] = signal_pipe[1] = -1;
   }
   if (signal_pipe[0] >= 0) {

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_tray_icon.h"
 
+#include <QTimer>
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -30,8 +32,12 @@ class QtTrayIcon::HoverWatch final : public QObject {
 QtTrayIcon::QtTrayIcon(EventGate& gate)
     : gate_(gate), hover_watch_(std::make_unique<HoverWatch>(*this)) {
   icon_.setIcon(MainWindowIcon());
+  // Handled once the tray's own mouse event is over: a handler may hide the icon
+  // (the menu's Exit), and Qt must not be inside the icon's event when it goes.
   QObject::connect(&icon_, &QSystemTrayIcon::activated,
-                   [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); });
+                   [this](QSystemTrayIcon::ActivationReason reason) {
+                     QTimer::singleShot(0, &icon_, [this, reason] { OnActivated(reason); });
+                   });
   if (qApp != nullptr) {
     qApp->installEventFilter(hover_watch_.get());
   }
