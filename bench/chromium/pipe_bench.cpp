@@ -312,11 +312,11 @@ int main(int argc, char** argv) {
                   screen->maps(), screen->title_changes());
     }
     const double ours = Percentile(calls, 0.5);
-    const double stock = Percentile(stock_calls, 0.5);
+    const double stock_p50 = Percentile(stock_calls, 0.5);
     std::printf("%-11s %9.1f %9.1f %9.1f %9.1f %4zu/%-3d %8d %10.3f %10.3f %6.2f\n", kind.name,
                 Percentile(count, 0.5), Percentile(count, 0.95), Percentile(end, 0.5),
                 Percentile(end, 0.95), count.size(), n, escaped(QString("k=") + kind.name + "&"),
-                ours, stock, stock > 0 ? ours / stock : 0.0);
+                ours, stock_p50, stock_p50 > 0 ? ours / stock_p50 : 0.0);
     // Left open: closing the last window would end the browser.
     Evaluate(protocol, page, "location.href = 'about:blank'");
     Pump(300);
