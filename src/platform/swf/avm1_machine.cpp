@@ -56,6 +56,7 @@ void Machine::Reset(int swf_version) {
   InstallColor();
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
+  InstallBitmapData(*this);
 }
 
 void Machine::CollectGarbage() {

@@ -53,5 +53,6 @@ void StartScriptLoad(Machine& m, Object* target, const std::string& url);
 Object* InstallXmlNode(Machine& m);
 void InstallXml(Machine& m, Object* node_proto);
 void InstallLoadVars(Machine& m);
+void InstallBitmapData(Machine& m);
 
 }  // namespace quellwin::swf
