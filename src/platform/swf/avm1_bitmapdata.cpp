@@ -196,9 +196,7 @@ void InstallBitmapData(Machine& m) {
         InitBitmap(mm, o, args, width, height);
         return Value::Obj(o);
       });
-  auto held = std::make_unique<HeldObjects>();
-  held->objects.push_back(proto);
-  ctor->host = std::move(held);
+  KeepAlive(m, proto);
   m.Define(proto, "constructor", Value::Obj(ctor));
   m.Define(ctor, "prototype", Value::Obj(proto));
 

@@ -57,6 +57,7 @@ void Machine::Reset(int swf_version) {
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
   InstallBitmapData(*this);
+  InstallGeom(*this);
 }
 
 void Machine::CollectGarbage() {

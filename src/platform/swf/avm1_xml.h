@@ -31,6 +31,10 @@ struct HeldObjects : HostData {
   void Trace(std::vector<Object*>& held) const override;
 };
 
+// Keeps an object that native functions captured alive for the machine's
+// whole run (a class prototype a script may delete from view).
+void KeepAlive(Machine& m, Object* o);
+
 XmlNode* XmlNodeOf(const Value& v);
 // Makes `self` a node of `type` (name for elements, text for text nodes).
 void InitXmlNode(Machine& m, Object* self, int type, Value name_or_text);
@@ -54,5 +58,6 @@ Object* InstallXmlNode(Machine& m);
 void InstallXml(Machine& m, Object* node_proto);
 void InstallLoadVars(Machine& m);
 void InstallBitmapData(Machine& m);
+void InstallGeom(Machine& m);  // flash.geom.Point and Rectangle
 
 }  // namespace quellwin::swf

@@ -8,18 +8,6 @@
 namespace quellwin::swf {
 namespace {
 
-void Hold(Object* function, std::vector<Object*> objects) {
-  auto held = std::make_unique<HeldObjects>();
-  held->objects = std::move(objects);
-  function->host = std::move(held);
-}
-
-void NativeHolding(Machine& m, Object* on, const std::string& name, NativeFn fn, Object* held) {
-  m.Native(on, name, std::move(fn));
-  Value f = on->Find(m.Key(name))->value;
-  Hold(f.object, {held});
-}
-
 void ParseInto(Machine& m, Object* doc, Object* node_proto, const std::string& text) {
   XmlRemoveChildren(m, doc);
   ParsedXml parsed = ParseXml(text, m.ToBoolean(m.Get(Value::Obj(doc), "ignoreWhite")));
@@ -61,47 +49,40 @@ void StartScriptLoad(Machine& m, Object* target, const std::string& url) {
 
 void InstallXml(Machine& m, Object* node_proto) {
   Object* proto = m.NewObject(node_proto);
-  Object* ctor =
-      m.Class("XML", proto, [](Machine& mm, const Value& self, std::vector<Value>& args) {
-        if (!self.is_object() || XmlNodeOf(self) != nullptr) {
-          return Value::Undefined();
-        }
-        InitXmlNode(mm, self.object, 1, Value::Null());
-        XmlNodeOf(self)->document = true;
-        if (mm.version >= 8) {
-          mm.Define(self.object, "idMap", Value::Obj(mm.NewObject()));
-        }
-        if (!args.empty() && !args[0].is_null_or_undefined()) {
-          mm.CallMethod(self, "parseXML", {args[0]});
-        }
-        return Value::Undefined();
-      });
-  Hold(ctor, {node_proto});
+  m.Class("XML", proto, [](Machine& mm, const Value& self, std::vector<Value>& args) {
+    if (!self.is_object() || XmlNodeOf(self) != nullptr) {
+      return Value::Undefined();
+    }
+    InitXmlNode(mm, self.object, 1, Value::Null());
+    XmlNodeOf(self)->document = true;
+    if (mm.version >= 8) {
+      mm.Define(self.object, "idMap", Value::Obj(mm.NewObject()));
+    }
+    if (!args.empty() && !args[0].is_null_or_undefined()) {
+      mm.CallMethod(self, "parseXML", {args[0]});
+    }
+    return Value::Undefined();
+  });
+  KeepAlive(m, node_proto);
   m.Define(proto, "contentType", Value::String("application/x-www-form-urlencoded"));
   m.Define(proto, "ignoreWhite", Value::Bool(false));
-  NativeHolding(
-      m, proto, "parseXML",
-      [node_proto](Machine& mm, const Value& self, std::vector<Value>& args) {
-        if (XmlNodeOf(self) != nullptr && !args.empty()) {
-          ParseInto(mm, self.object, node_proto, mm.ToString(args[0]));
-        }
-        return Value::Undefined();
-      },
-      node_proto);
-  NativeHolding(
-      m, proto, "createElement",
-      [node_proto](Machine& mm, const Value&, std::vector<Value>& args) {
-        Value name = args.empty() ? Value::Null() : Value::String(mm.ToString(args[0]));
-        return Value::Obj(NewXmlNode(mm, node_proto, 1, name));
-      },
-      node_proto);
-  NativeHolding(
-      m, proto, "createTextNode",
-      [node_proto](Machine& mm, const Value&, std::vector<Value>& args) {
-        Value text = args.empty() ? Value::Null() : Value::String(mm.ToString(args[0]));
-        return Value::Obj(NewXmlNode(mm, node_proto, 3, text));
-      },
-      node_proto);
+  m.Native(proto, "parseXML",
+           [node_proto](Machine& mm, const Value& self, std::vector<Value>& args) {
+             if (XmlNodeOf(self) != nullptr && !args.empty()) {
+               ParseInto(mm, self.object, node_proto, mm.ToString(args[0]));
+             }
+             return Value::Undefined();
+           });
+  m.Native(proto, "createElement",
+           [node_proto](Machine& mm, const Value&, std::vector<Value>& args) {
+             Value name = args.empty() ? Value::Null() : Value::String(mm.ToString(args[0]));
+             return Value::Obj(NewXmlNode(mm, node_proto, 1, name));
+           });
+  m.Native(proto, "createTextNode",
+           [node_proto](Machine& mm, const Value&, std::vector<Value>& args) {
+             Value text = args.empty() ? Value::Null() : Value::String(mm.ToString(args[0]));
+             return Value::Obj(NewXmlNode(mm, node_proto, 3, text));
+           });
   m.Native(proto, "load", [](Machine& mm, const Value& self, std::vector<Value>& args) {
     if (!self.is_object() || args.empty()) {
       return Value::Bool(false);

@@ -104,6 +104,17 @@ void HeldObjects::Trace(std::vector<Object*>& held) const {
   held.insert(held.end(), objects.begin(), objects.end());
 }
 
+void KeepAlive(Machine& m, Object* o) {
+  auto* held = dynamic_cast<HeldObjects*>(m.global->host.get());
+  if (held == nullptr && m.global->host == nullptr) {
+    m.global->host = std::make_unique<HeldObjects>();
+    held = static_cast<HeldObjects*>(m.global->host.get());
+  }
+  if (held != nullptr) {
+    held->objects.push_back(o);
+  }
+}
+
 XmlNode* XmlNodeOf(const Value& v) {
   return v.is_object() ? dynamic_cast<XmlNode*>(v.object->host.get()) : nullptr;
 }
