@@ -204,13 +204,10 @@ void InstallBitmapData(Machine& m) {
   Getter(m, proto, "height", [](Machine&, Bitmap& b) { return Value::Number(b.height); });
   Getter(m, proto, "transparent", [](Machine&, Bitmap& b) { return Value::Bool(b.transparent); });
   Getter(m, proto, "rectangle", [](Machine& mm, Bitmap& b) {
-    Object* r = mm.NewObject();
-    const std::pair<const char*, int> fields[] = {
-        {"x", 0}, {"y", 0}, {"width", b.width}, {"height", b.height}};
-    for (const auto& [name, v] : fields) {
-      mm.Put(Value::Obj(r), name, Value::Number(v));
-    }
-    return Value::Obj(r);
+    Value geom = mm.Get(mm.Get(Value::Obj(mm.global), "flash"), "geom");
+    Value rectangle = geom.is_object() ? mm.Get(geom, "Rectangle") : Value::Undefined();
+    return mm.Construct(rectangle, {Value::Number(0), Value::Number(0), Value::Number(b.width),
+                                    Value::Number(b.height)});
   });
   DefinePixelMethods(m, proto);
   Method(m, proto, "dispose", 0, [](Machine&, Bitmap& b, std::vector<Value>&) {
