@@ -11,9 +11,10 @@
 
 #include "browser/text_match.h"
 #include "browser/verdict.h"
-#include "core/application.h"
 #include "core/lists.h"
 #include "platform/headless/headless_platform.h"
+#include "program/application.h"
+#include "program/part_wiring.h"
 
 namespace quellwin {
 namespace {
@@ -41,7 +42,7 @@ class Started {
       : folder_(std::filesystem::temp_directory_path() / "quellwin-bench-browser"),
         headless_(MakeFolder(folder_)),
         app_(headless_.platform()) {
-    app_.MainWindow();
+    app_.CreateMainWindow();
     ScriptedWindowSpec spec;
     spec.page = {"http://www.example.com/", kDomain, {}};
     window_ = &headless_.browsers().OpenWindow(spec);
@@ -85,7 +86,7 @@ void BM_VerdictCancels(benchmark::State& bench) {
   for (auto _ : bench) {
     started.app().state().gBlockArmed = true;
     bool cancel = false;
-    PopupVerdict(started.app(), started.window(), cancel);
+    PopupVerdict(started.app().parts().watch, started.window(), cancel);
     benchmark::DoNotOptimize(cancel);
   }
 }
@@ -98,7 +99,7 @@ void BM_VerdictLastEntryMatches(benchmark::State& bench) {
   int rounds = 0;
   for (auto _ : bench) {
     bool cancel = false;
-    PopupVerdict(started.app(), started.window(), cancel);
+    PopupVerdict(started.app().parts().watch, started.window(), cancel);
     benchmark::DoNotOptimize(cancel);
     // The window's record of status texts is emptied now and then, not timed apart.
     if (++rounds % 4096 == 0) {
@@ -119,7 +120,7 @@ void BM_Probe(benchmark::State& bench) {
   desktop.PointAt(500);
   for (auto _ : bench) {
     started.app().state().gBlockArmed = true;
-    ProbeUserIntent(started.app());
+    ProbeUserIntent(started.app().parts().watch);
     benchmark::DoNotOptimize(started.app().state().gBlockArmed);
   }
 }

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "core/application.h"
 #include "core/lists.h"
 #include "platform/headless/headless_platform.h"
+#include "program/application.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Program {
     std::ofstream(folder / quellwin::kHistoryListFile, std::ios::binary).close();
     headless = std::make_unique<quellwin::HeadlessPlatform>(folder);
     app = std::make_unique<Application>(headless->platform());
-    app->MainWindow();
+    app->CreateMainWindow();
   }
   ~Program() {
     app.reset();
@@ -54,7 +54,7 @@ void BM_AddItemToList_Duplicate(benchmark::State& state) {
   auto& list = program.exceptions();
   int i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(quellwin::AddItemToList(*program.app, list, Domain(i)));
+    benchmark::DoNotOptimize(quellwin::AddItemToList(program.app->lists(), list, Domain(i)));
     i = (i + 7919) % kEntries;
   }
   if (list.count() != kEntries) {
@@ -69,9 +69,9 @@ void BM_AddItemToList_New(benchmark::State& state) {
   auto& list = program.exceptions();
   const std::string fresh = "www.not-yet-listed.example.com";
   for (auto _ : state) {
-    benchmark::DoNotOptimize(quellwin::AddItemToList(*program.app, list, fresh));
+    benchmark::DoNotOptimize(quellwin::AddItemToList(program.app->lists(), list, fresh));
     state.PauseTiming();
-    quellwin::RemoveListItem(*program.app, list, kEntries);
+    quellwin::RemoveListItem(program.app->lists(), list, kEntries);
     state.ResumeTiming();
   }
   if (list.count() != kEntries) {

@@ -16,14 +16,14 @@
 #include <map>
 #include <string>
 
-#include "core/application.h"
-#include "core/frm_main.h"
 #include "platform/chromium/chromium_browser_system.h"
 #include "platform/chromium/devtools_client.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/qt/event_loop_gate.h"
 #include "platform/qt/qt_settings.h"
 #include "platform/qt/timer_toolkit.h"
+#include "program/application.h"
+#include "program/main_window.h"
 
 namespace {
 
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
 
   gate.Deliver([&app] {
     app.Start();
-    app.MainWindow();
+    app.CreateMainWindow();
   });
   if (gate.ended()) {
     return gate.exit_code();

@@ -5,8 +5,6 @@
 
 #include "browser/skip_step.h"
 #include "browser/text_match.h"
-#include "core/lists.h"
-#include "core/startup.h"
 
 namespace quellwin {
 namespace {
@@ -32,11 +30,11 @@ bool ForegroundIsBrowser(DesktopFacts& desktop, const BrowserMarkers& markers) {
   return ContainsNoCase(BufferText(title), markers.title);
 }
 
-WindowHandle MainWindowHandle(Application& app) {
+WindowHandle OwnWindow(PopupWatch& watch) {
   WindowHandle handle = 0;
   SkipFailing([&] {
-    if (app.main_window_exists() && app.MainWindow().window) {
-      handle = app.MainWindow().window->handle();
+    if (watch.own_window) {
+      handle = watch.own_window();
     }
   });
   return handle;
@@ -44,10 +42,10 @@ WindowHandle MainWindowHandle(Application& app) {
 
 }  // namespace
 
-void ProbeUserIntent(Application& app) {
-  SharedState& state = app.state();
-  DesktopFacts& desktop = app.platform().desktop;
-  const BrowserMarkers& markers = app.platform().markers;
+void ProbeUserIntent(PopupWatch& watch) {
+  SharedState& state = watch.state;
+  DesktopFacts& desktop = watch.desktop;
+  const BrowserMarkers& markers = watch.markers;
 
   bool control_down = false;
   SkipFailing([&] { control_down = desktop.IsKeyDown(kVkControl); });
@@ -69,7 +67,7 @@ void ProbeUserIntent(Application& app) {
   SkipFailing([&] { parent = desktop.GetParent(under); });
 
   // Pointing at the program's own controls is no gesture.
-  const WindowHandle main = MainWindowHandle(app);
+  const WindowHandle main = OwnWindow(watch);
   if (main != 0 && parent == main) {
     return;
   }
@@ -87,9 +85,9 @@ void ProbeUserIntent(Application& app) {
   }
 }
 
-void PopupVerdict(Application& app, BrowserObject& w, bool& cancel) {
-  SharedState& state = app.state();
-  SkipFailing([&] { ProbeUserIntent(app); });
+void PopupVerdict(PopupWatch& watch, BrowserObject& w, bool& cancel) {
+  SharedState& state = watch.state;
+  SkipFailing([&] { ProbeUserIntent(watch); });
 
   // A gesture was seen: this window was asked for.
   if (!state.gBlockArmed) {
@@ -107,9 +105,9 @@ void PopupVerdict(Application& app, BrowserObject& w, bool& cancel) {
   cancel = true;
   SkipFailing([&] {
     if (state.gSoundOn) {
-      app.platform().sound.Beep();
+      watch.sound.Beep();
     } else {
-      app.MainWindow().tmrIcon->SetEnabled(true);
+      watch.animate_icon();
     }
   });
   if (state.gSessionCount < std::numeric_limits<std::int16_t>::max()) {
@@ -118,10 +116,10 @@ void PopupVerdict(Application& app, BrowserObject& w, bool& cancel) {
   if (state.gHistoricalCount < std::numeric_limits<std::int32_t>::max()) {
     ++state.gHistoricalCount;
   }
-  SkipFailing([&] { UpdateCounterLabels(app); });
+  SkipFailing([&] { watch.show_counts(); });
   SkipFailing([&] {
     const std::string url = w.LocationURL();
-    AddItemToList(app, *app.MainWindow().lstHistory, url);
+    watch.add_to_history(url);
   });
 }
 

@@ -12,9 +12,9 @@
 
 namespace quellwin {
 
-class Movie;      // panel/movie.h
-class TrayIcon;   // tray/tray_icon.h
-struct MenuItem;  // tray/tray_icon.h
+class Movie;      // core/movie.h
+class TrayIcon;   // core/tray_icon.h
+struct MenuItem;  // core/tray_icon.h
 
 using WindowHandle = std::int64_t;  // 0 means no window
 

@@ -1,11 +1,13 @@
 #pragma once
-// The two counters of removed popups: saturating increments and the hover texts
-// of their labels.
+// The two counters of removed popups: saturating increments and their texts.
 
 #include <concepts>
 #include <limits>
+#include <string>
 
-#include "core/application.h"
+#include "core/controls.h"
+#include "core/services.h"
+#include "core/state.h"
 
 namespace quellwin {
 
@@ -15,9 +17,8 @@ constexpr Count SaturatingIncrement(Count count) {
   return count == std::numeric_limits<Count>::max() ? count : static_cast<Count>(count + 1);
 }
 
-// The mouse-move texts of lblSession and lblHistorical.
-void lblSession_MouseMove(Application& app);
-void lblHistorical_MouseMove(Application& app);
+// "Session: N" and "Historical: N".
+void ShowCounts(Label& session, Label& historical, const SharedState& state);
 
 // "MM<sep>DD<sep>YYYY" in the locale's date separator.
 std::string FormatSessionDate(const CalendarDate& date, char separator);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/basic_numbers.h"
 #include "core/error_trap.h"
-#include "core/vb_convert.h"
 
 namespace quellwin {
 namespace {
@@ -42,14 +42,14 @@ std::string FieldAt(const std::string& text, std::size_t begin, std::size_t& sem
 
 }  // namespace
 
-std::string encrypt(Platform& platform, std::string& text) {
-  return Trapped(platform.messages, platform.program, " mEnDeCrypt encrypt Error.", [&] {
-    platform.random.SeedFromClock();
-    text = Reverse_String(platform, text);
+std::string encrypt(const Trap& trap, RandomSource& random, std::string& text) {
+  return Trapped(trap, " mEnDeCrypt encrypt Error.", [&] {
+    random.SeedFromClock();
+    text = Reverse_String(trap, text);
     const std::string working = text;
     const int span = kShiftDrawHigh - kShiftDrawLow + 1;
     const int drawn =
-        kShiftDrawLow + std::clamp(static_cast<int>(platform.random.Next() * span), 0, span - 1);
+        kShiftDrawLow + std::clamp(static_cast<int>(random.Next() * span), 0, span - 1);
     auto shift = static_cast<std::int16_t>(HalveRoundingToEven(drawn));
     std::string output = std::to_string(shift) + ";";
     for (const char c : working) {
@@ -62,8 +62,8 @@ std::string encrypt(Platform& platform, std::string& text) {
   });
 }
 
-std::string decrypt(Platform& platform, std::string& text) {
-  return Trapped(platform.messages, platform.program, " mEnDeCrypt decrypt Error.", [&] {
+std::string decrypt(const Trap& trap, std::string& text) {
+  return Trapped(trap, " mEnDeCrypt decrypt Error.", [&] {
     const std::string encoded = std::move(text);
     text.clear();
     std::size_t semicolon = 0;
@@ -80,12 +80,12 @@ std::string decrypt(Platform& platform, std::string& text) {
       next = semicolon + 1;
       shift = NextShift(shift);
     }
-    return Reverse_String(platform, output);
+    return Reverse_String(trap, output);
   });
 }
 
-std::string Reverse_String(Platform& platform, const std::string& text) {
-  return Trapped(platform.messages, platform.program, " mEnDeCrypt Reverse_String Error.",
+std::string Reverse_String(const Trap& trap, const std::string& text) {
+  return Trapped(trap, " mEnDeCrypt Reverse_String Error.",
                  [&] { return std::string(text.rbegin(), text.rend()); });
 }
 

@@ -4,14 +4,15 @@
 
 #include <string>
 
-#include "core/platform.h"
+#include "core/error_trap.h"
+#include "core/services.h"
 
 namespace quellwin {
 
 // Encodes text; leaves text holding the plain text reversed.
-std::string encrypt(Platform& platform, std::string& text);
+std::string encrypt(const Trap& trap, RandomSource& random, std::string& text);
 // Decodes text; leaves text empty.
-std::string decrypt(Platform& platform, std::string& text);
-std::string Reverse_String(Platform& platform, const std::string& text);
+std::string decrypt(const Trap& trap, std::string& text);
+std::string Reverse_String(const Trap& trap, const std::string& text);
 
 }  // namespace quellwin

@@ -13,6 +13,12 @@ namespace quellwin {
 
 inline constexpr const char* kMessageTitle = "Quellwin";
 
+// What a trap needs: the box that shows its message and the end of the program.
+struct Trap {
+  MessageBoxes& messages;
+  ProgramControl& program;
+};
+
 // Shows the trap's message for error and ends the program; never returns.
 [[noreturn]] void FireTrap(MessageBoxes& messages, ProgramControl& program,
                            const RuntimeError& error, const std::string& ending);
@@ -34,6 +40,11 @@ decltype(auto) Trapped(MessageBoxes& messages, ProgramControl& program, const st
   } catch (const std::exception& error) {
     FireTrap(messages, program, RuntimeError(ErrorNumber::InvalidProcedureCall), ending);
   }
+}
+
+template <class Body>
+decltype(auto) Trapped(const Trap& trap, const std::string& ending, Body&& body) {
+  return Trapped(trap.messages, trap.program, ending, std::forward<Body>(body));
 }
 
 }  // namespace quellwin

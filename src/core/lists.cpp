@@ -8,16 +8,12 @@ namespace quellwin {
 namespace {
 
 // The record of entries kept for the main window's two lists; none for others.
-ListEntries* EntriesOf(Application& app, const ListBox& list) {
-  if (!app.main_window_exists()) {
-    return nullptr;
+ListEntries* EntriesOf(Lists& lists, const ListBox& list) {
+  if (&list == lists.exception) {
+    return &lists.exception_entries;
   }
-  FrmMain& form = app.MainWindow();
-  if (&list == form.lstException.get()) {
-    return &form.mExceptionEntries;
-  }
-  if (&list == form.lstHistory.get()) {
-    return &form.mHistoryEntries;
+  if (&list == lists.history) {
+    return &lists.history_entries;
   }
   return nullptr;
 }
@@ -34,15 +30,14 @@ std::vector<std::string> EntriesIn(const ListBox& list) {
 
 // The lines of a list file read at start-up. A file that is missing or cannot be
 // read ends the start with a report naming it.
-std::vector<std::string> ReadListFile(Application& app, const char* name) {
+std::vector<std::string> ReadListFile(Lists& lists, const char* name) {
   try {
-    return ReadTextLines(ProgramFile(app, name));
+    return ReadTextLines(ProgramFile(lists.folder, name));
   } catch (const RuntimeError& error) {
-    Platform& platform = app.platform();
-    platform.messages.ShowOk(
+    lists.trap.messages.ShowOk(
         std::to_string(static_cast<std::int32_t>(error.number())) + " - " + error.description(),
         kMessageTitle);
-    platform.program.End(1);
+    lists.trap.program.End(1);
     throw ProgramEnded(1);  // End() never returns.
   }
 }
@@ -53,25 +48,24 @@ bool IsBlankText(const std::string& text) {
 
 }  // namespace
 
-std::int32_t AddItemToList(Application& app, ListBox& list, const std::string& item) {
-  Platform& platform = app.platform();
-  return Trapped(platform.messages, platform.program, " mAPI AddItemToList Error.", [&] {
+std::int32_t AddItemToList(Lists& lists, ListBox& list, const std::string& item) {
+  return Trapped(lists.trap, " mAPI AddItemToList Error.", [&] {
     const std::int32_t widest = list.horizontal_extent();
     const std::int32_t width = list.MeasureTextWidth(item) + list.VerticalScrollBarWidth();
     if (width > widest) {
       list.SetHorizontalExtent(width);
     }
     const std::int32_t index = list.count();
-    ListEntries* entries = EntriesOf(app, list);
+    ListEntries* entries = EntriesOf(lists, list);
     if (entries == nullptr) {
       list.AddItem(item);
-      xListKillDupes(app, list);
+      xListKillDupes(lists, list);
       return index;
     }
     // Appending and then dropping later duplicates leaves the list as it was plus
     // the item when it is new; the record answers that without a pass.
     if (!entries->Matches(list)) {
-      xListKillDupes(app, list);
+      xListKillDupes(lists, list);
     }
     if (!entries->Contains(item)) {
       list.AddItem(item);
@@ -81,78 +75,76 @@ std::int32_t AddItemToList(Application& app, ListBox& list, const std::string& i
   });
 }
 
-void xListKillDupes(Application& app, ListBox& list) {
-  Platform& platform = app.platform();
-  Trapped(platform.messages, platform.program, " mAPI xListKillDupes Error.", [&] {
-    ListEntries* entries = EntriesOf(app, list);
+void xListKillDupes(Lists& lists, ListBox& list) {
+  Trapped(lists.trap, " mAPI xListKillDupes Error.", [&] {
+    ListEntries* entries = EntriesOf(lists, list);
     ListEntries scratch;
     (entries != nullptr ? *entries : scratch).Rebuild(list);
   });
 }
 
-void RemoveListItem(Application& app, ListBox& list, std::int32_t index) {
+void RemoveListItem(Lists& lists, ListBox& list, std::int32_t index) {
   if (index < 0 || index >= list.count()) {
     return;
   }
-  ListEntries* entries = EntriesOf(app, list);
+  ListEntries* entries = EntriesOf(lists, list);
   if (entries != nullptr && entries->Matches(list)) {
     entries->Removing(list, index);
   }
   list.RemoveItem(index);
 }
 
-void ClearList(Application& app, ListBox& list) {
-  ListEntries* entries = EntriesOf(app, list);
+void ClearList(Lists& lists, ListBox& list) {
+  ListEntries* entries = EntriesOf(lists, list);
   if (entries != nullptr && entries->Matches(list)) {
     entries->Cleared();
   }
   list.Clear();
 }
 
-void LoadLists(Application& app) {
-  SharedState& state = app.state();
-  FrmMain& form = app.MainWindow();
+void LoadLists(Lists& lists) {
+  SharedState& state = lists.state;
   state.gExceptionList.assign(1, std::string());
-  for (const auto& line : ReadListFile(app, kExceptionListFile)) {
+  for (const auto& line : ReadListFile(lists, kExceptionListFile)) {
     if (line.empty()) {
       continue;
     }
-    const auto index = static_cast<std::size_t>(AddItemToList(app, *form.lstException, line));
+    const auto index = static_cast<std::size_t>(AddItemToList(lists, *lists.exception, line));
     if (state.gExceptionList.size() < index + 1) {
       state.gExceptionList.resize(index + 1);
     }
     state.gExceptionList[index] = line;
   }
-  for (const auto& line : ReadListFile(app, kHistoryListFile)) {
+  for (const auto& line : ReadListFile(lists, kHistoryListFile)) {
     if (!line.empty()) {
-      AddItemToList(app, *form.lstHistory, line);
+      AddItemToList(lists, *lists.history, line);
     }
   }
 }
 
-void AddCurrentDomain(Application& app) {
-  SharedState& state = app.state();
+void AddCurrentDomain(Lists& lists) {
+  SharedState& state = lists.state;
   if (IsBlankText(state.gCurrentDomain)) {
     return;
   }
-  AddItemToList(app, *app.MainWindow().lstException, state.gCurrentDomain);
-  SaveExceptionList(app);
+  AddItemToList(lists, *lists.exception, state.gCurrentDomain);
+  SaveExceptionList(lists);
   state.gCurrentDomain.clear();
 }
 
-void SaveExceptionList(Application& app) {
-  auto entries = EntriesIn(*app.MainWindow().lstException);
-  WriteTextLines(ProgramFile(app, kExceptionListFile), entries);
-  app.state().gExceptionList = std::move(entries);
+void SaveExceptionList(Lists& lists) {
+  auto entries = EntriesIn(*lists.exception);
+  WriteTextLines(ProgramFile(lists.folder, kExceptionListFile), entries);
+  lists.state.gExceptionList = std::move(entries);
 }
 
-void SaveHistoryList(Application& app) {
-  ListBox& history = *app.MainWindow().lstHistory;
+void SaveHistoryList(Lists& lists) {
+  ListBox& history = *lists.history;
   // A history of more than 100 entries is emptied whole, not shortened.
   if (history.count() > 100) {
-    ClearList(app, history);
+    ClearList(lists, history);
   }
-  WriteTextLines(ProgramFile(app, kHistoryListFile), EntriesIn(history));
+  WriteTextLines(ProgramFile(lists.folder, kHistoryListFile), EntriesIn(history));
 }
 
 }  // namespace quellwin

@@ -2,37 +2,44 @@
 // The Exception List and the History List: list boxes, files and commands.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
-#include "core/application.h"
+#include "core/error_trap.h"
+#include "core/list_entries.h"
+#include "core/state.h"
 
 namespace quellwin {
 
 inline constexpr const char* kExceptionListFile = "ExceptionList.txt";
 inline constexpr const char* kHistoryListFile = "HistoryList.txt";
 
+// The two lists of the main window, what is known of their entries, and the
+// folder that holds their files. The list boxes are bound when the main window
+// is created; until then no list box has a record of entries.
+struct Lists {
+  Trap trap;
+  SharedState& state;
+  std::filesystem::path folder;
+  ListBox* exception = nullptr;
+  ListBox* history = nullptr;
+  ListEntries exception_entries;
+  ListEntries history_entries;
+};
+
 // The one way items enter a list box: measure, widen the horizontal extent, append,
 // drop later duplicates. Returns the index appended at, taken before de-duplication.
-std::int32_t AddItemToList(Application& app, ListBox& list, const std::string& item);
-void xListKillDupes(Application& app, ListBox& list);
+std::int32_t AddItemToList(Lists& lists, ListBox& list, const std::string& item);
+void xListKillDupes(Lists& lists, ListBox& list);
 
-// Removing and clearing entries of a list box; the core's record of the entries
-// follows. Removing an index that designates no entry does nothing.
-void RemoveListItem(Application& app, ListBox& list, std::int32_t index);
-void ClearList(Application& app, ListBox& list);
+// Removing and clearing entries of a list box; the record of the entries follows.
+// Removing an index that designates no entry does nothing.
+void RemoveListItem(Lists& lists, ListBox& list, std::int32_t index);
+void ClearList(Lists& lists, ListBox& list);
 
-void LoadLists(Application& app);
-void AddCurrentDomain(Application& app);
-void SaveExceptionList(Application& app);
-void SaveHistoryList(Application& app);
-
-// The panel's list commands (cmdException ... cmdGoHistoryStatus). Returns false
-// when name is not a list command. cmdAddException runs the tray menu's item 2
-// (mPop_Click), which adds the current domain under the menu's trap.
-bool RunListCommand(Application& app, const std::string& name);
-
-// A selection in lstException or lstHistory sets gSelectedIndex.
-void lstException_Click(Application& app);
-void lstHistory_Click(Application& app);
+void LoadLists(Lists& lists);
+void AddCurrentDomain(Lists& lists);
+void SaveExceptionList(Lists& lists);
+void SaveHistoryList(Lists& lists);
 
 }  // namespace quellwin

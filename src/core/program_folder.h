@@ -1,14 +1,13 @@
 #pragma once
 // Data files lie in the program folder: its path, a separator and the file name.
 
+#include <filesystem>
 #include <string>
-
-#include "core/application.h"
 
 namespace quellwin {
 
-inline std::string ProgramFile(Application& app, const std::string& name) {
-  return (app.platform().program_folder / "").string() + name;
+inline std::string ProgramFile(const std::filesystem::path& folder, const std::string& name) {
+  return (folder / "").string() + name;
 }
 
 }  // namespace quellwin

@@ -1,9 +1,11 @@
 #include "help/frm_help.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <exception>
 
-#include "browser/desktop_facts.h"
+#include "core/desktop_facts.h"
 #include "core/error_trap.h"
 #include "core/program_folder.h"
 #include "help/auto_find.h"
@@ -65,14 +67,14 @@ void FillList(ListBox& list, std::vector<std::string>& labels,
 
 }  // namespace
 
-FrmHelp::FrmHelp(Application& app) : app_(app) {}
+FrmHelp::FrmHelp(HelpNeeds needs) : needs_(std::move(needs)) {}
 
 FrmHelp::~FrmHelp() {
   DestroyControls();
 }
 
 void FrmHelp::CreateControls() {
-  Toolkit& kit = app_.platform().toolkit;
+  Toolkit& kit = needs_.toolkit;
   window = kit.CreateWindow(WindowKind::Help, "frmHelp", kHelpCaption);
   Rect size = window->geometry();
   size.width = kClientArea.width;
@@ -150,14 +152,13 @@ void FrmHelp::Show() {
 }
 
 void FrmHelp::Form_Load() {
-  Platform& platform = app_.platform();
-  Trapped(platform.messages, platform.program, " frmHelp Load Error.", [&] {
+  Trapped(needs_.trap, " frmHelp Load Error.", [&] {
     Rect questions = picQuestions->geometry();
     questions.left = picKeywords->geometry().left;
     questions.top = picKeywords->geometry().top;
     picQuestions->SetGeometry(questions);
 
-    shkHelp->SetMovie(ProgramFile(app_, kHelpMovie));
+    shkHelp->SetMovie(ProgramFile(needs_.program_folder, kHelpMovie));
     shkHelp->SetScaleMode(2);
     shkHelp->SetStacking("below");
     shkHelp->SetWMode("Window");
@@ -167,9 +168,9 @@ void FrmHelp::Form_Load() {
     movie.width = 7500;
     shkHelp->SetGeometry(movie);
 
-    FillList(*lstSearch, mKeywordLabels, ReadHelpFile(platform.program_folder / kHelpKeywordsFile));
+    FillList(*lstSearch, mKeywordLabels, ReadHelpFile(needs_.program_folder / kHelpKeywordsFile));
     FillList(*lstQuestions, mQuestionLabels,
-             ReadHelpFile(platform.program_folder / kHelpQuestionsFile));
+             ReadHelpFile(needs_.program_folder / kHelpQuestionsFile));
   });
 }
 
@@ -290,10 +291,10 @@ void FrmHelp::AutoFind(TextBox& txtBox, ListBox& LstBox) {
   LstBox.SetListIndex(-1);
 }
 
-void PollHelpKey(Application& app) {
+void PollHelpKey(HelpKey& key) {
   bool f1_down = false;
   try {
-    f1_down = app.platform().desktop.IsKeyDown(kVkF1);
+    f1_down = key.desktop.IsKeyDown(kVkF1);
   } catch (const std::exception&) {
     // A desktop fact that cannot be read counts as a key that is up.
     return;
@@ -301,9 +302,9 @@ void PollHelpKey(Application& app) {
   if (!f1_down) {
     return;
   }
-  app.MainWindow().shkMain->GotoFrame(kHelpFrame);
-  app.HideMainWindow();
-  app.ShowHelpWindow();
+  key.shkMain.GotoFrame(kHelpFrame);
+  key.hide_main_window();
+  key.show_help_window();
 }
 
 }  // namespace quellwin

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/application.h"
+#include <filesystem>
+#include <functional>
+
 #include "core/controls.h"
-#include "panel/movie.h"
+#include "core/desktop_facts.h"
+#include "core/error_trap.h"
+#include "core/movie.h"
 
 namespace quellwin {
 
@@ -19,9 +23,16 @@ inline constexpr const char* kHelpMovie = "help/tandrel_quellwin_help.swf";
 inline constexpr const char* kHelpKeywordsFile = "help/keywords.txt";
 inline constexpr const char* kHelpQuestionsFile = "help/questions.txt";
 
+// What the help window needs of the program.
+struct HelpNeeds {
+  Toolkit& toolkit;
+  Trap trap;
+  std::filesystem::path program_folder;
+};
+
 class FrmHelp {
  public:
-  explicit FrmHelp(Application& app);
+  explicit FrmHelp(HelpNeeds needs);
   ~FrmHelp();
   FrmHelp(const FrmHelp&) = delete;
   FrmHelp& operator=(const FrmHelp&) = delete;
@@ -75,11 +86,20 @@ class FrmHelp {
   void HidePanels();
   void RunLabel(const std::vector<std::string>& labels, std::int32_t index);
 
-  Application& app_;
+  HelpNeeds needs_;
   bool loaded_ = false;
 };
 
+// What F1 does: the panel movie moves to its help frame, the main window hides
+// and the help window comes up.
+struct HelpKey {
+  DesktopFacts& desktop;
+  Movie& shkMain;
+  std::function<void()> hide_main_window;
+  std::function<void()> show_help_window;
+};
+
 // The F1 part of each tmrObject tick.
-void PollHelpKey(Application& app);
+void PollHelpKey(HelpKey& key);
 
 }  // namespace quellwin

@@ -2,57 +2,35 @@
 
 #include <array>
 
-#include "core/error_trap.h"
-#include "core/lists.h"
-#include "core/startup.h"
-#include "panel/links.h"
-#include "panel/panel_hints.h"
-#include "panel/themes.h"
-#include "tray/reminder.h"
-#include "tray/tray_menu.h"
-
 namespace quellwin {
 namespace {
 
 struct PanelAction {
   const char* name;
-  void (*run)(Application&);
+  void (*run)(PanelCommands&);
 };
 
-void DoNothing(Application&) {}
+void DoNothing(PanelCommands&) {}
 
-void HelpTopics(Application& app) {
-  app.MainWindow().shkMain->GotoFrame(kFrameSection);
-  app.HideMainWindow();
-  app.ShowHelpWindow();
+void HelpTopics(PanelCommands& panel) {
+  panel.shkMain.GotoFrame(kFrameSection);
+  panel.hide_main_window();
+  panel.show_help_window();
 }
 
-void Minimize(Application& app) {
-  auto& main = app.MainWindow();
-  main.shkMain->GotoFrame(kFrameMainPage);
-  main.lstException->SetVisible(false);
-  main.lstHistory->SetVisible(false);
-  app.HideMainWindow();
+void Minimize(PanelCommands& panel) {
+  panel.shkMain.GotoFrame(kFrameMainPage);
+  panel.lstException.SetVisible(false);
+  panel.lstHistory.SetVisible(false);
+  panel.hide_main_window();
 }
 
 // The movie returns to its previous page by itself; only the overlays go.
-void Back(Application& app) {
-  auto& main = app.MainWindow();
-  main.lstHistory->SetVisible(false);
-  main.lstException->SetVisible(false);
-  main.cmbReminder->SetVisible(false);
-  main.fraOptions->SetVisible(false);
-}
-
-// The panel and the tray menu share one implementation of these three.
-void Sound(Application& app) {
-  mPop_Click(app, kMenuSound);
-}
-void Counter(Application& app) {
-  mPop_Click(app, kMenuResetCounter);
-}
-void AddException(Application& app) {
-  mPop_Click(app, kMenuAddException);
+void Back(PanelCommands& panel) {
+  panel.lstHistory.SetVisible(false);
+  panel.lstException.SetVisible(false);
+  panel.cmbReminder.SetVisible(false);
+  panel.fraOptions.SetVisible(false);
 }
 
 constexpr std::array kActions = {
@@ -60,55 +38,57 @@ constexpr std::array kActions = {
     PanelAction{"cmdControl", DoNothing},
     PanelAction{"cmdInteractive", DoNothing},
     PanelAction{"cmdHelp", DoNothing},
-    PanelAction{"cmdSound", Sound},
-    PanelAction{"cmdCounter", Counter},
-    PanelAction{"cmdAddException", AddException},
-    PanelAction{"cmdGallery", cmdGallery},
-    PanelAction{"cmdDownloadTheme", cmdDownloadTheme},
-    PanelAction{"cmdApplyTheme", ListThemeMovies},
+    PanelAction{"cmdSound", [](PanelCommands& panel) { panel.toggle_sound(); }},
+    PanelAction{"cmdCounter", [](PanelCommands& panel) { panel.reset_counter(); }},
+    PanelAction{"cmdAddException", [](PanelCommands& panel) { panel.add_exception(); }},
+    PanelAction{"cmdGallery", [](PanelCommands& panel) { cmdGallery(panel.links); }},
+    PanelAction{"cmdDownloadTheme", [](PanelCommands& panel) { cmdDownloadTheme(panel.links); }},
+    PanelAction{"cmdApplyTheme", [](PanelCommands& panel) { ListThemeMovies(panel.themes); }},
     PanelAction{"cmdHelpTopics", HelpTopics},
-    PanelAction{"cmdSupport", cmdSupport},
-    PanelAction{"cmdMove", [](Application& app) { app.MainWindow().window->BeginDrag(); }},
-    PanelAction{"cmdClose", [](Application& app) { ExitApplication(app); }},
+    PanelAction{"cmdSupport", [](PanelCommands& panel) { cmdSupport(panel.links); }},
+    PanelAction{"cmdMove", [](PanelCommands& panel) { panel.window.BeginDrag(); }},
+    PanelAction{"cmdClose", [](PanelCommands& panel) { panel.exit(); }},
     PanelAction{"cmdMinimize", Minimize},
     PanelAction{"cmdBack", Back},
 };
 
-bool RunPanelAction(Application& app, const std::string& name) {
+bool RunPanelAction(PanelCommands& panel, const std::string& name) {
   for (const auto& action : kActions) {
     if (name == action.name) {
-      action.run(app);
+      action.run(panel);
       return true;
     }
   }
   return false;
 }
 
-void Dispatch(Application& app, const std::string& name) {
-  auto& main = app.MainWindow();
+void Dispatch(PanelCommands& panel, const std::string& name) {
   // Every command, even an unknown one, shows the status line and closes the theme list.
-  main.lblStatus->SetVisible(true);
-  main.lstSWF->SetVisible(false);
+  panel.lblStatus.SetVisible(true);
+  panel.lstSWF.SetVisible(false);
 
   if (const auto* hint = FindFixedHint(name)) {
-    main.lblStatus->SetText(hint->text);
+    panel.lblStatus.SetText(hint->text);
     if (hint->frame) {
-      main.shkMain->GotoFrame(*hint->frame);
+      panel.shkMain.GotoFrame(*hint->frame);
     }
     return;
   }
-  if (RunPanelAction(app, name) || RunOptionCommand(app, name) || RunReminderCommand(app, name)) {
+  if (RunPanelAction(panel, name) || RunOptionCommand(panel.options, name)) {
     return;
   }
-  RunListCommand(app, name);
+  for (const auto& commands : panel.more) {
+    if (commands(name)) {
+      return;
+    }
+  }
 }
 
 }  // namespace
 
-void shkMain_FSCommand(Application& app, const std::string& /*command*/, const std::string& args) {
-  auto& platform = app.platform();
-  Trapped(platform.messages, platform.program, " frmMain shkMain Error.",
-          [&] { Dispatch(app, args); });
+void shkMain_FSCommand(PanelCommands& panel, const std::string& /*command*/,
+                       const std::string& args) {
+  Trapped(panel.trap, " frmMain shkMain Error.", [&] { Dispatch(panel, args); });
 }
 
 }  // namespace quellwin

@@ -61,7 +61,13 @@ bool LooksLikeLocalPathOrOption(const std::string& url) {
 
 }  // namespace
 
-std::string WebAddressFor(const std::string& url) {
+std::string WebAddressFor(const std::string& text) {
+  // Blanks around an address are no part of it; left in, "  http://x" would
+  // read as a bare domain and become "http://  http://x".
+  const auto first = text.find_first_not_of(" \t");
+  const std::string url = first == std::string::npos
+                              ? std::string()
+                              : text.substr(first, text.find_last_not_of(" \t") - first + 1);
   if (LooksLikeLocalPathOrOption(url)) {
     return {};
   }
@@ -76,13 +82,13 @@ std::string WebAddressFor(const std::string& url) {
   return {};
 }
 
-std::int32_t HyperJump(Application& app, const std::string& url) {
+std::int32_t HyperJump(Links& links, const std::string& url) {
   const auto address = WebAddressFor(url);
   if (address.empty()) {
-    app.MainWindow().lblStatus->SetText(kNotWebAddressText);
+    links.status.SetText(kNotWebAddressText);
     return kAddressRefused;
   }
-  return app.platform().shell.Open(address) ? kShellOpened : kShellFailed;
+  return links.shell.Open(address) ? kShellOpened : kShellFailed;
 }
 
 std::string MailAddressFor(const std::string& recipient, const std::string& subject,
@@ -101,26 +107,25 @@ std::string MailAddressFor(const std::string& recipient, const std::string& subj
   return address;
 }
 
-void OpenEmail(Application& app, const std::string& recipient, const std::string& subject,
+void OpenEmail(Links& links, const std::string& recipient, const std::string& subject,
                const std::string& body) {
-  auto& platform = app.platform();
-  Trapped(platform.messages, platform.program, " mAPI OpenEmail Error.",
-          [&] { platform.shell.Open(MailAddressFor(recipient, subject, body)); });
+  Trapped(links.trap, " mAPI OpenEmail Error.",
+          [&] { links.shell.Open(MailAddressFor(recipient, subject, body)); });
 }
 
-void cmdDownloadTheme(Application& app) {
-  HyperJump(app, std::string(kSiteAddress) + kThemePagePath);
+void cmdDownloadTheme(Links& links) {
+  HyperJump(links, std::string(kSiteAddress) + kThemePagePath);
 }
 
-void cmdSupport(Application& app) {
-  OpenEmail(app, kSupportMail, "Technical Support", "Dear Tandrel:");
+void cmdSupport(Links& links) {
+  OpenEmail(links, kSupportMail, "Technical Support", "Dear Tandrel:");
 }
 
-void cmdGallery(Application& app) {
-  auto& state = app.state();
+void cmdGallery(Links& links) {
+  auto& state = links.state;
   std::string text = std::string(kGalleryIdentifier) + "|" + std::to_string(state.gHistoricalCount);
-  state.gEncodedCount = encrypt(app.platform(), text);
-  HyperJump(app, std::string(kSiteAddress) + kGalleryPath + state.gEncodedCount);
+  state.gEncodedCount = encrypt(links.trap, links.random, text);
+  HyperJump(links, std::string(kSiteAddress) + kGalleryPath + state.gEncodedCount);
 }
 
 }  // namespace quellwin

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/application.h"
+#include "core/controls.h"
+#include "core/error_trap.h"
+#include "core/services.h"
+#include "core/state.h"
 
 namespace quellwin {
 
@@ -19,6 +22,16 @@ inline constexpr const char* kGalleryIdentifier = "Quellwin";
 inline constexpr const char* kNotWebAddressText =
     "Only web addresses (http, https) are opened; this address was not opened.";
 
+// What opening addresses and mail needs: the shell, the status line that says
+// when an address is refused, and for the gallery the count and its encoding.
+struct Links {
+  Shell& shell;
+  Label& status;
+  Trap trap;
+  RandomSource& random;
+  SharedState& state;
+};
+
 // The shell's result codes as HyperJump reports them (above 32 means success).
 inline constexpr std::int32_t kShellOpened = 33;
 inline constexpr std::int32_t kShellFailed = 0;
@@ -28,20 +41,20 @@ inline constexpr std::int32_t kAddressRefused = -1;
 // Hands a web address to the shell and returns the shell's result code. An address
 // that is not a web address is not opened: the status line says so and the result
 // is kAddressRefused, so that a caller does not cover that text with its own.
-std::int32_t HyperJump(Application& app, const std::string& url);
-void OpenEmail(Application& app, const std::string& recipient, const std::string& subject,
+std::int32_t HyperJump(Links& links, const std::string& url);
+void OpenEmail(Links& links, const std::string& recipient, const std::string& subject,
                const std::string& body);
 
 // The address HyperJump would hand on: "http://" put in front of an address without
-// a scheme; empty when the address is not an http or https address.
+// a scheme, blanks around it dropped; empty when it is not an http or https address.
 std::string WebAddressFor(const std::string& url);
 // The mailto address OpenEmail hands on.
 std::string MailAddressFor(const std::string& recipient, const std::string& subject,
                            const std::string& body);
 
 // The panel actions built on them.
-void cmdDownloadTheme(Application& app);
-void cmdSupport(Application& app);
-void cmdGallery(Application& app);
+void cmdDownloadTheme(Links& links);
+void cmdSupport(Links& links);
+void cmdGallery(Links& links);
 
 }  // namespace quellwin

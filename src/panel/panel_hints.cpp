@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "core/basic_numbers.h"
 #include "core/settings.h"
-#include "core/vb_convert.h"
 
 namespace quellwin {
 namespace {
@@ -42,8 +42,8 @@ constexpr std::array kFixedHints = {
 };
 
 // "Options"/"Tip" as a 32-bit number, 1 when missing.
-std::int32_t TipSetting(Application& app) {
-  return ToLong(GetSetting(app.platform().settings, "Options", "Tip", "1"));
+std::int32_t TipSetting(SettingsStore& settings) {
+  return ToLong(GetSetting(settings, setting::kTipAtStartup));
 }
 
 }  // namespace
@@ -57,32 +57,33 @@ const FixedHint* FindFixedHint(const std::string& name) {
   return nullptr;
 }
 
-bool RunOptionCommand(Application& app, const std::string& name) {
-  auto& status = *app.MainWindow().lblStatus;
-  auto& settings = app.platform().settings;
-  auto& state = app.state();
+bool RunOptionCommand(Options& options, const std::string& name) {
+  auto& status = options.status;
+  auto& settings = options.settings;
+  auto& state = options.state;
   if (name == "cmdSoundStatus") {
-    status.SetText(GetSetting(settings, "Sound", "Boolean") == "T"
+    status.SetText(GetSetting(settings, setting::kSound) == "T"
                        ? "Click 'Sound' to animate the system tray icon and disable the sound."
                        : "Click 'Sound' to turn off the animated tray icon and enable the sound.");
   } else if (name == "cmdTip") {
-    if (TipSetting(app) != 0) {
-      SaveSetting(settings, "Options", "Tip", "0");
+    if (TipSetting(settings) != 0) {
+      SaveSetting(settings, setting::kTipAtStartup, "0");
       status.SetText("Show Tips on start-up disabled.");
     } else {
-      SaveSetting(settings, "Options", "Tip", "1");
+      SaveSetting(settings, setting::kTipAtStartup, "1");
       status.SetText("Show Tips on start-up enabled.");
     }
   } else if (name == "cmdTipStatus") {
-    status.SetText(TipSetting(app) != 0 ? "Click 'Tip' to disable 'Tip of the Day' on start-up."
-                                        : "Click 'Tip' to enable 'Tip of the Day' on start-up.");
+    status.SetText(TipSetting(settings) != 0
+                       ? "Click 'Tip' to disable 'Tip of the Day' on start-up."
+                       : "Click 'Tip' to enable 'Tip of the Day' on start-up.");
   } else if (name == "cmdNormalize") {
     if (!state.gNormalize) {
-      SaveSetting(settings, "Options", "Normalize", "True");
+      SaveSetting(settings, setting::kNormalize, "True");
       state.gNormalize = true;
       status.SetText("Normalize enabled.");
     } else {
-      SaveSetting(settings, "Options", "Normalize", "False");
+      SaveSetting(settings, setting::kNormalize, "False");
       state.gNormalize = false;
       status.SetText("Normalize disabled.");
     }

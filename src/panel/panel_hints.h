@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "core/application.h"
+#include "core/controls.h"
+#include "core/settings.h"
+#include "core/state.h"
 
 namespace quellwin {
 
@@ -25,9 +27,16 @@ struct FixedHint {
 // The hint whose text never changes, or nullptr when name has none.
 const FixedHint* FindFixedHint(const std::string& name);
 
+// What the option commands read and change.
+struct Options {
+  SettingsStore& settings;
+  SharedState& state;
+  Label& status;
+};
+
 // cmdSoundStatus, cmdTip, cmdTipStatus, cmdNormalize, cmdNormalizeStatus. Returns
 // false when name is not one of them. A "Tip" value that is no number throws
 // RuntimeError 13.
-bool RunOptionCommand(Application& app, const std::string& name);
+bool RunOptionCommand(Options& options, const std::string& name);
 
 }  // namespace quellwin

@@ -28,14 +28,14 @@ std::string QualifyPath(const std::string& path) {
   return path + kSeparator;
 }
 
-std::string MovieInProgramFolder(Application& app, const std::string& file_name) {
-  return QualifyPath(app.platform().program_folder.string()) + file_name;
+std::string MovieInProgramFolder(const Themes& themes, const std::string& file_name) {
+  return QualifyPath(themes.program_folder.string()) + file_name;
 }
 
-void FindMovieFiles(Application& app, const std::filesystem::path& folder,
+void FindMovieFiles(Themes& themes, const std::filesystem::path& folder,
                     const std::string& pattern) {
-  auto& list = *app.MainWindow().lstSWF;
-  const auto entries = app.platform().folders.Find(QualifyPath(folder.string()), pattern);
+  auto& list = themes.lstSWF;
+  const auto entries = themes.folders.Find(QualifyPath(folder.string()), pattern);
   if (entries.empty()) {
     return;
   }
@@ -47,22 +47,22 @@ void FindMovieFiles(Application& app, const std::filesystem::path& folder,
   }
 }
 
-void ListThemeMovies(Application& app) {
-  app.MainWindow().lstSWF->Clear();
-  BusyScope busy(app.platform().busy);
-  FindMovieFiles(app, app.platform().program_folder, kThemePattern);
+void ListThemeMovies(Themes& themes) {
+  themes.lstSWF.Clear();
+  BusyScope busy(themes.busy);
+  FindMovieFiles(themes, themes.program_folder, kThemePattern);
 }
 
-void lstSWF_Click(Application& app) {
-  auto& main = app.MainWindow();
-  const auto index = main.lstSWF->list_index();
-  if (index < 0 || index >= main.lstSWF->count()) {
+void lstSWF_Click(Themes& themes) {
+  ListBox& list = themes.lstSWF;
+  const auto index = list.list_index();
+  if (index < 0 || index >= list.count()) {
     return;
   }
-  const auto name = main.lstSWF->item(index);
-  main.shkMain->SetMovie(MovieInProgramFolder(app, name));
-  SaveSetting(app.platform().settings, "Theme", "SWF", name);
-  main.lstSWF->SetVisible(false);
+  const auto name = list.item(index);
+  themes.shkMain.SetMovie(MovieInProgramFolder(themes, name));
+  SaveSetting(themes.settings, setting::kTheme, name);
+  list.SetVisible(false);
 }
 
 }  // namespace quellwin

@@ -1,14 +1,16 @@
 #include "tips/frm_tip.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "core/basic_numbers.h"
 #include "core/error_trap.h"
 #include "core/program_folder.h"
 #include "core/settings.h"
 #include "core/text_file.h"
-#include "core/vb_convert.h"
 
 namespace quellwin {
 
@@ -24,8 +26,8 @@ constexpr Rect kShowAtStartup{120, 2940, 2325, 315};
 
 }  // namespace
 
-FrmTip::FrmTip(Application& app) : app_(app) {
-  Toolkit& kit = app_.platform().toolkit;
+FrmTip::FrmTip(TipNeeds needs) : needs_(std::move(needs)) {
+  Toolkit& kit = needs_.toolkit;
   window = kit.CreateWindow(WindowKind::Tip, "frmTip", kTipCaption);
   // The toolkit places a tip window in the middle of the screen; the size is ours.
   Rect size = window->geometry();
@@ -50,17 +52,16 @@ FrmTip::FrmTip(Application& app) : app_(app) {
 FrmTip::~FrmTip() = default;
 
 void FrmTip::Form_Load() {
-  Platform& platform = app_.platform();
-  Trapped(platform.messages, platform.program, " frmTip Load Error.", [&] {
-    mShowAtStartup = ToLong(GetSetting(platform.settings, "Options", "Tip", "1"));
+  Trapped(needs_.trap, " frmTip Load Error.", [&] {
+    mShowAtStartup = ToLong(GetSetting(needs_.settings, setting::kTipAtStartup));
     if (mShowAtStartup == 0) {
       window->Close();
-      app_.HideMainWindow();
+      needs_.hide_main_window();
       return;
     }
     chkLoadTipsAtStartup->SetChecked(true);
-    platform.random.SeedFromClock();
-    if (!LoadTips(ProgramFile(app_, kTipsFile))) {
+    needs_.random.SeedFromClock();
+    if (!LoadTips(ProgramFile(needs_.program_folder, kTipsFile))) {
       lblTipText->SetText(kTipsNotFound);
     }
     window->SetVisible(true);
@@ -69,18 +70,18 @@ void FrmTip::Form_Load() {
 
 void FrmTip::Form_Unload() {
   if (mShowAtStartup == 0) {
-    app_.HideMainWindow();
+    needs_.hide_main_window();
   } else if (!closed_by_ok_) {
     // Closed by its own close control: bring up the main window as OK would, so
     // that the program does not run on with nothing on screen.
-    app_.ShowMainWindow();
+    needs_.show_main_window();
   }
 }
 
 void FrmTip::cmdOK_Click() {
   closed_by_ok_ = true;
   window->Close();
-  app_.ShowMainWindow();
+  needs_.show_main_window();
 }
 
 void FrmTip::cmdNextTip_Click() {
@@ -88,13 +89,11 @@ void FrmTip::cmdNextTip_Click() {
 }
 
 void FrmTip::chkLoadTipsAtStartup_Click() {
-  SaveSetting(app_.platform().settings, "Options", "Tip",
-              chkLoadTipsAtStartup->checked() ? "1" : "0");
+  SaveSetting(needs_.settings, setting::kTipAtStartup, chkLoadTipsAtStartup->checked() ? "1" : "0");
 }
 
 bool FrmTip::LoadTips(const std::string& file_name) {
-  Platform& platform = app_.platform();
-  return Trapped(platform.messages, platform.program, " frmTip LoadTips Error.", [&] {
+  return Trapped(needs_.trap, " frmTip LoadTips Error.", [&] {
     if (file_name.empty()) {
       return false;
     }
@@ -111,10 +110,9 @@ bool FrmTip::LoadTips(const std::string& file_name) {
 }
 
 void FrmTip::DoNextTip() {
-  Platform& platform = app_.platform();
-  Trapped(platform.messages, platform.program, " frmTip DoNextTip Error.", [&] {
+  Trapped(needs_.trap, " frmTip DoNextTip Error.", [&] {
     const double n = static_cast<double>(mTips.size());
-    const double pick = std::floor(platform.random.Next() * n + 1);
+    const double pick = std::floor(needs_.random.Next() * n + 1);
     // A draw just below 1 can round up to n + 1 for a large n; it stays on the last tip.
     mCurrentTip = static_cast<std::int32_t>(std::max(1.0, std::min(pick, std::max(n, 1.0))));
     DisplayCurrentTip();
@@ -122,8 +120,7 @@ void FrmTip::DoNextTip() {
 }
 
 void FrmTip::DisplayCurrentTip() {
-  Platform& platform = app_.platform();
-  Trapped(platform.messages, platform.program, " frmTip DisplayCurrentTip Error.", [&] {
+  Trapped(needs_.trap, " frmTip DisplayCurrentTip Error.", [&] {
     if (!mTips.empty()) {
       lblTipText->SetText(mTips.at(static_cast<std::size_t>(mCurrentTip - 1)));
     }

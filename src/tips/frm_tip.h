@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/application.h"
+#include <filesystem>
+#include <functional>
+
 #include "core/controls.h"
+#include "core/error_trap.h"
+#include "core/services.h"
+#include "core/settings.h"
 
 namespace quellwin {
 
@@ -20,10 +25,21 @@ inline constexpr const char* kTipsNotFound =
     "The TIPOFDAY.TXT file was not found? \r\n\r\nRe-install Tandrel Quellwin to replace the "
     "missing file. ";
 
+// What the tip window needs of the program.
+struct TipNeeds {
+  Toolkit& toolkit;
+  Trap trap;
+  SettingsStore& settings;
+  RandomSource& random;
+  std::filesystem::path program_folder;
+  std::function<void()> show_main_window;
+  std::function<void()> hide_main_window;
+};
+
 class FrmTip {
  public:
   // Creates the window and its controls, not yet shown.
-  explicit FrmTip(Application& app);
+  explicit FrmTip(TipNeeds needs);
   ~FrmTip();
   FrmTip(const FrmTip&) = delete;
   FrmTip& operator=(const FrmTip&) = delete;
@@ -56,7 +72,7 @@ class FrmTip {
   std::int32_t mShowAtStartup = 0;
 
  private:
-  Application& app_;
+  TipNeeds needs_;
   // Set by OK, which brings up the main window itself.
   bool closed_by_ok_ = false;
 };

@@ -18,34 +18,33 @@ int AnimationFrame(float anim_frame) {
   return static_cast<int>(std::nearbyint(anim_frame));
 }
 
-void tmrIcon_Timer(Application& app) {
-  auto& state = app.state();
-  auto& main = app.MainWindow();
-  main.TrayX1->SetIcon(AnimationFrame(state.gAnimFrame));
+void tmrIcon_Timer(IconAnimation& animation) {
+  auto& state = animation.state;
+  animation.TrayX1.SetIcon(AnimationFrame(state.gAnimFrame));
   if (state.gAnimFrame <= kLastRemovalStep) {
     state.gAnimFrame += 1;
   } else {
     state.gAnimFrame = 0;
-    main.tmrIcon->SetEnabled(false);
+    animation.tmrIcon.SetEnabled(false);
   }
 }
 
-void tmrHeart_Timer(Application& app) {
-  auto& state = app.state();
-  auto& main = app.MainWindow();
-  main.TrayX1->SetIcon(AnimationFrame(state.gAnimFrame));
-  if (main.mHeartTicks < std::numeric_limits<std::int16_t>::max()) {
-    ++main.mHeartTicks;
+void tmrHeart_Timer(IconAnimation& animation) {
+  auto& state = animation.state;
+  auto& heart_ticks = animation.mHeartTicks;
+  animation.TrayX1.SetIcon(AnimationFrame(state.gAnimFrame));
+  if (heart_ticks < std::numeric_limits<std::int16_t>::max()) {
+    ++heart_ticks;
   }
   if (state.gAnimFrame <= kLastHeartStep) {
     state.gAnimFrame += 1;
     return;
   }
   state.gAnimFrame = 0;
-  if (main.mHeartTicks > kHeartTicksToStop) {
-    main.tmrHeart->SetEnabled(false);
-    main.TrayX1->SetIcon(kCompleteMarkFrame);
-    main.mHeartTicks = 0;
+  if (heart_ticks > kHeartTicksToStop) {
+    animation.tmrHeart.SetEnabled(false);
+    animation.TrayX1.SetIcon(kCompleteMarkFrame);
+    heart_ticks = 0;
   }
 }
 

@@ -2,9 +2,8 @@
 
 #include <limits>
 
+#include "core/basic_numbers.h"
 #include "core/settings.h"
-#include "core/vb_convert.h"
-#include "panel/links.h"
 
 namespace quellwin {
 namespace {
@@ -21,66 +20,62 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-void SetTimer(Application& app) {
-  auto& main = app.MainWindow();
-  const auto minutes = main.cmbReminder->text();
-  main.lblStatus->SetText("Healthy Reminder Countdown Timer set to " + minutes +
-                          (minutes == "1" ? " minute." : " minutes."));
+void SetTimer(Reminder& main) {
+  const auto minutes = main.cmbReminder.text();
+  main.lblStatus.SetText("Healthy Reminder Countdown Timer set to " + minutes +
+                         (minutes == "1" ? " minute." : " minutes."));
   // A running cycle keeps its count: only a stopped timer is started.
-  if (!main.tmrReminder->enabled()) {
-    main.tmrReminder->SetEnabled(true);
+  if (!main.tmrReminder.enabled()) {
+    main.tmrReminder.SetEnabled(true);
   }
-  main.fraOptions->SetVisible(false);
-  main.cmbReminder->SetVisible(false);
-  SaveSetting(app.platform().settings, "txtURL", "URL", main.txtURL->text());
+  main.fraOptions.SetVisible(false);
+  main.cmbReminder.SetVisible(false);
+  SaveSetting(main.settings, setting::kReminderAddress, main.txtURL.text());
 }
 
-void Fire(Application& app) {
-  auto& main = app.MainWindow();
-  app.platform().sound.Beep();
+void Fire(Reminder& main) {
+  main.sound.Beep();
   main.mReminderSeconds = 0;
-  main.cmbReminder->SetVisible(false);
-  if (main.chkShow->checked()) {
-    app.ShowMainWindow();
+  main.cmbReminder.SetVisible(false);
+  if (main.chkShow.checked()) {
+    main.show_main_window();
   }
-  if (main.chkIcon->checked()) {
-    main.tmrHeart->SetEnabled(true);
+  if (main.chkIcon.checked()) {
+    main.tmrHeart.SetEnabled(true);
   }
-  if (main.chkNavigate->checked()) {
-    HyperJump(app, "http://" + TrimBlanks(main.txtURL->text()));
+  if (main.chkNavigate.checked()) {
+    main.open_address("http://" + TrimBlanks(main.txtURL.text()));
   }
 }
 
 }  // namespace
 
-bool RunReminderCommand(Application& app, const std::string& name) {
-  auto& main = app.MainWindow();
+bool RunReminderCommand(Reminder& main, const std::string& name) {
   if (name == "cmdReminder") {
-    main.fraOptions->SetVisible(true);
-    main.cmbReminder->SetVisible(true);
-    main.lblStatus->SetText("Set the time for a Healthy Reminder.");
+    main.fraOptions.SetVisible(true);
+    main.cmbReminder.SetVisible(true);
+    main.lblStatus.SetText("Set the time for a Healthy Reminder.");
   } else if (name == "cmdReminderStatus") {
-    main.lblStatus->SetText(
+    main.lblStatus.SetText(
         "Click 'Healthy Reminder' to set a timer that reminds you to take a break.");
   } else if (name == "cmdSetTimer") {
-    SetTimer(app);
+    SetTimer(main);
   } else if (name == "cmdSetTimerStatus") {
-    main.lblStatus->SetText("Click 'Set Timer' button to start the Countdown Timer.");
+    main.lblStatus.SetText("Click 'Set Timer' button to start the Countdown Timer.");
   } else {
     return false;
   }
   return true;
 }
 
-void tmrReminder_Timer(Application& app) {
-  auto& main = app.MainWindow();
+void tmrReminder_Timer(Reminder& main) {
   if (main.mReminderSeconds < std::numeric_limits<std::int16_t>::max()) {
     ++main.mReminderSeconds;
   }
   // The choice is read at every tick; no choice at all counts as "0" (off).
-  const auto choice = main.cmbReminder->text();
+  const auto choice = main.cmbReminder.text();
   if (choice.empty() || choice == "0") {
-    main.tmrReminder->SetEnabled(false);
+    main.tmrReminder.SetEnabled(false);
     main.mReminderSeconds = 0;
     return;
   }
@@ -88,7 +83,7 @@ void tmrReminder_Timer(Application& app) {
   // At or past the target: a cycle whose target was lowered below the seconds
   // already counted fires now instead of never again.
   if (main.mReminderSeconds >= target) {
-    Fire(app);
+    Fire(main);
   }
 }
 

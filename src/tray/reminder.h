@@ -3,13 +3,37 @@
 
 #include <string>
 
-#include "core/application.h"
+#include <cstdint>
+#include <functional>
+
+#include "core/controls.h"
+#include "core/services.h"
+#include "core/settings.h"
 
 namespace quellwin {
 
+// The Healthy Reminder's controls on the main window and what a reminder does.
+struct Reminder {
+  Sound& sound;
+  SettingsStore& settings;
+  Label& lblStatus;
+  Panel& fraOptions;
+  ComboBox& cmbReminder;
+  TextBox& txtURL;
+  CheckBox& chkShow;
+  CheckBox& chkIcon;
+  CheckBox& chkNavigate;
+  Timer& tmrReminder;
+  Timer& tmrHeart;
+  std::int16_t& mReminderSeconds;
+  std::function<void()> show_main_window;
+  // Opens a web address as the panel's links do.
+  std::function<void(const std::string& address)> open_address;
+};
+
 // cmdReminder, cmdReminderStatus, cmdSetTimer, cmdSetTimerStatus. Returns false
 // when name is not one of them.
-bool RunReminderCommand(Application& app, const std::string& name);
-void tmrReminder_Timer(Application& app);
+bool RunReminderCommand(Reminder& reminder, const std::string& name);
+void tmrReminder_Timer(Reminder& reminder);
 
 }  // namespace quellwin

@@ -1,84 +1,72 @@
 #include "tray/tray_menu.h"
 
-#include "core/error_trap.h"
-#include "core/lists.h"
 #include "core/settings.h"
-#include "core/startup.h"
-#include "panel/panel_hints.h"
 
 namespace quellwin {
 namespace {
 
-FrmMain& Main(Application& app) {
-  return app.MainWindow();
+void HideLists(TrayMenu& main) {
+  main.lstException.SetVisible(false);
+  main.lstHistory.SetVisible(false);
 }
 
-void HideLists(FrmMain& main) {
-  main.lstException->SetVisible(false);
-  main.lstHistory->SetVisible(false);
-}
-
-void ResetSessionCounter(Application& app) {
-  app.state().gSessionCount = 0;
-  UpdateCounterLabels(app);
-  Main(app).lblStatus->SetText("Session Counter reset.");
+void ResetSessionCounter(TrayMenu& main) {
+  main.state.gSessionCount = 0;
+  main.show_counts();
+  main.lblStatus.SetText("Session Counter reset.");
 }
 
 // The check mark of item 5 is the switch; gSoundOn and the stored value follow it.
-void ToggleSound(Application& app) {
-  auto& main = Main(app);
+void ToggleSound(TrayMenu& main) {
   auto& item = main.mPop.at(kMenuSound);
-  auto& settings = app.platform().settings;
+  auto& settings = main.settings;
   if (item.checked) {
-    app.state().gSoundOn = false;
+    main.state.gSoundOn = false;
     item.checked = false;
-    SaveSetting(settings, "Sound", "Boolean", "F");
-    main.lblStatus->SetText("Sound disabled.");
+    SaveSetting(settings, setting::kSound, "F");
+    main.lblStatus.SetText("Sound disabled.");
   } else {
-    app.state().gSoundOn = true;
+    main.state.gSoundOn = true;
     item.checked = true;
-    SaveSetting(settings, "Sound", "Boolean", "T");
-    main.lblStatus->SetText("Sound enabled.");
+    SaveSetting(settings, setting::kSound, "T");
+    main.lblStatus.SetText("Sound enabled.");
   }
 }
 
-void OpenMainWindow(Application& app, bool set_normal_state) {
-  auto& main = Main(app);
+void OpenMainWindow(TrayMenu& main, bool set_normal_state) {
   HideLists(main);
-  app.ShowMainWindow();
+  main.show_main_window();
   if (set_normal_state) {
-    main.window->SetState(WindowState::Normal);
+    main.window.SetState(WindowState::Normal);
   }
-  main.shkMain->GotoFrame(kFrameMainPage);
-  main.shkMain->Play();
+  main.shkMain.GotoFrame(main.main_page_frame);
+  main.shkMain.Play();
 }
 
-void RunMenuItem(Application& app, std::int16_t index) {
+void RunMenuItem(TrayMenu& main, std::int16_t index) {
   switch (index) {
     case kMenuOpen:
-      OpenMainWindow(app, true);
+      OpenMainWindow(main, true);
       break;
     case kMenuAddException:
-      AddCurrentDomain(app);
+      main.add_current_domain();
       break;
     case kMenuResetCounter:
-      ResetSessionCounter(app);
+      ResetSessionCounter(main);
       break;
     case kMenuSound:
-      ToggleSound(app);
+      ToggleSound(main);
       break;
     case kMenuHelp:
-      app.ShowHelpWindow();
+      main.show_help_window();
       break;
-    case kMenuAbout: {
-      auto& main = Main(app);
-      app.ShowMainWindow();
-      main.shkMain->GotoFrame(kFrameAbout);
-      main.shkMain->Play();
+    case kMenuAbout:
+      main.show_main_window();
+      main.shkMain.GotoFrame(main.about_frame);
+      main.shkMain.Play();
       break;
-    }
     case kMenuExit:
-      ExitApplication(app);
+      main.exit();
       break;
     default:
       // "Close this popup menu" and separators do nothing.
@@ -88,42 +76,38 @@ void RunMenuItem(Application& app, std::int16_t index) {
 
 }  // namespace
 
-void mPop_Click(Application& app, std::int16_t index) {
-  auto& platform = app.platform();
-  Trapped(platform.messages, platform.program, " frmMain mPop Error.",
-          [&] { RunMenuItem(app, index); });
+void mPop_Click(TrayMenu& main, std::int16_t index) {
+  Trapped(main.trap, " frmMain mPop Error.", [&] { RunMenuItem(main, index); });
 }
 
-void TrayMenuRequest(Application& app) {
-  auto& platform = app.platform();
-  Trapped(platform.messages, platform.program, " frmMain TrayX1 Error.", [&] {
-    auto& main = Main(app);
+void TrayMenuRequest(TrayMenu& main) {
+  Trapped(main.trap, " frmMain TrayX1 Error.", [&] {
     auto& items = main.mPop;
-    const auto& domain = app.state().gCurrentDomain;
+    const auto& domain = main.state.gCurrentDomain;
     items.at(1).visible = !domain.empty();
     items.at(kMenuAddException).visible = !domain.empty();
     if (!domain.empty()) {
       items.at(kMenuAddException).caption = "Add " + domain + " to Exception List";
     }
-    items.at(kMenuResetCounter).visible = app.state().gSessionCount != 0;
-    main.cmbReminder->SetVisible(false);
-    main.fraOptions->SetVisible(false);
+    items.at(kMenuResetCounter).visible = main.state.gSessionCount != 0;
+    main.cmbReminder.SetVisible(false);
+    main.fraOptions.SetVisible(false);
     items.at(kMenuOpen).bold = true;
-    const int chosen = platform.toolkit.ShowPopupMenu(*main.window, items, kMenuOpen);
+    const int chosen = main.toolkit.ShowPopupMenu(main.window, items, kMenuOpen);
     if (chosen >= 0) {
-      mPop_Click(app, static_cast<std::int16_t>(chosen));
+      mPop_Click(main, static_cast<std::int16_t>(chosen));
     }
-    main.lblStatus->SetText("Status...");
+    main.lblStatus.SetText("Status...");
   });
 }
 
-void TrayOpenRequest(Application& app) {
-  OpenMainWindow(app, false);
+void TrayOpenRequest(TrayMenu& main) {
+  OpenMainWindow(main, false);
 }
 
-void TrayPointerActivity(Application& app) {
-  Main(app).TrayX1->SetToolTip("Tandrel Quellwin - " +
-                               std::to_string(app.state().gHistoricalCount) + " Popups removed.");
+void TrayPointerActivity(TrayMenu& main) {
+  main.TrayX1.SetToolTip("Tandrel Quellwin - " + std::to_string(main.state.gHistoricalCount) +
+                         " Popups removed.");
 }
 
 }  // namespace quellwin

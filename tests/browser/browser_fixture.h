@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "browser/desktop_facts.h"
-#include "browser/ie_windows.h"
+#include "browser/window_tracker.h"
+#include "core/desktop_facts.h"
 #include "platform/headless/scripted_browser.h"
 #include "support/test_program.h"
 

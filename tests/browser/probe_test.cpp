@@ -28,7 +28,7 @@ class ProbeTest : public BrowserTest {
   // Runs the probe on an armed flag; true when it disarmed.
   bool Disarms() {
     state().gBlockArmed = true;
-    ProbeUserIntent(app());
+    ProbeUserIntent(app().parts().watch);
     return !state().gBlockArmed;
   }
 };
@@ -90,7 +90,7 @@ TEST_F(ProbeTest, NothingUnderThePointerIsNoGesture) {
 
 TEST_F(ProbeTest, NeverArms) {
   state().gBlockArmed = false;
-  ProbeUserIntent(app());
+  ProbeUserIntent(app().parts().watch);
   EXPECT_FALSE(state().gBlockArmed);
 }
 

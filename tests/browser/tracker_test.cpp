@@ -1,7 +1,7 @@
 // The window tracker: one sink per shell window, rebuilt on every opening and
 // closing, and the windows it cannot attach.
 
-#include "browser/ie.h"
+#include "browser/window_sink.h"
 #include "browser_fixture.h"
 
 namespace quellwin::browser_test {

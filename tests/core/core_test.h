@@ -8,6 +8,7 @@
 
 #include "core/lists.h"
 #include "platform/headless/text_metrics.h"
+#include "program/list_commands.h"
 #include "support/test_program.h"
 
 namespace quellwin::testing {

@@ -13,12 +13,13 @@ class EncodingTest : public ::testing::Test {
   std::string Encrypt(std::string text, double draw = 0.5) {
     headless_.random().Queue(draw);
     const int draws = headless_.random().draws();
-    std::string encoded = encrypt(platform(), text);
+    std::string encoded = encrypt(trap(), headless_.random(), text);
     EXPECT_EQ(headless_.random().draws(), draws + 1) << "one draw for each text";
     return encoded;
   }
-  std::string Decrypt(std::string text) { return decrypt(platform(), text); }
+  std::string Decrypt(std::string text) { return decrypt(trap(), text); }
   Platform& platform() { return headless_.platform(); }
+  Trap trap() { return {platform().messages, platform().program}; }
 
   HeadlessPlatform headless_{"/nonexistent"};
 };
@@ -26,7 +27,7 @@ class EncodingTest : public ::testing::Test {
 TEST_F(EncodingTest, EncodesFromTheEndWithAGrowingShift) {
   headless_.random().Queue(0);  // draws 20, halved: shift 10
   std::string text = "AB";
-  EXPECT_EQ(encrypt(platform(), text), "10;56;54;");  // 'B' - 10, 'A' - 11
+  EXPECT_EQ(encrypt(trap(), headless_.random(), text), "10;56;54;");  // 'B' - 10, 'A' - 11
   EXPECT_EQ(text, "BA");
   EXPECT_EQ(headless_.random().clock_seedings(), 1);
 }
@@ -74,14 +75,14 @@ TEST_F(EncodingTest, DecodingAcceptsAnyShiftAndConsumesItsArgument) {
   EXPECT_EQ(Decrypt("1000;-935;"), "A");
   EXPECT_EQ(Decrypt(" 10 ;55;"), "A");
   std::string text = "10;55;";
-  EXPECT_EQ(decrypt(platform(), text), "A");
+  EXPECT_EQ(decrypt(trap(), text), "A");
   EXPECT_EQ(text, "");
 }
 
 TEST_F(EncodingTest, ReverseStringLeavesItsArgument) {
   const std::string text = "abc";
-  EXPECT_EQ(Reverse_String(platform(), text), "cba");
-  EXPECT_EQ(Reverse_String(platform(), ""), "");
+  EXPECT_EQ(Reverse_String(trap(), text), "cba");
+  EXPECT_EQ(Reverse_String(trap(), ""), "");
   EXPECT_EQ(text, "abc");
 }
 
@@ -105,7 +106,9 @@ TEST_F(EncodingTest, UndecodableTextsEndTheProgramWithTheirMessage) {
   for (const auto& c : cases) {
     HeadlessPlatform headless("/nonexistent");
     std::string text = c.encoded;
-    EXPECT_THROW(decrypt(headless.platform(), text), ProgramEnded) << c.encoded;
+    EXPECT_THROW(decrypt(Trap{headless.platform().messages, headless.platform().program}, text),
+                 ProgramEnded)
+        << c.encoded;
     const auto& shown = headless.messages().shown();
     ASSERT_EQ(shown.size(), 1u) << c.encoded;
     EXPECT_EQ(shown[0].text, std::string(c.message) + " mEnDeCrypt decrypt Error.");

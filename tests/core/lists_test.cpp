@@ -19,9 +19,9 @@ class ListsTest : public CoreTest {
 };
 
 TEST_F(ListsTest, AddItemReturnsTheAppendIndexAndDropsDuplicates) {
-  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "d.com"), 3);
-  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "b.com"), 4);
-  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "B.com"), 4);
+  EXPECT_EQ(AddItemToList(app().lists(), ExceptionBox(), "d.com"), 3);
+  EXPECT_EQ(AddItemToList(app().lists(), ExceptionBox(), "b.com"), 4);
+  EXPECT_EQ(AddItemToList(app().lists(), ExceptionBox(), "B.com"), 4);
   EXPECT_EQ(Exceptions().items(), (Lines{"a.com", "b.com", "c.com", "d.com", "B.com"}));
 }
 
@@ -31,20 +31,20 @@ TEST_F(ListsTest, DeDuplicationFollowsChangesMadeBehindItsBack) {
   for (const char* item : {"x", "y", "x", "z", "y"}) {
     Exceptions().AddItem(item);
   }
-  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "z"), 5);
+  EXPECT_EQ(AddItemToList(app().lists(), ExceptionBox(), "z"), 5);
   EXPECT_EQ(Exceptions().items(), (Lines{"x", "y", "z"}));
-  RemoveListItem(app(), ExceptionBox(), 0);
-  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "x"), 2);
+  RemoveListItem(app().lists(), ExceptionBox(), 0);
+  EXPECT_EQ(AddItemToList(app().lists(), ExceptionBox(), "x"), 2);
   EXPECT_EQ(Exceptions().items(), (Lines{"y", "z", "x"}));
-  ClearList(app(), ExceptionBox());
-  EXPECT_EQ(AddItemToList(app(), ExceptionBox(), "y"), 0);
+  ClearList(app().lists(), ExceptionBox());
+  EXPECT_EQ(AddItemToList(app().lists(), ExceptionBox(), "y"), 0);
   EXPECT_EQ(Exceptions().items(), Lines{"y"});
   // Any other list box goes through the plain pass.
   auto other = toolkit().CreateListBox(*main().window, "", "other", {});
   for (const char* item : {"p", "q", "p"}) {
     other->AddItem(item);
   }
-  EXPECT_EQ(AddItemToList(app(), *other, "q"), 3);
+  EXPECT_EQ(AddItemToList(app().lists(), *other, "q"), 3);
   EXPECT_EQ(dynamic_cast<HeadlessListBox&>(*other).items(), (Lines{"p", "q"}));
 }
 
@@ -52,9 +52,9 @@ TEST_F(ListsTest, WidestExtentGrowsOnlyAndNeverShrinks) {
   const std::int32_t start = Exceptions().horizontal_extent();
   EXPECT_EQ(start, ExtentFor(5));
   const std::string wide(80, 'w');
-  AddItemToList(app(), ExceptionBox(), wide);
+  AddItemToList(app().lists(), ExceptionBox(), wide);
   EXPECT_EQ(Exceptions().horizontal_extent(), ExtentFor(80));
-  AddItemToList(app(), ExceptionBox(), "e.com");
+  AddItemToList(app().lists(), ExceptionBox(), "e.com");
   EXPECT_EQ(Exceptions().horizontal_extent(), ExtentFor(80));
   state().gSelectedIndex = 3;
   ListCommand("cmdRemoveException");
@@ -65,7 +65,7 @@ TEST_F(ListsTest, WidestExtentGrowsOnlyAndNeverShrinks) {
 
 TEST_F(ListsTest, AddCurrentDomainAddsSavesAndForgetsTheDomain) {
   state().gCurrentDomain = "news.example";
-  AddCurrentDomain(app());
+  AddCurrentDomain(app().lists());
   EXPECT_EQ(folder().Read(kExceptionListFile), "a.com\r\nb.com\r\nc.com\r\nnews.example\r\n");
   EXPECT_EQ(state().gExceptionList, (Lines{"a.com", "b.com", "c.com", "news.example"}));
   EXPECT_EQ(state().gCurrentDomain, "");
@@ -73,7 +73,7 @@ TEST_F(ListsTest, AddCurrentDomainAddsSavesAndForgetsTheDomain) {
   // A listed domain leaves the list alone but still rewrites the file.
   folder().Write(kExceptionListFile, "stale");
   state().gCurrentDomain = "b.com";
-  AddCurrentDomain(app());
+  AddCurrentDomain(app().lists());
   EXPECT_EQ(Exceptions().items(), (Lines{"a.com", "b.com", "c.com", "news.example"}));
   EXPECT_EQ(folder().Read(kExceptionListFile), "a.com\r\nb.com\r\nc.com\r\nnews.example\r\n");
   EXPECT_EQ(state().gCurrentDomain, "");
@@ -82,7 +82,7 @@ TEST_F(ListsTest, AddCurrentDomainAddsSavesAndForgetsTheDomain) {
   for (const char* domain : {"", "   "}) {
     folder().Write(kExceptionListFile, "stale");
     state().gCurrentDomain = domain;
-    AddCurrentDomain(app());
+    AddCurrentDomain(app().lists());
     EXPECT_EQ(folder().Read(kExceptionListFile), "stale");
     EXPECT_EQ(state().gCurrentDomain, domain);
   }
@@ -118,7 +118,7 @@ TEST_F(ListsTest, SelectionIsSharedAndRemoveBeforeAnyClickTakesTheFirstEntry) {
   EXPECT_EQ(History().items(), Lines{"http://x/1"});
   EXPECT_EQ(folder().Read(kHistoryListFile), "http://x/1\r\n");
 
-  ClearList(app(), ExceptionBox());
+  ClearList(app().lists(), ExceptionBox());
   Click(Exceptions(), -1);
   EXPECT_EQ(state().gSelectedIndex, 1);  // a click on an empty list changes nothing
 }
@@ -136,7 +136,7 @@ TEST_F(ListsTest, ClearedHistoryIsWrittenAtExit) {
   ListCommand("cmdClearHistory");
   EXPECT_TRUE(History().items().empty());
   EXPECT_EQ(folder().Read(kHistoryListFile), "http://x/1\r\nhttp://x/2\r\n");
-  SaveHistoryList(app());
+  SaveHistoryList(app().lists());
   EXPECT_EQ(folder().Read(kHistoryListFile), "");
 }
 
@@ -210,10 +210,10 @@ TEST_P(ListHintTest, ShowsItsText) {
   ASSERT_TRUE(OpenMain());
   HeadlessListBox& list = history ? History() : Exceptions();
   for (int i = 0; i < c.list_size; ++i) {
-    AddItemToList(app(), list, "entry" + std::to_string(i));
+    AddItemToList(app().lists(), list, "entry" + std::to_string(i));
   }
   if (!c.selected.empty()) {
-    AddItemToList(app(), list, c.selected);
+    AddItemToList(app().lists(), list, c.selected);
     Click(list, list.count() - 1);
   }
   main().txtURL->SetFocus();

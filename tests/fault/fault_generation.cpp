@@ -1,8 +1,8 @@
 #include "fault_generation.h"
 
-#include "core/application.h"
 #include "core/lists.h"
 #include "platform/headless/headless_platform.h"
+#include "program/application.h"
 
 namespace quellwin::fault {
 
@@ -45,7 +45,7 @@ std::string FileBytes(const std::vector<std::string>& entries) {
 struct Writer::Impl {
   Impl(const std::filesystem::path& folder, const std::filesystem::path& ini)
       : headless(folder, ini), app(headless.platform()) {
-    app.MainWindow();
+    app.CreateMainWindow();
   }
   HeadlessPlatform headless;
   Application app;
@@ -68,8 +68,8 @@ void Writer::Save(std::int64_t generation) {
   for (const auto& entry : HistoryEntries(generation)) {
     form.lstHistory->AddItem(entry);
   }
-  SaveExceptionList(impl_->app);
-  SaveHistoryList(impl_->app);
+  SaveExceptionList(impl_->app.lists());
+  SaveHistoryList(impl_->app.lists());
   impl_->headless.settings().Write("Fault", "State", StateSetting(generation));
 }
 

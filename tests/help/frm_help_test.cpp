@@ -394,7 +394,7 @@ TEST_F(HelpKey, F1OpensHelpAndHidesTheMainWindowOnEveryTickWhileHeld) {
 TEST_F(HelpKey, AKeyStateThatCannotBeReadCountsAsUp) {
   headless().desktop().SetKeyDown(kVkF1, true);
   headless().desktop().SetFailing(DesktopCall::IsKeyDown, true);
-  ASSERT_TRUE(Run([&] { PollHelpKey(app()); }));
+  ASSERT_TRUE(Run([&] { PollHelpKey(app().parts().help_key); }));
   EXPECT_EQ(app().help_window(), nullptr);
   EXPECT_TRUE(Window("frmMain")->visible());
 }

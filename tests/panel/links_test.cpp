@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, GalleryUploadsTheEncodedIdentifierAndCount) {
     std::string encoded = opened().back().substr(prefix.size());
     EXPECT_EQ(state().gEncodedCount, encoded);
     std::string plain;
-    ASSERT_TRUE(Run([&] { plain = decrypt(app().platform(), encoded); }));
+    ASSERT_TRUE(Run([&] { plain = decrypt(app().trap(), encoded); }));
     EXPECT_EQ(plain, "Quellwin|" + std::to_string(count));
     EXPECT_EQ(state().gHistoricalCount, count);
   }
@@ -114,18 +114,18 @@ TEST_F(MainWindowTest, AShellFailureIsIgnored) {
 
 TEST_F(MainWindowTest, HyperJumpRefusesAndSaysSo) {
   std::int32_t result = 0;
-  ASSERT_TRUE(Run([&] { result = HyperJump(app(), "file:///etc/passwd"); }));
+  ASSERT_TRUE(Run([&] { result = HyperJump(app().parts().links, "file:///etc/passwd"); }));
   EXPECT_EQ(result, kAddressRefused);
   EXPECT_THAT(opened(), IsEmpty());
   EXPECT_EQ(status(), kNotWebAddressText);
-  ASSERT_TRUE(Run([&] { result = HyperJump(app(), "example.org"); }));
+  ASSERT_TRUE(Run([&] { result = HyperJump(app().parts().links, "example.org"); }));
   EXPECT_EQ(result, kShellOpened);
   EXPECT_THAT(opened(), ElementsAre("http://example.org"));
 }
 
 TEST_F(MainWindowTest, OpenEmailTrapsItsOwnErrors) {
   headless().shell().SetOpenError(ErrorNumber::PathFileAccessError);
-  EXPECT_FALSE(Run([&] { OpenEmail(app(), "a@example.org", "S", "B"); }));
+  EXPECT_FALSE(Run([&] { OpenEmail(app().parts().links, "a@example.org", "S", "B"); }));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].text, "75 - Path/File access error mAPI OpenEmail Error.");
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The order in which the program acted on the main window's status line, panel
-// movie and window, for tests about the order of those steps.
+// movie and window, read from the headless toolkit's log of effects.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "core/frm_main.h"
+#include "platform/headless/headless_node.h"
 
 namespace quellwin::testing {
 
@@ -13,8 +14,7 @@ namespace quellwin::testing {
 // "shown", "hidden", "normal state", "other state" and "drag".
 using OrderLog = std::vector<std::string>;
 
-// Puts a logging layer over form's lblStatus, shkMain and window; each call still
-// reaches the control below. The log must outlive the form.
-void LogMainWindowOrder(FrmMain& form, OrderLog& log);
+// The effects on frmMain's lblStatus, shkMain and window from index `from` on.
+OrderLog MainWindowOrder(const std::vector<Effect>& effects, std::size_t from);
 
 }  // namespace quellwin::testing

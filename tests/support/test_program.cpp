@@ -18,7 +18,7 @@ bool TestProgram::Start() {
 }
 
 bool TestProgram::OpenMain() {
-  return Run([this] { app_->MainWindow(); });
+  return Run([this] { app_->CreateMainWindow(); });
 }
 
 FrmMain& TestProgram::main() {

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "core/application.h"
-#include "core/frm_main.h"
 #include "platform/headless/headless_platform.h"
+#include "program/application.h"
+#include "program/main_window.h"
+#include "program/part_wiring.h"
 #include "support/order_log.h"
 #include "support/scratch_folder.h"
 
@@ -82,14 +83,15 @@ class TestProgram {
 
   // Logs the order of what the program does to the main window's status line,
   // panel movie and window from now on (see order_log.h).
-  void LogOrder() { LogMainWindowOrder(main(), log_); }
-  const OrderLog& log() const { return log_; }
-  void ClearLog() { log_.clear(); }
+  void LogOrder() { log_from_ = effects().size(); }
+  OrderLog log() { return MainWindowOrder(effects(), log_from_); }
+  void ClearLog() { log_from_ = effects().size(); }
 
  private:
   ScratchFolder folder_;
   HeadlessPlatform headless_;
-  OrderLog log_;
+  const std::vector<Effect>& effects() { return headless_.toolkit().registry().effects(); }
+  std::size_t log_from_ = 0;
   std::unique_ptr<Application> app_;
 };
 

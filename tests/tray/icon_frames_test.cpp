@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/tray_icon.h"
 #include "tray/icon_frames.h"
-#include "tray/tray_icon.h"
 
 namespace quellwin {
 namespace {

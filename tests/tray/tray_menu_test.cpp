@@ -20,7 +20,7 @@ class TrayMenuTest : public MainWindowTest {
     return toolkit().shown_menus().back();
   }
   bool Click(std::int16_t index) {
-    return Run([&] { mPop_Click(app(), index); });
+    return Run([&] { mPop_Click(app().parts().menu, index); });
   }
 };
 

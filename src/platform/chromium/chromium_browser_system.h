@@ -3,7 +3,7 @@
 // windows registered at its creation; its events are the protocol's.
 
 #include "browser/browser_api.h"
-#include "browser/desktop_facts.h"
+#include "core/desktop_facts.h"
 #include "platform/chromium/devtools_protocol.h"
 
 namespace quellwin::chromium {

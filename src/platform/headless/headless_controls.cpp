@@ -121,6 +121,7 @@ HeadlessWindow::HeadlessWindow(HeadlessRegistry& registry, WindowKind kind, cons
 HeadlessWindow::~HeadlessWindow() = default;
 
 void HeadlessWindow::SetVisible(bool visible) {
+  registry().Record(*this, visible ? "shown" : "hidden");
   if (visible && !visible_) {
     ++times_shown_;
   }
@@ -136,6 +137,7 @@ void HeadlessWindow::SetGeometry(const Rect& twips) {
 }
 
 void HeadlessWindow::BeginDrag() {
+  registry().Record(*this, "drag");
   ++drags_;
   if (drag_end_) {
     geometry_.left = drag_end_->left;

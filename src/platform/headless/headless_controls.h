@@ -38,7 +38,10 @@ class HeadlessLabel final : public ControlImpl<Label> {
                 const std::string& name, const Rect& twips, const std::string& text)
       : ControlImpl(registry, NodeKind::Label, window, parent, name, twips), text_(text) {}
   std::string text() const override { return text_; }
-  void SetText(const std::string& text) override { text_ = text; }
+  void SetText(const std::string& text) override {
+    registry().Record(*this, "text " + text);
+    text_ = text;
+  }
   void SetFont(const FontSpec& font) override { font_ = font; }
   FontSpec font() const override { return font_; }
 
@@ -171,7 +174,10 @@ class HeadlessWindow final : public ControlImpl<Window> {
   void SetTopMost() override { top_most_ = true; }
   bool top_most() const override { return top_most_; }
   WindowState state() const override { return state_; }
-  void SetState(WindowState state) override { state_ = state; }
+  void SetState(WindowState state) override {
+    registry().Record(*this, state == WindowState::Normal ? "normal state" : "other state");
+    state_ = state;
+  }
   // The window system takes over: a drag the script has set an end for moves the
   // window there; any other leaves it where it is.
   void BeginDrag() override;

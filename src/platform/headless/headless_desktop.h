@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/desktop_facts.h"
+#include "core/desktop_facts.h"
 
 namespace quellwin {
 

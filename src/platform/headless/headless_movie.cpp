@@ -4,6 +4,7 @@ namespace quellwin {
 
 void HeadlessMovie::SetMovie(const std::string& path) {
   calls_.push_back("SetMovie " + path);
+  registry().Record(*this, calls_.back());
   movie_ = path;
   frame_ = 0;
   playing_ = true;
@@ -11,12 +12,14 @@ void HeadlessMovie::SetMovie(const std::string& path) {
 
 void HeadlessMovie::GotoFrame(std::int32_t frame) {
   calls_.push_back("GotoFrame " + std::to_string(frame));
+  registry().Record(*this, calls_.back());
   frame_ = frame;
   playing_ = false;
 }
 
 void HeadlessMovie::Play() {
   calls_.push_back("Play");
+  registry().Record(*this, calls_.back());
   playing_ = true;
 }
 

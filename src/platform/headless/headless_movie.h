@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/movie.h"
+#include "core/movie.h"
 #include "platform/headless/event_gate.h"
 #include "platform/headless/headless_controls.h"
 

@@ -1,5 +1,7 @@
 #include "platform/headless/headless_node.h"
 
+#include <utility>
+
 #include "platform/headless/headless_controls.h"
 
 namespace quellwin {
@@ -57,6 +59,10 @@ void HeadlessRegistry::Remove(HeadlessNode* node) {
   if (it != focus_.end() && it->second == node) {
     focus_.erase(it);
   }
+}
+
+void HeadlessRegistry::Record(const HeadlessNode& node, std::string what) {
+  effects_.push_back({node.window_name(), node.node_name(), std::move(what)});
 }
 
 HeadlessNode* HeadlessRegistry::Find(const std::string& window, const std::string& name) const {

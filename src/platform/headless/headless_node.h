@@ -54,9 +54,20 @@ class HeadlessNode {
   std::uint64_t serial_;
 };
 
-// The live nodes, in creation order, and which control of each window has the focus.
+// One effect the program had on a control, in the order the program caused them.
+struct Effect {
+  std::string window;
+  std::string control;
+  std::string what;  // e.g. "text Status...", "GotoFrame 59", "Play", "shown"
+};
+
+// The live nodes, in creation order, which control of each window has the focus,
+// and one ordered log of the program's effects on label texts, movies and windows.
 class HeadlessRegistry {
  public:
+  void Record(const HeadlessNode& node, std::string what);
+  const std::vector<Effect>& effects() const { return effects_; }
+
   // The newest live node of that window with that name; nullptr when none.
   HeadlessNode* Find(const std::string& window, const std::string& name) const;
   std::vector<HeadlessNode*> All() const;
@@ -76,6 +87,7 @@ class HeadlessRegistry {
 
   std::map<std::uint64_t, HeadlessNode*> nodes_;
   std::map<std::string, HeadlessNode*> focus_;
+  std::vector<Effect> effects_;
   std::uint64_t serial_ = 0;
   WindowHandle next_handle_ = 0x10010;
 };

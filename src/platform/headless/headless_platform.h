@@ -7,12 +7,12 @@
 #include <functional>
 #include <memory>
 
-#include "core/platform.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/headless/headless_services.h"
 #include "platform/headless/headless_toolkit.h"
 #include "platform/headless/scripted_browser.h"
 #include "platform/headless/settings_stores.h"
+#include "program/platform.h"
 
 namespace quellwin {
 

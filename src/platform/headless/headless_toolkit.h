@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/controls.h"
+#include "core/tray_icon.h"
 #include "platform/headless/event_gate.h"
 #include "platform/headless/headless_controls.h"
 #include "platform/headless/headless_movie.h"
 #include "platform/headless/headless_node.h"
 #include "platform/headless/headless_tray.h"
 #include "platform/headless/virtual_clock.h"
-#include "tray/tray_icon.h"
 
 namespace quellwin {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/tray_icon.h"
 #include "platform/headless/event_gate.h"
 #include "platform/headless/headless_node.h"
-#include "tray/tray_icon.h"
 
 namespace quellwin {
 

@@ -1,8 +1,8 @@
 #include "platform/qt/timer_toolkit.h"
 
-#include "panel/movie.h"
+#include "core/movie.h"
+#include "core/tray_icon.h"
 #include "platform/qt/qt_timer.h"
-#include "tray/tray_icon.h"
 
 namespace quellwin::qt {
 

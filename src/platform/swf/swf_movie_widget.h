@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <string>
 
-#include "panel/movie.h"
+#include "core/movie.h"
 #include "swf_player.h"
 #include "swf_renderer.h"
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "core/tray_icon.h"
 #include "platform/headless/headless_node.h"
 #include "platform/headless/scripted_browser.h"
-#include "tray/tray_icon.h"
 
 namespace quellwin::sim {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "browser/ie_windows.h"
+#include "browser/window_tracker.h"
 #include "core/lists.h"
 #include "platform/headless/sim/sim_commands.h"
 #include "platform/headless/sim/sim_describe.h"

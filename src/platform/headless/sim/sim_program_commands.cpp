@@ -2,13 +2,16 @@
 // from outside, the clock, clicks, typing, selections, movie commands, the tray
 // icon and its menu, and direct calls of the core's entry points.
 
-#include "browser/ie_windows.h"
 #include "browser/verdict.h"
+#include "browser/window_tracker.h"
 #include "core/lists.h"
-#include "core/startup.h"
 #include "panel/dispatcher.h"
 #include "panel/themes.h"
 #include "platform/headless/sim/sim_commands.h"
+#include "program/application.h"
+#include "program/list_commands.h"
+#include "program/part_wiring.h"
+#include "program/startup.h"
 #include "tray/tray_menu.h"
 
 namespace quellwin::sim {
@@ -166,7 +169,7 @@ void AddLifeCommands(CommandTable& table, SimWorld& world) {
   table["exit"] = [&world](const Command& c) {
     c.Expect(0, 0);
     Application& app = world.app();
-    world.Deliver([&] { ExitApplication(app); });
+    world.Deliver([&] { app.Exit(); });
   };
   // close WINDOW: the window is closed from outside (the desktop session ends).
   table["close"] = [&world](const Command& c) {
@@ -195,20 +198,38 @@ void AddLifeCommands(CommandTable& table, SimWorld& world) {
 void AddCalls(CommandTable& table, SimWorld& world) {
   using Call = std::function<void(Application&, const Command&)>;
   static const std::map<std::string, Call> calls = {
-      {"AddCurrentDomain", [](Application& app, const Command&) { AddCurrentDomain(app); }},
-      {"SaveExceptionList", [](Application& app, const Command&) { SaveExceptionList(app); }},
-      {"SaveHistoryList", [](Application& app, const Command&) { SaveHistoryList(app); }},
+      {"AddCurrentDomain",
+       [](Application& app, const Command&) {
+         app.CreateMainWindow();
+         AddCurrentDomain(app.lists());
+       }},
+      {"SaveExceptionList",
+       [](Application& app, const Command&) {
+         app.CreateMainWindow();
+         SaveExceptionList(app.lists());
+       }},
+      {"SaveHistoryList",
+       [](Application& app, const Command&) {
+         app.CreateMainWindow();
+         SaveHistoryList(app.lists());
+       }},
       {"ShowMainWindow", [](Application& app, const Command&) { app.ShowMainWindow(); }},
       {"HideMainWindow", [](Application& app, const Command&) { app.HideMainWindow(); }},
       {"ShowHelpWindow", [](Application& app, const Command&) { app.ShowHelpWindow(); }},
-      {"ListThemeMovies", [](Application& app, const Command&) { ListThemeMovies(app); }},
-      {"ProbeUserIntent", [](Application& app, const Command&) { ProbeUserIntent(app); }},
-      {"UpdateCounterLabels", [](Application& app, const Command&) { UpdateCounterLabels(app); }},
+      {"ListThemeMovies",
+       [](Application& app, const Command&) { ListThemeMovies(app.parts().themes); }},
+      {"ProbeUserIntent",
+       [](Application& app, const Command&) { ProbeUserIntent(app.parts().watch); }},
+      {"UpdateCounterLabels",
+       [](Application& app, const Command&) {
+         app.CreateMainWindow();
+         UpdateCounterLabels(app);
+       }},
       {"RefreshWindows",
-       [](Application& app, const Command&) { app.MainWindow().IEWin->RefreshWindows(); }},
+       [](Application& app, const Command&) { app.CreateMainWindow().IEWin->RefreshWindows(); }},
       {"mPop_Click",
        [](Application& app, const Command& c) {
-         mPop_Click(app, static_cast<std::int16_t>(ParseInteger(c.arg(1))));
+         mPop_Click(app.parts().menu, static_cast<std::int16_t>(ParseInteger(c.arg(1))));
        }},
       {"RunListCommand",
        [](Application& app, const Command& c) {
@@ -217,7 +238,9 @@ void AddCalls(CommandTable& table, SimWorld& world) {
          }
        }},
       {"shkMain_FSCommand",
-       [](Application& app, const Command& c) { shkMain_FSCommand(app, "", c.arg(1)); }},
+       [](Application& app, const Command& c) {
+         shkMain_FSCommand(app.parts().panel, "", c.arg(1));
+       }},
   };
   table["call"] = [&world](const Command& c) {
     c.Expect(1, 2);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/application.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/settings_stores.h"
+#include "program/application.h"
 
 namespace quellwin::sim {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the panel movie with the controls that lie over it, the status
-// strip, the tray icon and the four timers. Its logic lives beside the Parts that
-// own it (start-up and exit here, lists in core/lists, the verdict in browser/,
-// the dispatcher in panel/, the tray and reminder in tray/).
+// strip, the tray icon and the four timers. It holds only controls and a few
+// values; the parts act on them (the verdict in browser/, the panel's commands in
+// panel/, the tray menu, animations and reminder in tray/), wired by the program.
 
 #include <cstdint>
 #include <memory>
@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "core/controls.h"
-#include "core/list_entries.h"
-#include "panel/movie.h"
-#include "tray/tray_icon.h"
+#include "core/movie.h"
+#include "core/tray_icon.h"
 
 namespace quellwin {
 
@@ -53,12 +52,8 @@ struct FrmMain {
   std::int16_t mHeartTicks = 0;
   std::int16_t mReminderSeconds = 0;
 
-  // What the core knows of the two lists' entries (core/lists.cpp).
-  ListEntries mExceptionEntries;
-  ListEntries mHistoryEntries;
-
   // Creates the window and every control as the window is designed; the start-up
-  // sequence (LoadMainWindow) then gives them their values.
+  // (LoadMainWindow) then gives them their values.
   explicit FrmMain(Toolkit& toolkit);
   ~FrmMain();
   FrmMain(const FrmMain&) = delete;

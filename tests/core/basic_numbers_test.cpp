@@ -1,4 +1,4 @@
-#include "core/vb_convert.h"
+#include "core/basic_numbers.h"
 
 #include <gtest/gtest.h>
 

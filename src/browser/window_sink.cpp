@@ -1,4 +1,4 @@
-#include "browser/ie.h"
+#include "browser/window_sink.h"
 
 #include <utility>
 
@@ -8,7 +8,7 @@
 
 namespace quellwin {
 
-cIE::cIE(Application& app) : app_(app) {}
+cIE::cIE(PopupWatch& watch) : watch_(watch) {}
 
 cIE::~cIE() {
   // Dropping the subscriptions cannot fail; the window's object and document go
@@ -45,12 +45,12 @@ void cIE::BindDocument(std::shared_ptr<HtmlDocument> document) {
 
 void cIE::NewWindow2(bool& cancel) {
   if (IE) {
-    PopupVerdict(app_, *IE, cancel);
+    PopupVerdict(watch_, *IE, cancel);
   }
 }
 
 void cIE::NavigateComplete2(DispatchId, const std::string&) {
-  app_.state().gBlockArmed = true;
+  watch_.state.gBlockArmed = true;
 }
 
 void cIE::DocumentComplete(DispatchId pDisp, const std::string&) {
@@ -59,21 +59,21 @@ void cIE::DocumentComplete(DispatchId pDisp, const std::string&) {
     SkipFailing([&] { BindDocument(IE->Document()); });
     SkipFailing([&] { IE->SetStatusText(kCtrlHint); });
   }
-  TakeCurrentDomain(app_.state(), IEDoc.get());
+  TakeCurrentDomain(watch_.state, IEDoc.get());
 }
 
 void cIE::DownloadBegin() {
-  if (IE && app_.state().gNormalize) {
+  if (IE && watch_.state.gNormalize) {
     NormalizeWindow(*IE);
   }
 }
 
 void cIE::OnMouseDown() {
-  app_.state().gBlockArmed = false;
+  watch_.state.gBlockArmed = false;
 }
 
 void cIE::OnMouseMove() {
-  app_.state().gBlockArmed = true;
+  watch_.state.gBlockArmed = true;
 }
 
 }  // namespace quellwin

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/core_test.h"
 #include "core/encoding.h"
-#include "core/startup.h"
-#include "core_test.h"
+#include "program/startup.h"
 
 namespace quellwin::testing {
 namespace {
@@ -17,7 +17,7 @@ class ExitTest : public CoreTest {
     return bytes;
   }
   void Exit() {
-    EXPECT_FALSE(Run([&] { ExitApplication(app()); }));
+    EXPECT_FALSE(Run([&] { app().Exit(); }));
     EXPECT_TRUE(ended());
   }
 };
@@ -32,7 +32,7 @@ TEST_F(ExitTest, StoresCountAndPlacementSavesHistoryAndEnds) {
   EXPECT_FALSE(tray().show_icon());
   std::string stored = setting("Counter", "Historical").value();
   EXPECT_EQ(state().gEncodedCount, stored);
-  EXPECT_EQ(decrypt(app().platform(), stored), "345");
+  EXPECT_EQ(decrypt(app().trap(), stored), "345");
   EXPECT_EQ(setting("Placement", "X"), std::to_string(form.window->geometry().left));
   EXPECT_EQ(setting("Placement", "Y"), std::to_string(form.window->geometry().top));
   EXPECT_EQ(folder().Read(kHistoryListFile), HistoryLines(3));
@@ -61,7 +61,7 @@ TEST_F(ExitTest, HiddenWindowStoresItsPlacement) {
 
 TEST_F(ExitTest, NextStartReadsBackWhatTheExitStored) {
   std::string text = "40000";
-  Set("Counter", "Historical", encrypt(app().platform(), text));
+  Set("Counter", "Historical", encrypt(app().trap(), app().platform().random, text));
   main();
   state().gHistoricalCount += 1;
   main().window->SetGeometry({1500, 600, 6810, 5160});

@@ -1,6 +1,6 @@
-#include "core/frm_main.h"
+#include "program/main_window.h"
 
-#include "browser/ie_windows.h"
+#include "browser/window_tracker.h"
 
 namespace quellwin {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "browser/browser_api.h"
-#include "browser/desktop_facts.h"
 #include "core/controls.h"
+#include "core/desktop_facts.h"
 #include "core/services.h"
 #include "core/settings.h"
 

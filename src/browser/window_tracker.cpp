@@ -1,15 +1,16 @@
-#include "browser/ie_windows.h"
+#include "browser/window_tracker.h"
 
 #include <stdexcept>
 #include <utility>
 
-#include "browser/ie.h"
 #include "browser/skip_step.h"
+#include "browser/window_sink.h"
 
 namespace quellwin {
 
 struct cIEWindows::Impl final : ShellWindowsEvents {
-  explicit Impl(Application& application) : app(application) {}
+  Impl(BrowserSystem& browser_system, PopupWatch& popup_watch)
+      : browsers(browser_system), watch(popup_watch) {}
   ~Impl() override {
     mWindows.clear();
     winShellEvents.reset();
@@ -29,7 +30,7 @@ struct cIEWindows::Impl final : ShellWindowsEvents {
   }
 
   cIE& AddBrowser(std::shared_ptr<BrowserObject> IE) {
-    auto sink = std::make_unique<cIE>(app);
+    auto sink = std::make_unique<cIE>(watch);
     sink->IEctl(std::move(IE));
     std::string key = std::to_string(sink->IEHandle());
     if (Find(key) != nullptr) {
@@ -47,7 +48,7 @@ struct cIEWindows::Impl final : ShellWindowsEvents {
       mWindows.clear();
     }
     std::unique_ptr<ShellWindows> fresh;
-    SkipFailing([&] { fresh = app.platform().browsers.CreateShellWindows(); });
+    SkipFailing([&] { fresh = browsers.CreateShellWindows(); });
     if (!fresh) {
       // Without a new list the old one goes on reporting openings and closings,
       // so the next change still rebuilds.
@@ -71,13 +72,15 @@ struct cIEWindows::Impl final : ShellWindowsEvents {
     winShell = std::move(fresh);
   }
 
-  Application& app;
+  BrowserSystem& browsers;
+  PopupWatch& watch;
   std::vector<std::pair<std::string, std::unique_ptr<cIE>>> mWindows;
   std::unique_ptr<ShellWindows> winShell;
   std::unique_ptr<Connection> winShellEvents;
 };
 
-cIEWindows::cIEWindows(Application& app) : impl_(std::make_unique<Impl>(app)) {
+cIEWindows::cIEWindows(BrowserSystem& browsers, PopupWatch& watch)
+    : impl_(std::make_unique<Impl>(browsers, watch)) {
   RefreshWindows();
 }
 

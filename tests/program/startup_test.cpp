@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "browser/ie_windows.h"
+#include "browser/window_tracker.h"
+#include "core/core_test.h"
 #include "core/counters.h"
 #include "core/encoding.h"
-#include "core/startup.h"
-#include "core_test.h"
+#include "program/startup.h"
 
 namespace quellwin::testing {
 namespace {
@@ -13,7 +13,7 @@ class StartupTest : public CoreTest {
  protected:
   std::string Encoded(const std::string& plain) {
     std::string text = plain;
-    return encrypt(app().platform(), text);
+    return encrypt(app().trap(), app().platform().random, text);
   }
   // The start-up sequence must end the program with exactly this message.
   void ExpectStartEndsWith(const std::string& message) {

@@ -1,8 +1,8 @@
-#include "core/application.h"
+#include "program/application.h"
 
 #include <gtest/gtest.h>
 
-#include "core_test.h"
+#include "core/core_test.h"
 
 namespace quellwin::testing {
 namespace {
@@ -77,8 +77,8 @@ TEST_F(ApplicationTest, MainWindowEventsReachTheirHandlers) {
   ASSERT_TRUE(tray().RaiseMenuRequest());  // the menu is dismissed
   EXPECT_EQ(status(), "Status...");
 
-  AddItemToList(app(), *form.lstHistory, "http://x/");
-  AddItemToList(app(), *form.lstHistory, "http://y/");
+  AddItemToList(app().lists(), *form.lstHistory, "http://x/");
+  AddItemToList(app().lists(), *form.lstHistory, "http://y/");
   ASSERT_TRUE(Run([&] { History().UserSelect(1); }));
   EXPECT_EQ(state().gSelectedIndex, 1);
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "browser/browser_api.h"
-#include "core/application.h"
+#include "browser/verdict.h"
 
 namespace quellwin {
 
@@ -18,7 +18,7 @@ class cIE;
 class cIEWindows {
  public:
   // Runs the first RefreshWindows.
-  explicit cIEWindows(Application& app);
+  cIEWindows(BrowserSystem& browsers, PopupWatch& watch);
   // Releases the sinks, then the shell window list.
   ~cIEWindows();
   cIEWindows(const cIEWindows&) = delete;

@@ -1,3 +1,5 @@
+#include "program/list_commands.h"
+
 #include <functional>
 #include <limits>
 #include <map>
@@ -6,9 +8,10 @@
 #include "core/program_folder.h"
 #include "core/text_file.h"
 #include "panel/links.h"
+#include "program/application.h"
+#include "program/part_wiring.h"
 #include "tray/tray_menu.h"
 
-// The panel's list commands and the selection in the two list boxes.
 namespace quellwin {
 namespace {
 
@@ -49,7 +52,7 @@ void GoToSelected(Application& app, const ListBox& list) {
     Status(app, "Please select a Web address from the list.");
     return;
   }
-  if (HyperJump(app, entry) == kAddressRefused) {
+  if (HyperJump(app.parts().links, entry) == kAddressRefused) {
     return;  // the status line already says why nothing opened
   }
   Status(app, "Navigating to site...");
@@ -72,11 +75,11 @@ void RemoveException(Application& app) {
   if (form.lstException->count() == 0) {
     return;
   }
-  RemoveListItem(app, *form.lstException, app.state().gSelectedIndex);
+  RemoveListItem(app.lists(), *form.lstException, app.state().gSelectedIndex);
   for (auto& entry : app.state().gExceptionList) {
     entry.clear();
   }
-  SaveExceptionList(app);
+  SaveExceptionList(app.lists());
 }
 
 void RemoveHistory(Application& app) {
@@ -85,12 +88,12 @@ void RemoveHistory(Application& app) {
   if (history.count() == 0) {
     return;
   }
-  RemoveListItem(app, history, app.state().gSelectedIndex);
+  RemoveListItem(app.lists(), history, app.state().gSelectedIndex);
   std::vector<std::string> entries;
   for (std::int32_t index = 0; index < history.count(); ++index) {
     entries.push_back(history.item(index));
   }
-  WriteTextLines(ProgramFile(app, kHistoryListFile), entries);
+  WriteTextLines(ProgramFile(app.platform().program_folder, kHistoryListFile), entries);
 }
 
 void RemoveHint(Application& app, const ListBox& list, const char* empty_list,
@@ -118,7 +121,7 @@ const std::map<std::string, Command>& Commands() {
          Status(app, "Click 'Exception List' to allow popups for the domain name in the browser.");
        }},
       {"cmdAddException",
-       [](Application& app, FrmMain&) { mPop_Click(app, kAddExceptionMenuItem); }},
+       [](Application& app, FrmMain&) { mPop_Click(app.parts().menu, kAddExceptionMenuItem); }},
       {"cmdAddExceptionStatus",
        [](Application& app, FrmMain&) {
          const std::string& domain = app.state().gCurrentDomain;
@@ -140,7 +143,7 @@ const std::map<std::string, Command>& Commands() {
          }
          // The verdict stops using the entries at once; the file keeps them until
          // the next add or remove rewrites it.
-         ClearList(app, *form.lstException);
+         ClearList(app.lists(), *form.lstException);
          for (auto& entry : app.state().gExceptionList) {
            entry.clear();
          }
@@ -177,7 +180,7 @@ const std::map<std::string, Command>& Commands() {
        [](Application& app, FrmMain& form) {
          // Written at the next exit.
          if (form.lstHistory->count() != 0) {
-           ClearList(app, *form.lstHistory);
+           ClearList(app.lists(), *form.lstHistory);
          }
        }},
       {"cmdClearHistoryStatus",

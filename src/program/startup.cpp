@@ -1,16 +1,19 @@
-#include "core/startup.h"
+#include "program/startup.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "browser/ie_windows.h"
+#include "browser/window_tracker.h"
+#include "core/basic_numbers.h"
 #include "core/counters.h"
 #include "core/encoding.h"
 #include "core/error_trap.h"
 #include "core/lists.h"
 #include "core/program_folder.h"
-#include "core/vb_convert.h"
+#include "core/settings.h"
+#include "program/application.h"
+#include "program/part_wiring.h"
 
 namespace quellwin {
 namespace {
@@ -30,7 +33,8 @@ std::int32_t ToTwips(double value) {
   return static_cast<std::int32_t>(std::clamp(std::nearbyint(value), kLow, kHigh));
 }
 
-// Steps 3 to 9 of the start-up sequence, under its trap.
+// The stored settings and the session's date, under the start-up's trap: a value
+// that cannot be read ends the start with " frmMain Load Error.".
 void RestoreSettings(Application& app, FrmMain& form) {
   Platform& platform = app.platform();
   SharedState& state = app.state();
@@ -43,20 +47,20 @@ void RestoreSettings(Application& app, FrmMain& form) {
   geometry.width = kMainWindowWidth;
   form.window->SetGeometry(geometry);
 
-  state.gSettingValue = GetSetting(settings, "Sound", "Boolean");
+  state.gSettingValue = GetSetting(settings, setting::kSound);
   state.gSoundOn = state.gSettingValue == "T";
   if (state.gSoundOn) {
     form.mPop[kSoundMenuItem].checked = true;
   }
 
-  form.txtURL->SetText(GetSetting(settings, "txtURL", "URL"));
+  form.txtURL->SetText(GetSetting(settings, setting::kReminderAddress));
 
-  form.mStoredCount = GetSetting(settings, "Counter", "Historical");
+  form.mStoredCount = GetSetting(settings, setting::kHistoricalCount);
   if (form.mStoredCount.empty()) {
     state.gHistoricalCount = 0;
   } else {
     std::string encoded = form.mStoredCount;
-    state.gEncodedCount = decrypt(platform, encoded);
+    state.gEncodedCount = decrypt(app.trap(), encoded);
     state.gHistoricalCount = ToLong(state.gEncodedCount);
   }
 
@@ -64,14 +68,14 @@ void RestoreSettings(Application& app, FrmMain& form) {
 
   UpdateCounterLabels(app);
 
-  state.gSettingValue = GetSetting(settings, "Options", "Normalize");
+  state.gSettingValue = GetSetting(settings, setting::kNormalize);
   state.gNormalize = state.gSettingValue == "True";
 }
 
 void PlaceWindow(Application& app, Window& window) {
   SettingsStore& settings = app.platform().settings;
-  const std::string x = GetSetting(settings, "Placement", "X");
-  const std::string y = GetSetting(settings, "Placement", "Y");
+  const std::string x = GetSetting(settings, setting::kPlacementX);
+  const std::string y = GetSetting(settings, setting::kPlacementY);
   if (x.empty() || y.empty()) {
     return;
   }
@@ -89,17 +93,17 @@ void LoadMainWindow(Application& app) {
   FrmMain& form = app.MainWindow();
 
   if (!platform.instance.Acquire()) {
-    platform.program.End(0);
+    app.trap().program.End(0);
   }
 
-  Trapped(platform.messages, platform.program, " frmMain Load Error.",
-          [&] { RestoreSettings(app, form); });
+  Trapped(app.trap(), " frmMain Load Error.", [&] { RestoreSettings(app, form); });
 
   // From here on a failure is not trapped by the start-up sequence.
-  const std::string theme = GetSetting(platform.settings, "Theme", "SWF");
-  form.shkMain->SetMovie(ProgramFile(app, theme.size() < 2 ? "main.swf" : theme));
+  const std::string theme = GetSetting(platform.settings, setting::kTheme);
+  form.shkMain->SetMovie(
+      ProgramFile(platform.program_folder, theme.size() < 2 ? "main.swf" : theme));
 
-  LoadLists(app);
+  LoadLists(app.lists());
 
   PlaceWindow(app, *form.window);
 
@@ -108,7 +112,7 @@ void LoadMainWindow(Application& app) {
   state.gAnimFrame = 0;
   state.gBlockArmed = true;
 
-  form.IEWin = std::make_unique<cIEWindows>(app);
+  form.IEWin = std::make_unique<cIEWindows>(platform.browsers, app.parts().watch);
 
   form.cmbReminder->Clear();
   for (const char* choice : kReminderChoices) {
@@ -125,29 +129,31 @@ void LoadMainWindow(Application& app) {
   form.TrayX1->SetToolTip(kTrayToolTip);
 }
 
-void ExitApplication(Application& app) {
+void StoreForExit(Application& app) {
   Platform& platform = app.platform();
   SharedState& state = app.state();
   FrmMain& form = app.MainWindow();
 
   std::string count = std::to_string(state.gHistoricalCount);
-  state.gEncodedCount = encrypt(platform, count);
-  SaveSetting(platform.settings, "Counter", "Historical", state.gEncodedCount);
+  state.gEncodedCount = encrypt(app.trap(), platform.random, count);
+  SaveSetting(platform.settings, setting::kHistoricalCount, state.gEncodedCount);
 
   const Rect geometry = form.window->geometry();
-  SaveSetting(platform.settings, "Placement", "X", std::to_string(geometry.left));
-  SaveSetting(platform.settings, "Placement", "Y", std::to_string(geometry.top));
+  SaveSetting(platform.settings, setting::kPlacementX, std::to_string(geometry.left));
+  SaveSetting(platform.settings, setting::kPlacementY, std::to_string(geometry.top));
 
-  SaveHistoryList(app);
+  SaveHistoryList(app.lists());
 
   form.TrayX1->SetShowIcon(false);
-
-  platform.program.End(0);
-  throw ProgramEnded(0);  // End() never returns.
 }
 
 void SetTopMost(Window& window) {
   window.SetTopMost();
+}
+
+void UpdateCounterLabels(Application& app) {
+  FrmMain& form = app.MainWindow();
+  ShowCounts(*form.lblSession, *form.lblHistorical, app.state());
 }
 
 }  // namespace quellwin

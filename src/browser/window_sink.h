@@ -8,13 +8,13 @@
 #include <string>
 
 #include "browser/browser_api.h"
-#include "core/application.h"
+#include "browser/verdict.h"
 
 namespace quellwin {
 
 class cIE final : public BrowserEvents, public DocumentEvents {
  public:
-  explicit cIE(Application& app);
+  explicit cIE(PopupWatch& watch);
   // Detaches: no further events reach this sink.
   ~cIE() override;
   cIE(const cIE&) = delete;
@@ -36,7 +36,7 @@ class cIE final : public BrowserEvents, public DocumentEvents {
   // IEDoc := document, hearing its mouse events; nullptr leaves no document bound.
   void BindDocument(std::shared_ptr<HtmlDocument> document);
 
-  Application& app_;
+  PopupWatch& watch_;
   std::shared_ptr<BrowserObject> IE;
   std::unique_ptr<Connection> ie_events_;
   std::shared_ptr<HtmlDocument> IEDoc;
