@@ -49,7 +49,7 @@ browser_args=(--no-first-run --disable-background-networking --disable-component
   --disable-sync)
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are empty): Chromium runs headless," \
-    "unseen; to see it, run this from a desktop session or under xvfb-run and a VNC viewer"
+    "so nothing shows; run this inside a desktop session to see the browser"
   browser_args+=(--headless=new --disable-gpu)
 fi
 
@@ -65,9 +65,11 @@ echo "run.sh: the browser's output goes to $browser_log"
 # launcher that fails (no browser found, say) ends the run with its message.
 (
   sleep 1
+  "$program/quellwin-browser" "${browser_args[@]}" "${addresses[@]}" >"$browser_log" 2>&1 &
+  browser=$!
+  trap 'kill "$browser" 2>/dev/null; exit 0' TERM
   status=0
-  "$program/quellwin-browser" "${browser_args[@]}" "${addresses[@]}" >"$browser_log" 2>&1 ||
-    status=$?
+  wait "$browser" || status=$?
   if [ "$status" -ne 0 ]; then
     tail -n 5 "$browser_log" >&2
     echo "run.sh: the browser ended with exit $status (its output: $browser_log)" >&2
