@@ -1,6 +1,6 @@
 # The logic folders may include only the standard library and each other.
 set(bad "")
-foreach(dir core browser panel tray tips help)
+foreach(dir core browser panel tray tips help program)
   file(GLOB_RECURSE files ${SOURCE_DIR}/src/${dir}/*.h ${SOURCE_DIR}/src/${dir}/*.cpp)
   foreach(f IN LISTS files)
     file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|X11/|xcb/|Qt[A-Za-z]*/|zlib)")

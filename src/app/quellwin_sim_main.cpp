@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "core/program_folder.h"
 #include "platform/headless/sim/sim_commands.h"
 #include "platform/headless/sim/sim_world.h"
 
@@ -19,20 +20,11 @@ int Usage() {
   return 64;
 }
 
-std::filesystem::path OwnFolder(const char* argv0) {
-  std::error_code error;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
-    self = std::filesystem::absolute(argv0);
-  }
-  return self.parent_path();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   quellwin::sim::SimOptions options;
-  options.package_folder = OwnFolder(argv[0]);
+  options.package_folder = quellwin::OwnProgramFolder(argv[0]);
   std::string script = "-";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -29,8 +29,4 @@ void DeleteMatching(const std::filesystem::path& folder, std::string_view patter
 void RemoveDataFiles(const std::filesystem::path& folder, const std::filesystem::path& keep,
                      const FileRemover& remove = RemoveQuietly);
 
-// The running program's own file: /proc/self/exe, else argv0 made absolute (or
-// looked up on PATH when it names no folder). Empty when neither works.
-std::filesystem::path OwnProgramFile(const char* argv0);
-
 }  // namespace scourling

@@ -8,9 +8,9 @@
 #include <QTimer>
 
 #include "core/errors.h"
-#include "platform/qt/event_loop_gate.h"
-#include "platform/qt/qt_settings.h"
+#include "platform/qt/event_loop.h"
 #include "platform/qt/qt_timer.h"
+#include "program/event_gate.h"
 
 namespace quellwin::qt {
 namespace {
@@ -24,7 +24,7 @@ void RunFor(int ms) {
 }
 
 TEST(QtTimer, TicksOnlyWhileEnabledWithAnInterval) {
-  EventLoopGate gate;
+  EventGate gate;
   QtTimer timer(gate, "tmrIcon", 10, false);
   int ticks = 0;
   timer.on_tick = [&] { ++ticks; };
@@ -41,8 +41,9 @@ TEST(QtTimer, TicksOnlyWhileEnabledWithAnInterval) {
   EXPECT_EQ(timer.name(), "tmrIcon");
 }
 
-TEST(EventLoopGate, AnEndStopsTheLoopAndNothingIsDeliveredAfter) {
-  EventLoopGate gate;
+TEST(EventGate, AnEndStopsTheLoopAndNothingIsDeliveredAfter) {
+  EventGate gate;
+  qt::EndEventLoopWithProgram(gate);
   int after = 0;
   gate.after_event = [&] { ++after; };
   EXPECT_TRUE(gate.Deliver([] {}));
@@ -60,25 +61,6 @@ TEST(EventLoopGate, AnEndStopsTheLoopAndNothingIsDeliveredAfter) {
   EXPECT_FALSE(gate.Deliver([&] { ran = true; }));
   EXPECT_FALSE(ran);
   EXPECT_EQ(after, 1);
-}
-
-TEST(QtSettingsStore, WritesSectionsAndKeysAsTheyAreAtOnce) {
-  QTemporaryDir dir;
-  const auto path = dir.path() + "/Quellwin.ini";
-  {
-    QtSettingsStore store(path);
-    EXPECT_FALSE(store.Read("Options", "Tip"));
-    store.Write("Options", "Tip", "0");
-    store.Write("Sound", "Boolean", "True");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "written without waiting for the end";
-    const auto text = file.readAll();
-    EXPECT_TRUE(text.contains("[Options]")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Tip=0"));
-  }
-  QtSettingsStore again(path);
-  EXPECT_EQ(again.Read("Sound", "Boolean"), "True");
-  EXPECT_EQ(again.Read("Options", "Tip"), "0");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/movie.h"
-#include "platform/headless/event_gate.h"
 #include "platform/headless/headless_controls.h"
+#include "program/event_gate.h"
 
 namespace quellwin {
 

@@ -1,5 +1,7 @@
 #include "platform/headless/headless_services.h"
 
+#include "core/wildcard.h"
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -25,34 +27,6 @@ double HeadlessRandomSource::Next() {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   z ^= z >> 31;
   return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
-}
-
-bool WildcardMatch(const std::string& pattern, const std::string& name) {
-  auto lower = [](char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  };
-  std::size_t p = 0;
-  std::size_t n = 0;
-  std::size_t star = std::string::npos;
-  std::size_t resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (star != std::string::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') {
-    ++p;
-  }
-  return p == pattern.size();
 }
 
 std::vector<FolderEntry> HeadlessFolderSearch::Find(const std::filesystem::path& folder,

@@ -137,9 +137,6 @@ class HeadlessFolderSearch final : public FolderSearch {
   int searches_ = 0;
 };
 
-// Case-insensitive wildcard match of name against pattern ("*", "?").
-bool WildcardMatch(const std::string& pattern, const std::string& name);
-
 class HeadlessProgramControl final : public ProgramControl {
  public:
   [[noreturn]] void End(int exit_code) override;

@@ -9,12 +9,12 @@
 
 #include "core/controls.h"
 #include "core/tray_icon.h"
-#include "platform/headless/event_gate.h"
 #include "platform/headless/headless_controls.h"
 #include "platform/headless/headless_movie.h"
 #include "platform/headless/headless_node.h"
 #include "platform/headless/headless_tray.h"
 #include "platform/headless/virtual_clock.h"
+#include "program/event_gate.h"
 
 namespace quellwin {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/tray_icon.h"
-#include "platform/headless/event_gate.h"
 #include "platform/headless/headless_node.h"
+#include "program/event_gate.h"
 
 namespace quellwin {
 

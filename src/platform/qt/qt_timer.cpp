@@ -2,7 +2,7 @@
 
 namespace quellwin::qt {
 
-QtTimer::QtTimer(EventLoopGate& gate, std::string name, std::int32_t interval_ms, bool enabled)
+QtTimer::QtTimer(EventGate& gate, std::string name, std::int32_t interval_ms, bool enabled)
     : gate_(gate), name_(std::move(name)), interval_ms_(interval_ms), enabled_(enabled) {
   // Short intervals need the precise timer; Qt's coarse one may be 5% late.
   timer_.setTimerType(Qt::PreciseTimer);

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "core/controls.h"
-#include "platform/qt/event_loop_gate.h"
+#include "program/event_gate.h"
 
 namespace quellwin::qt {
 
 class QtTimer final : public Timer {
  public:
-  QtTimer(EventLoopGate& gate, std::string name, std::int32_t interval_ms, bool enabled);
+  QtTimer(EventGate& gate, std::string name, std::int32_t interval_ms, bool enabled);
 
   const std::string& name() const override { return name_; }
   std::int32_t interval_ms() const override { return interval_ms_; }
@@ -22,7 +22,7 @@ class QtTimer final : public Timer {
  private:
   void Apply();
 
-  EventLoopGate& gate_;
+  EventGate& gate_;
   std::string name_;
   std::int32_t interval_ms_;
   bool enabled_;

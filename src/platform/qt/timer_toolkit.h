@@ -3,13 +3,13 @@
 // another toolkit: the headless one for the watch program, widgets later.
 
 #include "core/controls.h"
-#include "platform/qt/event_loop_gate.h"
+#include "program/event_gate.h"
 
 namespace quellwin::qt {
 
 class RealTimerToolkit final : public Toolkit {
  public:
-  RealTimerToolkit(Toolkit& controls, EventLoopGate& gate) : controls_(controls), gate_(gate) {}
+  RealTimerToolkit(Toolkit& controls, EventGate& gate) : controls_(controls), gate_(gate) {}
 
   std::unique_ptr<Window> CreateWindow(WindowKind kind, const std::string& name,
                                        const std::string& caption) override {
@@ -57,7 +57,7 @@ class RealTimerToolkit final : public Toolkit {
 
  private:
   Toolkit& controls_;
-  EventLoopGate& gate_;
+  EventGate& gate_;
 };
 
 }  // namespace quellwin::qt

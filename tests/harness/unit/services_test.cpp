@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/wildcard.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_services.h"
 #include "platform/headless/settings_stores.h"

@@ -1,4 +1,4 @@
-#include "platform/headless/event_gate.h"
+#include "program/event_gate.h"
 
 #include "core/errors.h"
 
@@ -40,6 +40,9 @@ void EventGate::MarkEnded(int exit_code) {
   if (!ended_) {
     ended_ = true;
     exit_code_ = exit_code;
+    if (on_end) {
+      on_end(exit_code);
+    }
   }
 }
 

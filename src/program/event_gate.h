@@ -1,6 +1,8 @@
 #pragma once
-// The one door through which every event enters the core. An event that ends
-// the program (ProgramEnded) is caught here; after that nothing is delivered.
+// The one door through which every event enters the program: timer ticks,
+// browser events, input, the harness's steps. An event that ends the program
+// (ProgramEnded) is caught here; after that nothing is delivered. The headless
+// layer drives it from its virtual clock, the Qt layer from its event loop.
 
 #include <functional>
 
@@ -22,6 +24,9 @@ class EventGate {
   bool delivering() const { return depth_ > 0; }
   // Runs after each outermost delivery that did not end the program.
   std::function<void()> after_event;
+  // Runs once when the program ends, with its exit code (the Qt layer stops its
+  // event loop there).
+  std::function<void(int exit_code)> on_end;
 
  private:
   bool ended_ = false;
