@@ -37,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"http://example.org/a b", "http://example.org/a b"},
         AddressCase{"HTTPS://Example.org", "HTTPS://Example.org"},
         AddressCase{"http://", "http://"}, AddressCase{"http://http://x", "http://http://x"},
+        // Blanks around an address are no part of it (not "http://  http://x").
+        AddressCase{"  http://example.org/  ", "http://example.org/"},
+        AddressCase{"\texample.org ", "http://example.org"}, AddressCase{"   ", "http://"},
+        AddressCase{" file:///etc/passwd", ""},
         // Everything else is refused.
         AddressCase{"file:///etc/passwd", ""}, AddressCase{"javascript:alert(1)", ""},
         AddressCase{"JavaScript:alert(1)", ""}, AddressCase{"mailto:a@example.org", ""},

@@ -183,6 +183,8 @@ class HeadlessWindow final : public ControlImpl<Window> {
   void BeginDrag() override;
   // Where the user lets go of the next drag: the window's new left and top, in twips.
   void EndNextDragAt(std::int32_t left, std::int32_t top) { drag_end_ = Rect{left, top, 0, 0}; }
+  // The user or the window manager minimizes the window: no effect of the program.
+  void MinimizeFromOutside() { state_ = WindowState::Minimized; }
   // Runs the query-close and unload notifications, then the window is closed.
   void Close() override;
 

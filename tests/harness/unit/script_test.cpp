@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "platform/headless/sim/sim_commands.h"
 #include "platform/headless/sim/sim_script.h"
 
 namespace quellwin::sim {
@@ -48,6 +51,26 @@ TEST(ParseInteger, WholeTextOnly) {
   EXPECT_EQ(ParseInteger("0x10"), 16);
   EXPECT_THROW(ParseInteger("12ms"), ScriptError);
   EXPECT_THROW(ParseInteger(""), ScriptError);
+}
+
+// Script mistakes end the run with a script error (2), never as an escaped
+// exception (3).
+TEST(Interpreter, AFileWhereAFolderShouldBeIsAScriptError) {
+  const struct {
+    const char* script;
+    int exit_code;
+  } cases[] = {
+      {"folder empty\nfile a.txt x\nfile a.txt/b.txt y\n", 2},
+      {"folder empty\nfile ../outside x\n", 2},
+      {"folder empty\nfile sub/a.txt x\n", 0},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    SimWorld world(SimOptions{}, out);
+    Interpreter interpreter(world);
+    std::istringstream script(c.script);
+    EXPECT_EQ(interpreter.Run(script), c.exit_code) << c.script << out.str();
+  }
 }
 
 }  // namespace

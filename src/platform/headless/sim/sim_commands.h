@@ -21,6 +21,7 @@ void AddProgramCommands(CommandTable& table, SimWorld& world);
 void AddBrowserCommands(CommandTable& table, SimWorld& world);
 void AddPrintCommands(CommandTable& table, SimWorld& world);
 void AddScourlingCommand(CommandTable& table, SimWorld& world);
+void AddProbeCommands(CommandTable& table, SimWorld& world);
 
 // "frmMain.lstException": the live control of that window with that name.
 HeadlessNode& FindControl(SimWorld& world, const std::string& address);

@@ -20,6 +20,7 @@ Interpreter::Interpreter(SimWorld& world) : world_(world) {
   AddProgramCommands(table_, world_);
   AddBrowserCommands(table_, world_);
   AddPrintCommands(table_, world_);
+  AddProbeCommands(table_, world_);
   AddScourlingCommand(table_, world_);
   // repeat N COMMAND ...: the rest of the line N times, echoed once.
   table_["repeat"] = [this](const Command& command) {

@@ -21,7 +21,13 @@ fs::path FolderFile(SimWorld& world, const std::string& name) {
 }
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
+  // A file where a folder of the name should be is the script's mistake, not a
+  // failure of the harness.
+  std::error_code error;
+  fs::create_directories(file.parent_path(), error);
+  if (error) {
+    throw ScriptError("cannot make the folder of " + file.string() + ": " + error.message());
+  }
   std::ofstream stream(file, std::ios::binary | std::ios::trunc);
   stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!stream) {
