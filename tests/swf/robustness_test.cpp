@@ -101,6 +101,34 @@ TEST(Robustness, EveryPrefixOfRealFilesLoadsOrFailsCleanly) {
   }
 }
 
+// Needs no conformance cases: one movie with each kind of record the reader
+// takes apart, cut at every length and stored both ways; shorter than a header
+// is refused.
+TEST(Robustness, EveryPrefixOfABuiltMovieLoadsOrFailsCleanly) {
+  TagStream inner;
+  inner.Place(1, 2);
+  inner.ShowFrame();
+  SwfBuilder movie(100, 100);
+  movie.RectShape(2, 0, 0, 10, 10, {255, 0, 0});
+  movie.Sprite(3, inner, 1);
+  movie.Button(4, 2, 2, 2, 2, {{0x0008, Actions().Trace("down").Play()}});
+  movie.Place(1, 3);
+  movie.Place(2, 4);
+  movie.DoAction(Actions().Trace("a").GotoFrame(0).Play());
+  movie.ShowFrame();
+  for (bool compressed : {false, true}) {
+    const Bytes whole = movie.Build(compressed);
+    for (std::size_t n = 0; n <= whole.size(); ++n) {
+      const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
+      if (n < kHeaderBytes) {
+        EXPECT_FALSE(ReadSwf(part).ok()) << n << " bytes";
+      }
+      Exercise(part);
+    }
+    EXPECT_TRUE(ReadSwf(whole).ok());
+  }
+}
+
 TEST(Robustness, RandomByteFlipsWithAFixedSeed) {
   if (const std::string missing = MissingConformanceCases(); !missing.empty()) {
     GTEST_SKIP() << missing;
