@@ -17,6 +17,7 @@ needs=(
   "chromium cmd:chromium|chromium-browser"
   xvfb xdotool openbox trayer
   python3 python3-yaswfp fonts-dejavu-core
+  fonts-liberation # the labels' stand-in for the panel's font
   # Node.js and npm may come from outside Debian's packages.
   "nodejs cmd:node" "npm cmd:npm"
   # The fuzzer runtime; its package carries the LLVM version in some releases.

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Builds Quellwin's program folder (release preset) and runs Quellwin against a real
-# Chromium: quellwin-browser starts the browser with a profile of its own, and
-# quellwin-watch watches it, cancelling and counting the popups it opens, and
-# prints what changes. A small local page that throws up windows is opened so that
-# there is something to see. Installs what it needs.
+# Builds Quellwin's program folder (release preset) and runs Quellwin with a real
+# Chromium: quellwin-watch starts the browser itself over a private pipe (its own
+# profile, ~/.config/Quellwin/browser; no port), watches it from its first page,
+# cancels and counts the popups it opens, and prints what changes. A small local
+# page that throws up windows is opened so that there is something to see.
+# Installs what it needs.
 #   bash scripts/run.sh            Chromium with the demonstration page
 #   bash scripts/run.sh URL...     Chromium with these addresses instead
 #   bash scripts/run.sh --demo [SCRIPT]   the scripted harness on the headless layer
-# With no display, Chromium runs headless (and this says so). Type "ctrl down",
-# "ctrl up", "state" or "exit" to quellwin-watch; Ctrl-C ends both. The
-# browser's output goes to build/release/browser.log; when the launcher fails,
-# its message is shown and the run ends.
+# With no display Chromium runs headless (and this says so). Type "ctrl down",
+# "ctrl up", "state", "open URL" or "exit" to quellwin-watch; Ctrl-C ends it, and
+# the browser with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -45,38 +45,14 @@ if [ ${#addresses[@]} -eq 0 ]; then
   addresses=("http://127.0.0.1:$port/")
 fi
 
-browser_args=(--no-first-run --disable-background-networking --disable-component-update
-  --disable-sync)
+watch_args=(--launch)
+for address in "${addresses[@]}"; do watch_args+=(--open "$address"); done
+for switch in --disable-background-networking --disable-component-update --disable-sync; do
+  watch_args+=(--browser-switch "$switch")
+done
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are empty): Chromium runs headless," \
     "so nothing shows; run this inside a desktop session to see the browser"
-  browser_args+=(--headless=new --disable-gpu)
+  watch_args+=(--browser-switch --headless=new --browser-switch --disable-gpu)
 fi
-
-# Quellwin keeps the terminal for its commands (a copy of it: a job started
-# with & would otherwise read nothing).
-exec 3<&0
-"$program/quellwin-watch" <&3 &
-watch=$!
-children+=("$watch")
-browser_log=build/release/browser.log
-echo "run.sh: the browser's output goes to $browser_log"
-# The browser comes a moment after Quellwin, which finds it by itself. A
-# launcher that fails (no browser found, say) ends the run with its message.
-(
-  sleep 1
-  "$program/quellwin-browser" "${browser_args[@]}" "${addresses[@]}" >"$browser_log" 2>&1 &
-  browser=$!
-  trap 'kill "$browser" 2>/dev/null; exit 0' TERM
-  status=0
-  wait "$browser" || status=$?
-  if [ "$status" -ne 0 ]; then
-    tail -n 5 "$browser_log" >&2
-    echo "run.sh: the browser ended with exit $status (its output: $browser_log)" >&2
-    kill "$watch" 2>/dev/null || true
-  fi
-) &
-children+=($!)
-watch_status=0
-wait "$watch" || watch_status=$?
-exit "$watch_status"
+"$program/quellwin-watch" "${watch_args[@]}"

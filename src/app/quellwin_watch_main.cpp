@@ -4,8 +4,13 @@
 // and reads simple commands on standard input:
 //   ctrl down | ctrl up   the Ctrl key as the desktop reports it
 //   state                 print everything again
+//   open URL              (with --launch) open an address in the watched browser
 //   exit                  end the program
 //   quellwin-watch [--folder DIR] [--settings FILE] [--profile DIR] [--port N]
+//                  [--launch] [--open URL]... [--browser-switch SWITCH]...
+// Without --launch it finds a browser started by quellwin-browser; with it, it
+// starts Chromium itself over the debugging pipe (profile: --profile, or
+// ~/.config/Quellwin/browser) and opens the --open addresses in it.
 
 #include <unistd.h>
 
@@ -19,6 +24,7 @@
 #include "core/program_folder.h"
 #include "platform/chromium/chromium_browser_system.h"
 #include "platform/chromium/devtools_client.h"
+#include "platform/chromium/owned_browser.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/ini/ini_settings_store.h"
 #include "platform/qt/event_loop.h"
@@ -105,19 +111,34 @@ int main(int argc, char** argv) {
   QString settings_file;
   chromium::ClientOptions options;
   options.profile_folders = {chromium::LauncherProfileFolder()};
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool launch = false;
+  chromium::OwnedBrowserOptions owned;
+  owned.launch.profile_folder = chromium::OwnedProfileFolder();
+  QStringList addresses;
+  for (int i = 1; i < argc; i += 2) {
     const std::string arg = argv[i];
-    if (arg == "--folder") {
+    if (arg == "--launch") {
+      launch = true;
+      --i;
+    } else if (i + 1 >= argc) {
+      std::cerr << "quellwin-watch: " << arg << " needs a value\n";
+      return 64;
+    } else if (arg == "--open") {
+      addresses << QString::fromLocal8Bit(argv[i + 1]);
+    } else if (arg == "--browser-switch") {
+      owned.launch.extra_arguments << QString::fromLocal8Bit(argv[i + 1]);
+    } else if (arg == "--folder") {
       folder = argv[i + 1];
     } else if (arg == "--settings") {
       settings_file = argv[i + 1];
     } else if (arg == "--profile") {
       options.profile_folders = {QString::fromLocal8Bit(argv[i + 1])};
+      owned.launch.profile_folder = options.profile_folders.front();
     } else if (arg == "--port") {
       options.conventional_port = std::atoi(argv[i + 1]);
     } else {
       std::cerr << "usage: quellwin-watch [--folder DIR] [--settings FILE] [--profile DIR] "
-                   "[--port N]\n";
+                   "[--port N] [--launch] [--open URL]... [--browser-switch SWITCH]...\n";
       return 64;
     }
   }
@@ -149,8 +170,24 @@ int main(int argc, char** argv) {
   Application app(platform);
   Reporter reporter(app, headless, protocol);
   gate.after_event = [&reporter] { reporter.Report(); };
-  chromium::DevToolsClient client(protocol, options,
-                                  [&gate](const std::function<void()>& fn) { gate.Deliver(fn); });
+  const auto deliver = [&gate](const std::function<void()>& fn) { gate.Deliver(fn); };
+  chromium::DevToolsClient client(protocol, options, deliver);
+  protocol.SetBrowserBlocksPopups(launch);
+  chromium::OwnedBrowser browser(protocol, owned, deliver);
+  browser.on_ended = [](chromium::OwnedBrowser::End end, const QString& detail) {
+    using End = chromium::OwnedBrowser::End;
+    std::cout << "browser ended "
+              << (end == End::Crashed ? "crashed"
+                  : end == End::Quit  ? "quit"
+                                      : "last-window-closed")
+              << "\n";
+    std::cerr << "quellwin-watch: browser: " << detail.toStdString() << "\n";
+  };
+  browser.on_failed = [](const chromium::LaunchError& error) {
+    std::cout << "browser error " << error.message.toStdString() << "\n" << std::flush;
+    std::cerr << "quellwin-watch: " << error.detail.toStdString() << "\n";
+  };
+  browser.on_restart_delayed = [](int ms) { std::cout << "browser restart in " << ms << " ms\n"; };
 
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   std::string pending;
@@ -171,6 +208,13 @@ int main(int argc, char** argv) {
       } else if (command == "state") {
         reporter.Report(true);
         std::cout << "ok state\n" << std::flush;
+      } else if (command.starts_with("open ") && launch) {
+        gate.Deliver([&] {
+          if (auto error = browser.Open(QString::fromStdString(command.substr(5)))) {
+            browser.on_failed(*error);
+          }
+        });
+        std::cout << "ok open\n" << std::flush;
       } else if (command == "exit") {
         QCoreApplication::exit(0);
       } else if (!command.empty()) {
@@ -187,8 +231,14 @@ int main(int argc, char** argv) {
     return gate.exit_code();
   }
   std::cout << "ready\n" << std::flush;
-  client.Start();
+  if (!launch) {
+    client.Start();
+  } else if (auto error = browser.Start(addresses)) {
+    std::cout << "browser error " << error->message.toStdString() << "\n" << std::flush;
+    std::cerr << "quellwin-watch: " << error->detail.toStdString() << "\n";
+  }
   const int code = qapp.exec();
   client.Stop();
+  browser.Stop();
   return gate.ended() ? gate.exit_code() : code;
 }

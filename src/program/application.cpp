@@ -37,10 +37,11 @@ void ConnectMainWindow(Application& app, FrmMain& form, PartWiring& parts) {
   form.TrayX1->on_menu_request = [&parts] { TrayMenuRequest(parts.menu); };
   form.TrayX1->on_open_request = [&parts] { TrayOpenRequest(parts.menu); };
   form.TrayX1->on_pointer_activity = [&parts] { TrayPointerActivity(parts.menu); };
-  // Closing the window by other means than the exit only takes the icon out of
-  // the tray; nothing is stored and the close goes ahead.
+  // The window closed from outside (the window manager, the end of the session)
+  // ends the program as the explicit exit does, so that the session's count, the
+  // placement and the History List are not lost.
+  form.window->on_query_close = [&app] { app.Exit(); };
   TrayIcon& tray = *form.TrayX1;
-  form.window->on_query_close = [&tray] { tray.SetShowIcon(false); };
   form.window->on_unload = [&tray] { tray.SetShowIcon(false); };
 }
 
@@ -103,7 +104,14 @@ void Application::ShowHelpWindow() {
 
 void Application::StoreForExit() {
   if (main_) {
-    quellwin::StoreForExit(*this);
+    StoreKeptValues(*this);
+    main_->TrayX1->SetShowIcon(false);
+  }
+}
+
+void Application::StoreNow() {
+  if (main_) {
+    StoreKeptValues(*this);
   }
 }
 

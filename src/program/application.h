@@ -43,6 +43,9 @@ class Application {
 
   // The explicit exit: count, placement and History List stored, then the end.
   [[noreturn]] void Exit() { ending_.Exit(); }
+  // What the exit keeps, stored now while the program goes on (so that a crash
+  // soon after a change loses nothing).
+  void StoreNow();
 
   Platform& platform() { return platform_; }
   SharedState& state() { return state_; }

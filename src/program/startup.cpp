@@ -129,7 +129,7 @@ void LoadMainWindow(Application& app) {
   form.TrayX1->SetToolTip(kTrayToolTip);
 }
 
-void StoreForExit(Application& app) {
+void StoreKeptValues(Application& app) {
   Platform& platform = app.platform();
   SharedState& state = app.state();
   FrmMain& form = app.MainWindow();
@@ -143,8 +143,6 @@ void StoreForExit(Application& app) {
   SaveSetting(platform.settings, setting::kPlacementY, std::to_string(geometry.top));
 
   SaveHistoryList(app.lists());
-
-  form.TrayX1->SetShowIcon(false);
 }
 
 void SetTopMost(Window& window) {

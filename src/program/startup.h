@@ -8,9 +8,8 @@ class Application;
 class Window;
 
 void LoadMainWindow(Application& app);
-// Writes the count, the placement and the History List and hides the tray icon:
-// what the explicit exit keeps.
-void StoreForExit(Application& app);
+// Writes the count, the placement and the History List: what the exit keeps.
+void StoreKeptValues(Application& app);
 void SetTopMost(Window& window);
 // "Session: N" and "Historical: N".
 void UpdateCounterLabels(Application& app);

@@ -16,9 +16,14 @@ struct Watcher::Sink final : BrowserEvents, DocumentEvents {
   }
   void NewWindow2(bool& cancel) override {
     ++w.record.new_window_requests;
-    if (!w.armed) {
+    if (!w.armed || w.ctrl_held) {
       w.armed = true;
       return;
+    }
+    for (const auto& entry : w.exceptions) {
+      if (!entry.empty() && w.record.last_domain.find(entry) != std::string::npos) {
+        return;
+      }
     }
     cancel = true;
     ++w.record.cancelled;

@@ -43,6 +43,9 @@ class Watcher final : public ShellWindowsEvents {
   bool armed = true;
   bool normalize = false;
   bool ignore_mouse = false;  // every request is cancelled
+  bool ctrl_held = false;     // the probe sees Ctrl down: every request is let through
+  // Entries of the Exception List, matched anywhere in the last loaded page's domain.
+  std::vector<std::string> exceptions;
   std::string status_on_complete;
 
  private:

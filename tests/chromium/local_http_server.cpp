@@ -1,5 +1,7 @@
 #include "local_http_server.h"
 
+#include <QDateTime>
+
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -45,6 +47,7 @@ void LocalHttpServer::Answer(QTcpSocket* socket) {
     }
   }
   requests_.append(host + target);
+  arrivals_.append(QDateTime::currentMSecsSinceEpoch());
   const auto path = QUrl(target).path();
   QByteArray status = "200 OK";
   QByteArray body;

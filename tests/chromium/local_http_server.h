@@ -18,6 +18,8 @@ class LocalHttpServer : public QObject {
   void AddPage(const QString& path, const QByteArray& html);
   // Requests as "host/path?query" in arrival order.
   const QStringList& requests() const { return requests_; }
+  // When each request arrived, in milliseconds since the epoch.
+  const QList<qint64>& arrivals() const { return arrivals_; }
   int CountRequests(const QString& fragment) const;
 
  private:
@@ -26,6 +28,7 @@ class LocalHttpServer : public QObject {
   QTcpServer server_;
   QMap<QString, QByteArray> pages_;
   QStringList requests_;
+  QList<qint64> arrivals_;
 };
 
 }  // namespace quellwin::chromium::testing

@@ -271,17 +271,19 @@ TEST_F(StartupTest, SessionDateUsesTheLocaleSeparator) {
   EXPECT_EQ(status(), "Historical Counter includes all popup windows removed.");
 }
 
-TEST_F(StartupTest, ClosingFromOutsideOnlyTakesTheIconOutOfTheTray) {
+// Closed by the window manager or the end of the session, the program ends as
+// the explicit exit does: nothing of the session is lost.
+TEST_F(StartupTest, ClosingFromOutsideStoresAndEndsAsTheExitDoes) {
   FrmMain& form = main();
   state().gHistoricalCount = 7;
-  ASSERT_TRUE(Run([&] { form.window->on_query_close(); }));
+  EXPECT_FALSE(Run([&] { form.window->on_query_close(); }));
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(exit_code(), 0);
   EXPECT_FALSE(tray().show_icon());
-  tray().SetShowIcon(true);
-  ASSERT_TRUE(Run([&] { form.window->on_unload(); }));
-  EXPECT_FALSE(tray().show_icon());
-  EXPECT_FALSE(setting("Counter", "Historical"));
-  EXPECT_FALSE(setting("Placement", "X"));
-  EXPECT_FALSE(ended());
+  ASSERT_TRUE(setting("Counter", "Historical"));
+  std::string stored = *setting("Counter", "Historical");
+  EXPECT_EQ(decrypt(app().trap(), stored), "7");
+  EXPECT_TRUE(setting("Placement", "X"));
 }
 
 TEST(SaturatingIncrement, StopsAtTheMaximum) {

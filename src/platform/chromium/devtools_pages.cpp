@@ -33,8 +33,18 @@ void Guarded(Fn&& fn) {
 void DevToolsProtocol::OnSessionEvent(const Session& session, const QString& method,
                                       const QJsonObject& params) {
   if (method == "Page.windowOpen") {
+    const auto url = params.value("url").toString();
+    if (browser_blocks_popups_ && !params.value("userGesture").toBool()) {
+      // The blocker stopped it: no target comes. Judged in the opener's turn,
+      // like a held one.
+      if (auto opener = pages_.find(session.target_id); opener != pages_.end()) {
+        const auto opener_id = session.target_id;
+        opener->second->Post([this, opener_id, url] { DecideBlockedPopup(opener_id, url); });
+      }
+      return;
+    }
     auto& opens = window_opens_[session.target_id];
-    opens.push_back({params.value("url").toString()});
+    opens.push_back({url});
     if (opens.size() > kMaxPendingWindowOpens) {
       opens.pop_front();
     }

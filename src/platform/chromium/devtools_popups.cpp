@@ -15,13 +15,23 @@ void DevToolsProtocol::HoldPopup(const QString& session, const QJsonObject& info
   popup.can_access_opener = info.value("canAccessOpener").toBool();
   popup.sessions.push_back(session);
   popup.target_info = info;
+  bool judged_blocked = false;
   if (auto& opens = window_opens_[popup.opener_id]; !opens.empty()) {
     popup.url = opens.front().url;
     opens.pop_front();
+  } else if (auto& blocked = blocked_decided_[popup.opener_id]; !blocked.empty()) {
+    // Taken for blocked and judged, yet it came: cancelled either way, since an
+    // allowed one was opened by us already.
+    blocked.pop_front();
+    judged_blocked = true;
   }
   sessions_[session] = {SessionKind::Popup, popup.target_id};
   const auto target = popup.target_id;
   held_.emplace(target, std::move(popup));
+  if (judged_blocked) {
+    Apply(held_.at(target), Decision::Cancel);
+    return;
+  }
 
   auto opener = pages_.find(held_.at(target).opener_id);
   if (opener == pages_.end()) {
@@ -37,18 +47,9 @@ void DevToolsProtocol::DecidePopup(const QString& target_id) {
   if (it == held_.end()) {
     return;  // closed before its turn came
   }
-  auto opener = pages_.find(it->second.opener_id);
   bool cancel = false;
   try {
-    if (opener != pages_.end()) {
-      opener->second->ForEachSink([&cancel](BrowserEvents& sink) {
-        try {
-          sink.NewWindow2(cancel);
-        } catch (const std::exception&) {
-          // A sink's failure leaves the request as it stands.
-        }
-      });
-    }
+    cancel = AskOpener(it->second.opener_id);
   } catch (...) {
     // The program is ending: leave the window as if nobody watched.
     if (auto again = held_.find(target_id); again != held_.end()) {
@@ -58,6 +59,37 @@ void DevToolsProtocol::DecidePopup(const QString& target_id) {
   }
   if (auto again = held_.find(target_id); again != held_.end()) {
     Apply(again->second, cancel ? Decision::Cancel : Decision::Allow);
+  }
+}
+
+bool DevToolsProtocol::AskOpener(const QString& opener_id) {
+  bool cancel = false;
+  if (auto opener = pages_.find(opener_id); opener != pages_.end()) {
+    opener->second->ForEachSink([&cancel](BrowserEvents& sink) {
+      try {
+        sink.NewWindow2(cancel);
+      } catch (const std::exception&) {
+        // A sink's failure leaves the request as it stands.
+      }
+    });
+  }
+  return cancel;
+}
+
+void DevToolsProtocol::DecideBlockedPopup(const QString& opener_id, const QString& url) {
+  const bool cancel = AskOpener(opener_id);
+  auto& decided = blocked_decided_[opener_id];
+  decided.push_back(cancel ? Decision::Cancel : Decision::Allow);
+  if (decided.size() > kMaxPendingWindowOpens) {
+    decided.pop_front();
+  }
+  if (!cancel && !url.isEmpty()) {
+    // The browser cannot be told to let it through: it opens as a window of
+    // its own, without the link to its opener.
+    OpenAddress(url, true);
+  }
+  if (on_popup_decided) {
+    on_popup_decided({{}, opener_id, url, cancel});
   }
 }
 

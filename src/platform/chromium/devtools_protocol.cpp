@@ -57,6 +57,10 @@ void DevToolsProtocol::OnDisconnected() {
   closing_.clear();
   sessions_.clear();
   window_opens_.clear();
+  blocked_decided_.clear();
+  creates_in_flight_ = 0;
+  unclaimed_.clear();
+  navigate_on_attach_.clear();
   for (auto& [id, page] : pages_) {
     page->Close();
   }
@@ -155,12 +159,54 @@ void DevToolsProtocol::OnAttached(const QString& parent_session, const QJsonObje
     HoldPopup(session, info);
     return;
   }
+  if (auto ours = navigate_on_attach_.find(target); ours != navigate_on_attach_.end()) {
+    const auto url = ours->second;
+    navigate_on_attach_.erase(ours);
+    CreateWindow(session, info, waiting, true, url);
+    return;
+  }
+  const auto url = info.value("url").toString();
+  if (waiting && creates_in_flight_ > 0 && (url.isEmpty() || url == "about:blank")) {
+    unclaimed_[target] = {session, info};  // perhaps ours: the answer to createTarget tells
+    return;
+  }
   CreateWindow(session, info, waiting, waiting);
+}
+
+void DevToolsProtocol::OpenAddress(const QString& url, bool new_window) {
+  // A tab needs a window to go into.
+  new_window = new_window || (pages_.empty() && creates_in_flight_ == 0);
+  ++creates_in_flight_;
+  channel_->Send(
+      "Target.createTarget", {{"url", "about:blank"}, {"newWindow", new_window}}, {},
+      [this, url, new_window](const QJsonObject& reply) { OnCreated(reply, url, new_window); });
+}
+
+void DevToolsProtocol::OnCreated(const QJsonObject& reply, const QString& url, bool new_window) {
+  --creates_in_flight_;
+  if (reply.contains("error") && !new_window) {
+    OpenAddress(url, true);  // "no browser is open": the last window closed meanwhile
+    return;
+  }
+  const auto target = reply.value("result").toObject().value("targetId").toString();
+  if (auto it = unclaimed_.find(target); it != unclaimed_.end()) {
+    const auto [session, info] = it->second;
+    unclaimed_.erase(it);
+    CreateWindow(session, info, true, true, url);
+  } else if (!target.isEmpty() && !pages_.contains(target)) {
+    navigate_on_attach_[target] = url;
+  }
+  if (creates_in_flight_ == 0) {
+    // Blank targets that were not ours after all: the user's, let run.
+    for (const auto& [id, attached] : std::exchange(unclaimed_, {})) {
+      CreateWindow(attached.first, attached.second, true, true);
+    }
+  }
 }
 
 std::shared_ptr<PageMirror> DevToolsProtocol::CreateWindow(const QString& session,
                                                            const QJsonObject& info, bool waiting,
-                                                           bool fresh) {
+                                                           bool fresh, const QString& navigate_to) {
   const auto target = info.value("targetId").toString();
   auto page =
       std::make_shared<PageMirror>(target, session, HandleFor(target), NextDispatchId(), channel_);
@@ -169,6 +215,10 @@ std::shared_ptr<PageMirror> DevToolsProtocol::CreateWindow(const QString& sessio
   pages_[target] = page;
   sessions_[session] = {SessionKind::Page, target};
   SetUpPageSession(page, fresh);
+  if (!navigate_to.isEmpty()) {
+    // Still held: the page's first request goes out after the resume, watched.
+    channel_->Send("Page.navigate", {{"url", navigate_to}}, session);
+  }
   if (waiting) {
     channel_->Send("Runtime.runIfWaitingForDebugger", {}, session);
   }
@@ -269,6 +319,7 @@ void DevToolsProtocol::Revoke(const QString& target_id) {
     pages_.erase(page);
   }
   window_opens_.erase(target_id);
+  blocked_decided_.erase(target_id);
   auto it = std::find(registered_.begin(), registered_.end(), target_id);
   if (it == registered_.end()) {
     return;

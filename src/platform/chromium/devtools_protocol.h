@@ -21,7 +21,7 @@
 namespace quellwin::chromium {
 
 struct PopupDecision {
-  QString target_id;
+  QString target_id;  // empty for a window the browser's own blocker stopped
   QString opener_id;
   QString url;  // as the opener asked for it, when known
   bool cancelled = false;
@@ -46,6 +46,18 @@ class DevToolsProtocol {
   std::shared_ptr<PageMirror> FindWindow(std::int32_t handle) const;
   bool connected() const { return connected_; }
   std::size_t held_popups() const { return held_.size(); }
+
+  // The browser's own popup blocker is on: a window asked for without a user
+  // gesture never becomes a target, and only Page.windowOpen tells of it.
+  void SetBrowserBlocksPopups(bool on) { browser_blocks_popups_ = on; }
+  // Opens url in a new tab (or window) of its own, without an opener: an
+  // about:blank target, its session set up, then the navigation, then the resume.
+  void OpenAddress(const QString& url, bool new_window);
+  // Sends a command as the layer does (for tools that drive the browser beside it).
+  int Send(const QString& method, const QJsonObject& params = {}, const QString& session = {},
+           CdpChannel::ReplyHandler on_reply = {}) {
+    return channel_->Send(method, params, session, std::move(on_reply));
+  }
 
   std::function<void(const PopupDecision&)> on_popup_decided;
   std::function<void(const QString& target_id)> on_target_destroyed;
@@ -76,12 +88,17 @@ class DevToolsProtocol {
 
   void HoldPopup(const QString& session, const QJsonObject& info);
   void DecidePopup(const QString& target_id);
+  // True when the opener's sinks cancel the new window it asks for.
+  bool AskOpener(const QString& opener_id);
+  void DecideBlockedPopup(const QString& opener_id, const QString& url);
+  void OnCreated(const QJsonObject& reply, const QString& url, bool new_window);
   void Apply(HeldPopup& popup, Decision decision);
   void InterceptWhileClosing(const QString& target_id);
   void OnRequestPaused(const QJsonObject& params);
   void ApplyToLateSession(const HeldPopup& popup, const QString& session, Decision decision);
   std::shared_ptr<PageMirror> CreateWindow(const QString& session, const QJsonObject& info,
-                                           bool waiting, bool fresh);
+                                           bool waiting, bool fresh,
+                                           const QString& navigate_to = {});
   void SetUpPageSession(const std::shared_ptr<PageMirror>& page, bool fresh);
   void SetUpFrameSession(const QString& session);
   void Register(const std::shared_ptr<PageMirror>& page);
@@ -105,6 +122,15 @@ class DevToolsProtocol {
   // Cancelled popups whose close has not landed; browser requests are
   // intercepted while there are any.
   std::set<QString> closing_;
+  bool browser_blocks_popups_ = false;
+  // Decisions on windows the blocker stopped, per opener: should one attach after
+  // all (its site is allowed popups in the browser), it is not asked about twice.
+  std::map<QString, std::deque<Decision>> blocked_decided_;
+  // Our own about:blank targets: created and not yet answered; attached before
+  // the answer came; answered before they attached (with their address).
+  int creates_in_flight_ = 0;
+  std::map<QString, std::pair<QString, QJsonObject>> unclaimed_;
+  std::map<QString, QString> navigate_on_attach_;
   std::map<QString, std::int32_t> handles_;
   std::int32_t next_handle_ = 1000;
   SinkList<ShellWindowsEvents> shell_;

@@ -1,0 +1,78 @@
+// quellwin: the tray utility. Only wiring: the options, the hand-off of
+// addresses to a running instance, then the desktop program.
+//   quellwin [--log] [--settings FILE] [--profile DIR] [--browser-switch SWITCH]... [URL...]
+
+#include <QApplication>
+#include <iostream>
+#include <string>
+
+#include "core/program_folder.h"
+#include "platform/desktop/address_handoff.h"
+#include "platform/desktop/desktop_program.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: quellwin [--log] [--settings FILE] [--profile DIR] "
+               "[--browser-switch SWITCH]... [URL...]\n";
+  return 64;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quellwin;
+  desktop::ProgramOptions options;
+  options.program_folder = OwnProgramFolder(argv[0]);
+  QStringList given;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (arg == "--log") {
+      options.log = true;
+    } else if (arg == "--settings" || arg == "--profile" || arg == "--browser-switch") {
+      const char* v = value();
+      if (v == nullptr) {
+        return Usage();
+      }
+      if (arg == "--settings") {
+        options.settings_file = v;
+      } else if (arg == "--profile") {
+        options.browser_profile = QString::fromLocal8Bit(v);
+      } else {
+        options.browser_switches << QString::fromLocal8Bit(v);
+      }
+    } else if (arg.starts_with("--")) {
+      return Usage();
+    } else {
+      given << QString::fromLocal8Bit(argv[i]);
+    }
+  }
+
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName("Quellwin");
+  // The program lives in the tray: closing a window never ends it by itself.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  int refused = 0;
+  for (const QString& address : given) {
+    QString why;
+    if (auto accepted = desktop::AcceptedAddress(address, &why)) {
+      options.addresses << *accepted;
+    } else {
+      std::cerr << "quellwin: refused: " << why.toStdString() << "\n";
+      ++refused;
+    }
+  }
+  // A running instance takes the addresses; this one ends without a word.
+  if (desktop::HandOver(options.addresses)) {
+    return refused > 0 ? 1 : 0;
+  }
+  try {
+    desktop::DesktopProgram program(options);
+    return program.Run();
+  } catch (const desktop::CannotRun& error) {
+    std::cerr << "quellwin: " << error.what() << "\n";
+    return 1;
+  }
+}

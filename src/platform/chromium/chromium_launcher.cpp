@@ -1,0 +1,210 @@
+#include "platform/chromium/chromium_launcher.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace quellwin::chromium {
+
+namespace {
+
+// Above the descriptors the child's must become, so that dup2 always clears
+// close-on-exec (it does not when source and target are the same).
+int MoveHigh(int fd) {
+  const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+  ::close(fd);
+  return high;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+QString ErrnoText(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+QString FindChromiumProgram(const QString& chosen) {
+  if (!chosen.isEmpty()) {
+    if (QFileInfo(chosen).isAbsolute()) {
+      return QFileInfo(chosen).isExecutable() ? chosen : QString();
+    }
+    return QStandardPaths::findExecutable(chosen);
+  }
+  for (const char* name :
+       {"chromium", "chromium-browser", "google-chrome", "google-chrome-stable"}) {
+    auto path = QStandardPaths::findExecutable(name);
+    if (!path.isEmpty()) {
+      return path;
+    }
+  }
+  return {};
+}
+
+QString OwnedProfileFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         "/Quellwin/browser";
+}
+
+bool HasSavedSession(const QString& profile_folder) {
+  return !QDir(profile_folder + "/Default/Sessions")
+              .entryList({"Session_*"}, QDir::Files)
+              .isEmpty();
+}
+
+LaunchEnvironment CurrentEnvironment(const QString& profile_folder) {
+  LaunchEnvironment environment;
+  environment.root = ::geteuid() == 0;
+  environment.wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+  environment.restore = HasSavedSession(profile_folder);
+  return environment;
+}
+
+QStringList ChromiumArguments(const LaunchOptions& options, const LaunchEnvironment& environment) {
+  QStringList args{"--remote-debugging-pipe", "--user-data-dir=" + options.profile_folder,
+                   "--no-first-run", "--no-default-browser-check"};
+  // A saved session comes back (held, as every target is); otherwise no window
+  // opens until we ask for one. Together the two switches restore nothing.
+  args << (environment.restore ? "--restore-last-session" : "--no-startup-window");
+  if (environment.root) {
+    args << "--no-sandbox";
+  }
+  if (environment.wayland) {
+    args << "--ozone-platform=x11";
+  }
+  args << options.extra_arguments;
+  return args;
+}
+
+ChromiumLauncher::~ChromiumLauncher() {
+  CloseAll();
+}
+
+void ChromiumLauncher::CloseAll() {
+  CloseFd(ours_.to_browser);
+  CloseFd(ours_.from_browser);
+  CloseFd(ours_.errors);
+  CloseFd(theirs_in_);
+  CloseFd(theirs_out_);
+  CloseFd(theirs_err_);
+}
+
+std::optional<LaunchError> ChromiumLauncher::Prepare() {
+  CloseAll();
+  int commands[2];
+  int replies[2];
+  int errors[2];
+  if (::pipe2(commands, O_CLOEXEC) != 0) {
+    return LaunchError{LaunchError::Kind::Pipe, "Quellwin could not make the pipe to its browser.",
+                       ErrnoText(errno)};
+  }
+  if (::pipe2(replies, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0) {
+    const auto text = ErrnoText(errno);
+    ::close(commands[0]);
+    ::close(commands[1]);
+    return LaunchError{LaunchError::Kind::Pipe, "Quellwin could not make the pipe to its browser.",
+                       text};
+  }
+  theirs_in_ = MoveHigh(commands[0]);
+  ours_.to_browser = commands[1];
+  ours_.from_browser = replies[0];
+  theirs_out_ = MoveHigh(replies[1]);
+  ours_.errors = errors[0];
+  theirs_err_ = MoveHigh(errors[1]);
+  return std::nullopt;
+}
+
+std::variant<pid_t, LaunchError> ChromiumLauncher::Spawn(const LaunchOptions& options) {
+  const auto program = FindChromiumProgram(options.program);
+  if (program.isEmpty()) {
+    return LaunchError{LaunchError::Kind::NoBrowser,
+                       options.program.isEmpty()
+                           ? "No Chromium was found. Install the chromium package (or Google "
+                             "Chrome), or name the browser's program in the settings."
+                           : "The browser program \"" + options.program +
+                                 "\" was not found. Install it or name another in the settings.",
+                       "searched PATH for chromium, chromium-browser, google-chrome"};
+  }
+  if (theirs_in_ < 0) {
+    return LaunchError{LaunchError::Kind::Pipe, "Quellwin could not make the pipe to its browser.",
+                       "Spawn without Prepare"};
+  }
+  if (!QDir().mkpath(options.profile_folder)) {
+    return LaunchError{
+        LaunchError::Kind::ProfileFolder,
+        "Quellwin could not create its browser profile folder " + options.profile_folder + ".",
+        {}};
+  }
+  QFile::setPermissions(options.profile_folder,
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  std::vector<std::string> args{program.toStdString()};
+  for (const auto& arg : ChromiumArguments(options, CurrentEnvironment(options.profile_folder))) {
+    args.push_back(arg.toStdString());
+  }
+  std::vector<char*> argv;
+  for (auto& arg : args) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, theirs_err_, 2);
+  posix_spawn_file_actions_adddup2(&actions, theirs_in_, 3);
+  posix_spawn_file_actions_adddup2(&actions, theirs_out_, 4);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  // A group of its own: a terminal's Ctrl-C ends us, and the closed pipe then
+  // ends the browser cleanly, its session saved.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  pid_t pid = -1;
+  const int failed = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  CloseFd(theirs_in_);
+  CloseFd(theirs_out_);
+  CloseFd(theirs_err_);
+  if (failed != 0) {
+    CloseAll();
+    return LaunchError{LaunchError::Kind::Spawn, "Quellwin could not start " + program + ".",
+                       ErrnoText(failed)};
+  }
+  return pid;
+}
+
+BrowserPipeEnds ChromiumLauncher::TakeOurEnds() {
+  auto ends = ours_;
+  ours_ = {};
+  return ends;
+}
+
+}  // namespace quellwin::chromium

@@ -1,0 +1,298 @@
+#include "platform/chromium/owned_browser.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <csignal>
+
+namespace quellwin::chromium {
+
+namespace {
+
+constexpr qsizetype kErrorsKept = 8192;
+constexpr int kReapPollMs = 20;
+
+QString ExitText(int status) {
+  if (WIFSIGNALED(status)) {
+    return QString("killed by signal %1").arg(WTERMSIG(status));
+  }
+  return QString("exit code %1").arg(WEXITSTATUS(status));
+}
+
+}  // namespace
+
+OwnedBrowser::OwnedBrowser(DevToolsProtocol& protocol, OwnedBrowserOptions options, Deliver deliver,
+                           QObject* parent)
+    : QObject(parent),
+      protocol_(protocol),
+      options_(std::move(options)),
+      deliver_(std::move(deliver)) {
+  reaper_.setInterval(kReapPollMs);
+  connect(&reaper_, &QTimer::timeout, this, [this] { Reap(); });
+  delayed_start_.setSingleShot(true);
+  connect(&delayed_start_, &QTimer::timeout, this, [this] { StartQueued(); });
+  window_connection_ = protocol_.ConnectShell(window_watch_);
+  // A moment's grace: a window closing as another opens is not the last.
+  last_window_.setSingleShot(true);
+  last_window_.setInterval(300);
+  connect(&last_window_, &QTimer::timeout, this, [this] {
+    if (running() && protocol_.connected() && protocol_.Windows().empty()) {
+      ending_without_windows_ = true;
+      transport_->Close();
+      OnClosed();
+    }
+  });
+}
+
+void OwnedBrowser::CheckWindowsLeft() {
+  if (running() && protocol_.connected() && protocol_.Windows().empty()) {
+    last_window_.start();
+  }
+}
+
+OwnedBrowser::~OwnedBrowser() {
+  Stop();
+  // Give the browser its moment to save the session, so that the next start
+  // on this profile finds it and the profile unlocked.
+  while (pid_ > 0) {
+    Reap();
+    if (pid_ > 0) {
+      ::usleep(kReapPollMs * 1000);
+    }
+  }
+  if (errors_fd_ >= 0) {
+    ::close(errors_fd_);
+  }
+}
+
+void OwnedBrowser::Run(const std::function<void()>& fn) {
+  if (deliver_) {
+    deliver_(fn);
+  } else {
+    fn();
+  }
+}
+
+std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
+  if (running() || pid_ > 0) {
+    queued_ << addresses;
+    if (running()) {
+      StartQueued();
+    }
+    return std::nullopt;
+  }
+  if (FindChromiumProgram(options_.launch.program).isEmpty()) {
+    ChromiumLauncher launcher;
+    return std::get<LaunchError>(launcher.Spawn(options_.launch));
+  }
+  ChromiumLauncher launcher;
+  if (auto error = launcher.Prepare()) {
+    return error;
+  }
+  const auto ends = launcher.TakeOurEnds();
+  errors_fd_ = ends.errors;
+  ::fcntl(errors_fd_, F_SETFL, ::fcntl(errors_fd_, F_GETFL) | O_NONBLOCK);
+  errors_notifier_ = std::make_unique<QSocketNotifier>(errors_fd_, QSocketNotifier::Read);
+  connect(errors_notifier_.get(), &QSocketNotifier::activated, this, [this] { ReadErrors(); });
+  errors_.clear();
+  answered_ = false;
+  stopping_ = false;
+  ending_without_windows_ = false;
+
+  transport_ = std::make_unique<PipeTransport>(ends.to_browser, ends.from_browser);
+  static const bool trace = qEnvironmentVariableIsSet("QUELLWIN_DEVTOOLS_TRACE");
+  connect(transport_.get(), &PipeTransport::MessageReceived, this,
+          [this](const QJsonObject& message) {
+            if (trace) {
+              qInfo().noquote() << "<<"
+                                << QJsonDocument(message).toJson(QJsonDocument::Compact).left(400);
+            }
+            answered_ = true;
+            Run([&] { protocol_.OnMessage(message); });
+          });
+  connect(transport_.get(), &PipeTransport::Closed, this, [this] { OnClosed(); });
+  auto* transport = transport_.get();
+  protocol_.SetSender([transport](const QJsonObject& message) {
+    if (trace) {
+      qInfo().noquote() << ">>" << QJsonDocument(message).toJson(QJsonDocument::Compact).left(400);
+    }
+    transport->Send(message);
+  });
+  // Into the pipe before the browser exists: it reads the watch's set-up before
+  // anything else, so every target it makes, restored ones included, is held.
+  Run([this, &addresses] {
+    protocol_.OnConnected();
+    bool first = true;
+    for (const auto& address : addresses) {
+      protocol_.OpenAddress(address, first);
+      first = false;
+    }
+  });
+  auto spawned = launcher.Spawn(options_.launch);
+  if (auto* error = std::get_if<LaunchError>(&spawned)) {
+    protocol_.SetSender({});
+    transport_.reset();
+    errors_notifier_.reset();
+    ::close(errors_fd_);
+    errors_fd_ = -1;
+    Run([this] { protocol_.OnDisconnected(); });
+    return *error;
+  }
+  pid_ = std::get<pid_t>(spawned);
+  return std::nullopt;
+}
+
+std::optional<LaunchError> OwnedBrowser::Open(const QString& url) {
+  if (running()) {
+    protocol_.OpenAddress(url, false);
+    return std::nullopt;
+  }
+  queued_ << url;
+  if (pid_ > 0 || delayed_start_.isActive()) {
+    return std::nullopt;  // started once the last one is gone, or once it is time
+  }
+  if (last_end_ == End::Crashed && last_crash_restart_.isValid() &&
+      last_crash_restart_.elapsed() < options_.crash_restart_gap_ms) {
+    const int wait =
+        options_.crash_restart_gap_ms - static_cast<int>(last_crash_restart_.elapsed());
+    delayed_start_.start(wait);
+    Run([this, wait] {
+      if (on_restart_delayed) {
+        on_restart_delayed(wait);
+      }
+    });
+    return std::nullopt;
+  }
+  if (last_end_ == End::Crashed) {
+    last_crash_restart_.start();
+  }
+  auto addresses = std::exchange(queued_, {});
+  return Start(addresses);
+}
+
+void OwnedBrowser::StartQueued() {
+  if (queued_.isEmpty()) {
+    return;
+  }
+  if (running()) {
+    for (const auto& url : std::exchange(queued_, {})) {
+      protocol_.OpenAddress(url, false);
+    }
+    return;
+  }
+  const auto url = queued_.takeLast();
+  if (auto error = Open(url)) {
+    Run([this, &error] {
+      if (on_failed) {
+        on_failed(*error);
+      }
+    });
+  }
+}
+
+void OwnedBrowser::Stop() {
+  stopping_ = true;
+  queued_.clear();
+  delayed_start_.stop();
+  if (!transport_) {
+    return;
+  }
+  transport_->Close();
+  OnClosed();
+}
+
+void OwnedBrowser::OnClosed() {
+  if (!transport_) {
+    return;
+  }
+  protocol_.SetSender({});
+  // Closed may be emitted inside the transport's own signal.
+  transport_.release()->deleteLater();
+  Run([this] { protocol_.OnDisconnected(); });
+  quitting_.start();
+  reaper_.start();
+}
+
+void OwnedBrowser::Reap() {
+  if (pid_ <= 0) {
+    reaper_.stop();
+    return;
+  }
+  int status = 0;
+  const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+  if (done == pid_ || (done < 0 && errno == ECHILD)) {
+    Reaped(done == pid_ ? status : 0);
+  } else if (quitting_.isValid() && quitting_.elapsed() > options_.quit_wait_ms) {
+    ::kill(pid_, SIGKILL);
+  }
+}
+
+void OwnedBrowser::Reaped(int status) {
+  pid_ = -1;
+  reaper_.stop();
+  ReadErrors();
+  errors_notifier_.reset();
+  if (errors_fd_ >= 0) {
+    ::close(errors_fd_);
+    errors_fd_ = -1;
+  }
+  const auto detail = ExitText(status) + "; " + QString::fromLocal8Bit(errors_.right(2000));
+  if (stopping_) {
+    return;
+  }
+  // Ended on its own before a word: it refused. Killed or crashed that early
+  // is a crash like any other.
+  if (!answered_ && !WIFSIGNALED(status)) {
+    LaunchError error{LaunchError::Kind::Refused,
+                      "Chromium would not start (" + ExitText(status) +
+                          "). Another Chromium may be using Quellwin's browser profile " +
+                          options_.launch.profile_folder + "; close it and try again.",
+                      detail};
+    queued_.clear();
+    Run([this, &error] {
+      if (on_failed) {
+        on_failed(error);
+      }
+    });
+    return;
+  }
+  auto end = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? End::Quit : End::Crashed;
+  if (ending_without_windows_) {
+    end = End::LastWindowClosed;
+  }
+  last_end_ = end;
+  Run([this, end, &detail] {
+    if (on_ended) {
+      on_ended(end, detail);
+    }
+  });
+  StartQueued();
+}
+
+void OwnedBrowser::ReadErrors() {
+  if (errors_fd_ < 0) {
+    return;
+  }
+  char buffer[4096];
+  for (;;) {
+    const auto n = ::read(errors_fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      errors_.append(buffer, n);
+      if (errors_.size() > kErrorsKept) {
+        errors_.remove(0, errors_.size() - kErrorsKept);
+      }
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n == 0 && errors_notifier_) {
+        errors_notifier_->setEnabled(false);  // every writer is gone
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace quellwin::chromium

@@ -1,0 +1,125 @@
+#include "platform/desktop/address_handoff.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace quellwin::desktop {
+namespace {
+
+constexpr int kWaitMs = 3000;
+
+bool PeerIsUs(const QLocalSocket& socket) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
+                      &size) == 0 &&
+         peer.uid == ::getuid();
+}
+
+}  // namespace
+
+std::optional<QString> AcceptedAddress(const QString& given, QString* why) {
+  QUrl url = QUrl::fromUserInput(given.trimmed(), QDir::currentPath(), QUrl::AssumeLocalFile);
+  const QString scheme = url.scheme().toLower();
+  if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "file")) {
+    return url.toString(QUrl::FullyEncoded);
+  }
+  if (why != nullptr) {
+    *why = "only http, https and file addresses are opened: " + given;
+  }
+  return std::nullopt;
+}
+
+QString HandoffSocketPath() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) {
+    folder = QDir::tempPath();
+  }
+  return folder + "/quellwin-" + QString::number(::getuid()) + ".socket";
+}
+
+bool HandOver(const QStringList& addresses, const QString& socket_path) {
+  QLocalSocket socket;
+  socket.connectToServer(socket_path);
+  if (!socket.waitForConnected(kWaitMs)) {
+    return false;
+  }
+  QByteArray message;
+  for (const QString& address : addresses) {
+    message += address.toUtf8() + '\n';
+  }
+  message += '\n';
+  socket.write(message);
+  socket.flush();
+  while (!socket.canReadLine() && socket.waitForReadyRead(kWaitMs)) {
+  }
+  return socket.readLine().trimmed() == "ok";
+}
+
+AddressServer::AddressServer(std::function<void(const QStringList&)> on_addresses,
+                             QString socket_path)
+    : on_addresses_(std::move(on_addresses)), socket_path_(std::move(socket_path)) {
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  connect(&server_, &QLocalServer::newConnection, this, &AddressServer::Accept);
+}
+
+bool AddressServer::Listen(QString* why) {
+  // A socket file left by an instance that crashed answers nobody: take it over.
+  if (QFileInfo::exists(socket_path_)) {
+    QLocalSocket probe;
+    probe.connectToServer(socket_path_);
+    if (probe.waitForConnected(200)) {
+      if (why != nullptr) {
+        *why = "another instance listens on " + socket_path_;
+      }
+      return false;
+    }
+    QLocalServer::removeServer(socket_path_);
+  }
+  if (!server_.listen(socket_path_)) {
+    if (why != nullptr) {
+      *why = server_.errorString();
+    }
+    return false;
+  }
+  return true;
+}
+
+void AddressServer::Accept() {
+  while (QLocalSocket* socket = server_.nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!PeerIsUs(*socket)) {
+      socket->abort();
+      continue;
+    }
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+      *buffer += socket->readAll();
+      if (buffer->size() > 1 << 20) {
+        socket->abort();  // no address list is that long
+        return;
+      }
+      if (!buffer->endsWith("\n\n") && *buffer != "\n") {
+        return;
+      }
+      QStringList addresses;
+      for (const QByteArray& line : buffer->split('\n')) {
+        if (auto address = AcceptedAddress(QString::fromUtf8(line))) {
+          addresses << *address;
+        }
+      }
+      buffer->clear();
+      socket->write("ok\n");
+      socket->flush();
+      on_addresses_(addresses);
+    });
+  }
+}
+
+}  // namespace quellwin::desktop

@@ -1,0 +1,64 @@
+#include "platform/desktop/session_end.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <csignal>
+
+namespace quellwin::desktop {
+namespace {
+
+// A signal handler may only write a byte; the event loop reads it.
+int signal_pipe[2] = {-1, -1};
+
+void OnSignal(int signal_number) {
+  const char byte = static_cast<char>(signal_number);
+  [[maybe_unused]] const auto written = ::write(signal_pipe[1], &byte, 1);
+}
+
+}  // namespace
+
+SessionEnd::SessionEnd(std::function<void()> on_end) : on_end_(std::move(on_end)) {
+  if (signal_pipe[0] < 0 &&
+      ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) != 0) {
+    signal_pipe[0] = signal_pipe[1] = -1;
+  }
+  if (signal_pipe[0] >= 0) {
+    ::fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
+    notifier_ = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+      char byte = 0;
+      [[maybe_unused]] const auto got = ::read(signal_pipe[0], &byte, 1);
+      Fire();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+      ::sigaction(signal_number, &action, nullptr);
+    }
+  }
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    // Logging out: the session manager asks every program to save and quit.
+    connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { Fire(); });
+  }
+}
+
+SessionEnd::~SessionEnd() {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    std::signal(signal_number, SIG_DFL);
+  }
+}
+
+void SessionEnd::Fire() {
+  if (!fired_) {
+    fired_ = true;
+    on_end_();
+  }
+}
+
+}  // namespace quellwin::desktop

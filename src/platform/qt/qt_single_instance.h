@@ -1,0 +1,28 @@
+#pragma once
+// One instance per user: a QLockFile in the user's runtime directory. A lock
+// left by an instance that crashed is taken over at once (its process is gone);
+// a live instance's lock is never displaced.
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+#include "core/services.h"
+
+namespace quellwin::qt {
+
+class QtSingleInstance final : public SingleInstance {
+ public:
+  // The lock in the runtime directory ($XDG_RUNTIME_DIR, else Qt's fallback).
+  QtSingleInstance();
+  explicit QtSingleInstance(const QString& lock_file);
+
+  bool Acquire() override;
+  const QString& lock_file() const { return path_; }
+
+ private:
+  QString path_;
+  std::unique_ptr<QLockFile> lock_;
+};
+
+}  // namespace quellwin::qt

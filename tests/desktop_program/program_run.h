@@ -1,0 +1,58 @@
+#pragma once
+// One run of the real program: a program folder of its own (the built program
+// linked in beside copies of the data files), a home of its own for the
+// settings, the lock and the browser profile, and its --log lines read back.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quellwin::program_test {
+
+class ProgramHome {
+ public:
+  ProgramHome();
+  ~ProgramHome();
+  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& home() const { return home_; }
+  std::filesystem::path settings_file() const;
+  void Set(const std::string& section, const std::string& key, const std::string& value);
+  std::optional<std::string> Setting(const std::string& section, const std::string& key) const;
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  QProcessEnvironment Environment() const;
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path folder_;
+  std::filesystem::path home_;
+};
+
+class ProgramRun {
+ public:
+  explicit ProgramRun(const ProgramHome& home, const QStringList& arguments = {});
+  ~ProgramRun();
+
+  // Waits until a --log line equal to line (or starting with it, with prefix)
+  // has been printed; false after timeout_ms.
+  bool WaitForLine(const std::string& line, int timeout_ms = 15000, bool prefix = false);
+  // Waits for the process to end; its exit code, or nullopt when it did not end.
+  std::optional<int> WaitForEnd(int timeout_ms = 15000);
+  void Signal(int signal_number);
+  qint64 pid() const { return process_.processId(); }
+  std::string log();
+
+ private:
+  QProcess process_;
+  std::string log_;
+};
+
+// Runs xdotool; its standard output.
+std::string Xdotool(const QStringList& arguments);
+// The id of a window with exactly that title, or empty.
+std::string WindowNamed(const std::string& title, int timeout_ms = 10000);
+
+}  // namespace quellwin::program_test
