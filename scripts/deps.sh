@@ -18,6 +18,7 @@ needs=(
   xvfb xdotool openbox trayer
   python3 python3-yaswfp fonts-dejavu-core
   fonts-liberation # the labels' stand-in for the panel's font
+  scrot # run.sh's screenshots on a virtual desktop
   # Node.js and npm may come from outside Debian's packages.
   "nodejs cmd:node" "npm cmd:npm"
   # The fuzzer runtime; its package carries the LLVM version in some releases.

@@ -148,12 +148,12 @@ IniText::IniText(const std::string& bytes) {
       start = bytes.size();
     } else {
       line.text = bytes.substr(start, newline - start);
-      line.end = "\n";
+      line.end = End::Lf;
       start = newline + 1;
     }
-    if (!line.end.empty() && !line.text.empty() && line.text.back() == '\r') {
+    if (line.end == End::Lf && !line.text.empty() && line.text.back() == '\r') {
       line.text.pop_back();
-      line.end = "\r\n";
+      line.end = End::CrLf;
     }
     lines_.push_back(std::move(line));
   }
@@ -200,8 +200,9 @@ void IniText::Write(const std::string& section, const std::string& key, const st
     return;
   }
   // New keys go to the end of their section's last block, or a new section.
-  const std::string end = lines_.empty() || lines_.front().end.empty() ? "\n" : lines_.front().end;
-  if (!lines_.empty() && lines_.back().end.empty()) {
+  // New lines end as the file's first line does.
+  const End end = lines_.empty() || lines_.front().end == End::None ? End::Lf : lines_.front().end;
+  if (!lines_.empty() && lines_.back().end == End::None) {
     lines_.back().end = end;
   }
   const auto sections = SectionsOfLines();
@@ -249,7 +250,12 @@ std::string IniText::bytes() const {
   std::string out;
   for (const Line& line : lines_) {
     out += line.text;
-    out += line.end;
+    if (line.end == End::CrLf) {
+      out += '\r';
+    }
+    if (line.end != End::None) {
+      out += '\n';
+    }
   }
   return out;
 }
