@@ -8,9 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 if [ -x scripts/test-prepare.sh ]; then bash scripts/test-prepare.sh; fi
+# Compiling takes what the machine has (12 at most: each ASan job takes memory);
+# the tests run four at a time, the ones with a real browser or desktop alone.
+build_jobs=$(($(nproc) < 12 ? $(nproc) : 12))
 jobs=$(($(nproc) < 4 ? $(nproc) : 4))
 cmake --preset dev
-cmake --build --preset dev -j "$jobs"
+cmake --build --preset dev -j "$build_jobs"
 # The SWF reader and player under libFuzzer for a bounded time; a crash fails the run.
 bash tests/swf/fuzz/run.sh 60
 log=build/dev/ctest.log
