@@ -90,7 +90,7 @@ void Machine::InstallInput() {
   }
   Native(key_object, "isDown", [](Machine& m, const Value&, std::vector<Value>& args) {
     double code = m.ArgNumber(args, 0, -1);
-    return Value::Bool(std::isfinite(code) && m.keys_down.count(static_cast<int>(code)) != 0);
+    return Value::Bool(std::isfinite(code) && m.keys_down.count(ToInt32(code)) != 0);
   });
   Native(key_object, "getCode", [](Machine& m, const Value&, std::vector<Value>&) {
     return Value::Number(m.last_key_code);
@@ -143,7 +143,7 @@ void Machine::InstallSound() {
     }
     Value pending = m.Get(self, "__pendingCompletion");
     if (pending.is_number()) {
-      m.player.intervals.erase(static_cast<int>(pending.number));
+      m.player.intervals.erase(ToInt32(pending.number));
     }
     Player::Interval done;
     done.id = m.player.next_interval_id++;
@@ -160,7 +160,7 @@ void Machine::InstallSound() {
   Native(proto, "stop", [](Machine& m, const Value& self, std::vector<Value>&) {
     Value pending = m.Get(self, "__pendingCompletion");
     if (pending.is_number()) {
-      m.player.intervals.erase(static_cast<int>(pending.number));
+      m.player.intervals.erase(ToInt32(pending.number));
     }
     return Value::Undefined();
   });

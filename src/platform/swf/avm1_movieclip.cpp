@@ -214,7 +214,8 @@ void Machine::InstallMovieClip() {
              if (!std::isfinite(d)) {
                return Value::Undefined();
              }
-             to = static_cast<int>(d) + kDepthOffset;
+             to = static_cast<int>(
+                 std::clamp<std::int64_t>(std::int64_t{ToInt32(d)} + kDepthOffset, -1, 65536));
            }
            if (to < 0 || to > 65535 || to == clip.depth) {
              return Value::Undefined();
@@ -279,7 +280,7 @@ void Machine::InstallMovieClip() {
            }
            m.pending_init_object =
                args.size() > 2 && args[2].is_object() ? args[2].object : nullptr;
-           MovieClip* made = m.CloneClip(clip, m.ToString(args[0]), static_cast<int>(d));
+           MovieClip* made = m.CloneClip(clip, m.ToString(args[0]), ToInt32(d));
            m.pending_init_object = nullptr;
            return init_from(m, made, args, 2);
          }));

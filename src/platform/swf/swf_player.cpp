@@ -190,7 +190,8 @@ void Player::RunQueue() {
   while (!queue_.empty()) {
     QueuedAction next = std::move(queue_.front());
     queue_.pop_front();
-    if (++blocks > limits.max_blocks_per_run) {
+    // Event calls come with the blocks that made them; only blocks count.
+    if (next.method == nullptr && ++blocks > limits.max_blocks_per_run) {
       queue_.clear();  // a goto loop between frames: give up for this run
       break;
     }
