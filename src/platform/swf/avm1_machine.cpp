@@ -514,6 +514,8 @@ void Machine::DoTry(Activation& act, ByteReader& payload, std::size_t& pc, int d
     if (!act.returned) {
       act.returned = returned;
       act.result = result;
+    } else {
+      pending.reset();  // a return in finally drops the exception
     }
   }
   if (pending) {
