@@ -53,6 +53,7 @@ void Machine::Reset(int swf_version) {
   InstallMovieClip();
   InstallInput();
   InstallColor();
+  InstallStubs();
 }
 
 void Machine::CollectGarbage() {

@@ -209,6 +209,7 @@ class Machine {
   void InstallInput();
   void InstallSound();
   void InstallColor();
+  void InstallStubs();
   void InstallDate();
   void InstallError();
 
