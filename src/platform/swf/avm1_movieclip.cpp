@@ -52,6 +52,15 @@ bool ContainsPoint(const DisplayObject& object, Point stage, int depth) {
 
 }  // namespace
 
+bool Machine::ReadTextVariable(MovieClip& owner, const std::string& variable, Value& out) {
+  Activation act;
+  act.scope = {global, ClipObject(owner)};
+  act.locals = act.scope.back();
+  act.base = act.target = owner.serial;
+  out = GetVariable(act, variable);
+  return !out.is_undefined();
+}
+
 bool Machine::ActsAsButton(MovieClip& clip) {
   if (clip.script == nullptr) {
     return false;

@@ -24,6 +24,7 @@ void Player::Unload() {
   root_.reset();
   clips_.clear();
   buttons_.clear();
+  text_fields_.clear();
   object_count_ = 0;
   movie_.reset();
   avm_->heap.Clear();
@@ -214,6 +215,7 @@ void Player::RunQueue() {
   }
   avm_->stack.clear();
   running_queue_ = false;
+  SyncTextVariables();
 }
 
 void Player::Trace(const std::string& text) {
@@ -276,7 +278,11 @@ DisplayObject* Player::ObjectBySerial(std::uint64_t serial) const {
     return clip;
   }
   auto it = buttons_.find(serial);
-  return it == buttons_.end() ? nullptr : it->second;
+  if (it != buttons_.end()) {
+    return it->second;
+  }
+  auto field = text_fields_.find(serial);
+  return field == text_fields_.end() ? nullptr : field->second;
 }
 
 MovieClip* Player::ClipBySerial(std::uint64_t serial) const {
