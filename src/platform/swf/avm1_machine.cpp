@@ -54,6 +54,7 @@ void Machine::Reset(int swf_version) {
   InstallMovieClip();
   InstallInput();
   InstallColor();
+  InstallStubs();
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
   InstallBitmapData(*this);
@@ -519,6 +520,8 @@ void Machine::DoTry(Activation& act, ByteReader& payload, std::size_t& pc, int d
     if (!act.returned) {
       act.returned = returned;
       act.result = result;
+    } else {
+      pending.reset();  // a return in finally drops the exception
     }
   }
   if (pending) {

@@ -85,6 +85,7 @@ enum class ObjectClass {
   Date,
   Clip,
   Button,
+  TextField,
   Error
 };
 
