@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "avm1_machine.h"
+#include "avm1_xml.h"
 #include "swf_player.h"
 
 namespace quellwin::swf {
@@ -423,6 +424,10 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::string url = ToString(Pop());
       if ((flags & 0xC0) == 0) {
         player.GetUrl(url, window);
+      } else if ((flags & 0x80) != 0 && target != nullptr) {  // loadVariables(Num)
+        if (MovieClip* into = player.ResolvePath(*target, window)) {
+          StartVariablesLoad(*this, ClipObject(*into), url);
+        }
       }
       return;
     }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "avm1_xml.h"
+#include "swf_player.h"
 
 namespace quellwin::swf {
 namespace {
@@ -62,6 +63,18 @@ void Decode(Machine& m, const Value& self, const std::string& text) {
 }
 
 }  // namespace
+
+void StartVariablesLoad(Machine& m, Object* clip, const std::string& url) {
+  Player::PendingLoad load;
+  load.target = Value::Obj(clip);
+  load.url = url;
+  load.finish = [](Machine& mm, const Value& who, const std::optional<std::string>& data) {
+    if (data && mm.DisplayOf(who.object) != nullptr) {
+      Decode(mm, who, *data);
+    }
+  };
+  m.player.pending_loads.push_back(std::move(load));
+}
 
 void InstallLoadVars(Machine& m) {
   Object* proto = m.NewObject(m.object_proto);

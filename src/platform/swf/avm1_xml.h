@@ -52,6 +52,8 @@ void XmlAdopt(Machine& m, Object* parent, Object* proto,
 // Starts a load of `url` for an XML or LoadVars object: onData later receives
 // the text, or undefined when it cannot be had.
 void StartScriptLoad(Machine& m, Object* target, const std::string& url);
+// loadVariables: the pairs in the file become variables of the clip.
+void StartVariablesLoad(Machine& m, Object* clip, const std::string& url);
 
 // XMLNode, then XML on top of it; the second takes the first's prototype.
 Object* InstallXmlNode(Machine& m);
