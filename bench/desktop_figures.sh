@@ -107,7 +107,20 @@ idle_row() {
       printf "  %-36s %8.3f %8.3f %8.3f %9.0f   %s\n", n, prog, serv, sum, w / t, mark }'
 }
 
-settle() { sleep 2; }
+# Waits until the process has used no CPU for a second (2 to 32 s); sets
+# settle_cpu_ms to the CPU time it has used since it started.
+settle() {
+  local last now_ticks
+  sleep 2 # past the store that follows a start
+  last=$(cpu_ticks "$1")
+  for _ in $(seq 30); do
+    sleep 1
+    now_ticks=$(cpu_ticks "$1")
+    [[ $now_ticks == "$last" ]] && break
+    last=$now_ticks
+  done
+  settle_cpu_ms=$((now_ticks * 1000 / hz))
+}
 
 echo "Desktop figures: release build, Xvfb 1280x800 on $DISPLAY, openbox, trayer; $(nproc) cores"
 echo
@@ -131,11 +144,11 @@ echo "  (each start, ms: ${times[*]})"
 
 # The normal case: memory, then idle hidden and shown.
 start_program
-settle
+settle "$program_pid"
 rss_hidden=$(rss_kib "$program_pid")
 rows=$(idle_row "quellwin, main window hidden" "$program_pid" "$window" 0.2)
 show_main_window
-settle
+settle "$program_pid"
 rss_shown=$(rss_kib "$program_pid")
 rows+=$'\n'$(idle_row "quellwin, main window shown" "$program_pid" "$window" 0.2)
 stop_program
@@ -149,7 +162,7 @@ done
 "$bench/bench_plain_poll" &
 poll=$!
 pids+=("$poll")
-settle
+sleep 2
 rows+=$'\n'$(idle_row "plain 1 ms poll of the same facts" "$poll" "$window" "")
 kill "$poll"
 wait "$poll" 2>/dev/null || true
@@ -157,17 +170,22 @@ wait "$poll" 2>/dev/null || true
 # Hostile History List files, each hidden then shown for half a stretch.
 hostile() {
   local name=$1
+  local lines_before lines_after
+  lines_before=$(wc -l <"$work/program/HistoryList.txt")
   start_program
   local embedded=$started_ms
-  settle
+  settle "$program_pid"
+  local start_cpu=$settle_cpu_ms
   rows+=$'\n'$(idle_row "$name, hidden" "$program_pid" "$half" 0.2)
   show_main_window
-  settle
+  settle "$program_pid"
   rows+=$'\n'$(idle_row "$name, shown" "$program_pid" "$half" 0.2)
   local mb
   mb=$(awk -v k="$(rss_kib "$program_pid")" 'BEGIN { printf "%.1f", k * 1024 / 1e6 }')
+  lines_after=$(wc -l <"$work/program/HistoryList.txt")
   stop_program
-  hostile_notes+="  $name: tray icon after $embedded ms, RSS shown $mb MB"$'\n'
+  hostile_notes+="  $name: tray icon after $embedded ms, $start_cpu ms of CPU until quiet,"
+  hostile_notes+=" RSS shown $mb MB; the file had $lines_before lines, $lines_after while running"$'\n'
 }
 hostile_notes=""
 seq -f 'http://hostile%g.example/' 100000 | sed 's/$/\r/' >"$work/program/HistoryList.txt"
