@@ -67,6 +67,10 @@ normal_history=$(cat "$work/program/HistoryList.txt")
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 wakeups() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+# Resident memory with the shared libraries' pages split among their users.
+pss_kib() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
+memory() { awk -v r="$(rss_kib "$1")" -v p="$(pss_kib "$1")" \
+  'BEGIN { printf "%.1f %.1f %.1f", r * 1024 / 1e6, r / 1024, p * 1024 / 1e6 }'; }
 now() { date +%s.%N; }
 hz=$(getconf CLK_TCK)
 
@@ -145,17 +149,17 @@ echo "  (each start, ms: ${times[*]})"
 # The normal case: memory, then idle hidden and shown.
 start_program
 settle "$program_pid"
-rss_hidden=$(rss_kib "$program_pid")
+memory_hidden=$(memory "$program_pid")
 rows=$(idle_row "quellwin, main window hidden" "$program_pid" "$window" 0.2)
 show_main_window
 settle "$program_pid"
-rss_shown=$(rss_kib "$program_pid")
+memory_shown=$(memory "$program_pid")
 rows+=$'\n'$(idle_row "quellwin, main window shown" "$program_pid" "$window" 0.2)
 stop_program
-for pair in "hidden:$rss_hidden" "shown:$rss_shown"; do
-  mb=$(awk -v k="${pair#*:}" 'BEGIN { printf "%.1f", k * 1024 / 1e6 }')
-  printf '%-42s %7s MB   <= 40 MB   %s\n' "RSS, panel movie loaded, window ${pair%%:*}" "$mb" \
-    "$(mark "$mb" 40)"
+for pair in "hidden:$memory_hidden" "shown:$memory_shown"; do
+  read -r mb mib pss <<<"${pair#*:}"
+  printf '%-42s %7s MB   <= 40 MB   %-9s (%s MiB; PSS %s MB)\n' \
+    "RSS, panel movie loaded, window ${pair%%:*}" "$mb" "$(mark "$mb" 40)" "$mib" "$pss"
 done
 
 # The same stretch with the facts asked of the server every 1 ms.
@@ -181,7 +185,7 @@ hostile() {
   settle "$program_pid"
   rows+=$'\n'$(idle_row "$name, shown" "$program_pid" "$half" 0.2)
   local mb
-  mb=$(awk -v k="$(rss_kib "$program_pid")" 'BEGIN { printf "%.1f", k * 1024 / 1e6 }')
+  mb=$(memory "$program_pid" | cut -d' ' -f1)
   lines_after=$(wc -l <"$work/program/HistoryList.txt")
   stop_program
   hostile_notes+="  $name: tray icon after $embedded ms, $start_cpu ms of CPU until quiet,"
