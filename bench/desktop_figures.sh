@@ -3,8 +3,8 @@
 # its own (Xvfb on a free display, openbox, trayer) with a temporary HOME, and
 # printed beside their goals and a plain 1 ms poll of the same facts:
 #   bash bench/desktop_figures.sh [--quick]
-# Idle windows are 60 s (10 s with --quick); the whole run takes about 5.5 min
-# (1 min quick). A figure over its goal is marked, never a failure.
+# Idle windows are 60 s (10 s with --quick); the whole run takes about 6 min
+# (1.5 min quick). A figure over its goal is marked, never a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -76,9 +76,12 @@ hz=$(getconf CLK_TCK)
 
 # Starts the program; sets started_ms and program_pid once its icon is embedded.
 start_program() {
-  coproc starter { exec "$bench/bench_tray_start" quellwin trayer "$program" 2>/dev/null; }
+  coproc starter { exec "$bench/bench_tray_start" quellwin trayer "$program" 2>>"$work/program.log"; }
   read -r started_ms program_pid <&"${starter[0]}"
   starter_pid=$starter_PID
+  if [[ $started_ms == -1 ]]; then
+    echo "  (no tray icon within 10 s; the program's last words: $(tail -2 "$work/program.log"))" >&2
+  fi
 }
 
 stop_program() {
@@ -111,16 +114,22 @@ idle_row() {
       printf "  %-36s %8.3f %8.3f %8.3f %9.0f   %s\n", n, prog, serv, sum, w / t, mark }'
 }
 
-# Waits until the process has used no CPU for a second (2 to 32 s); sets
-# settle_cpu_ms to the CPU time it has used since it started.
+# Waits until the process has used no CPU for two seconds in a row (3 to 33 s);
+# sets settle_cpu_ms to the CPU time it has used since it started. The store
+# that follows a start comes 2 s after it.
 settle() {
-  local last now_ticks
-  sleep 2 # past the store that follows a start
+  local last now_ticks quiet=0
+  sleep 3
   last=$(cpu_ticks "$1")
   for _ in $(seq 30); do
     sleep 1
     now_ticks=$(cpu_ticks "$1")
-    [[ $now_ticks == "$last" ]] && break
+    if [[ $now_ticks == "$last" ]]; then
+      quiet=$((quiet + 1))
+      ((quiet < 2)) || break
+    else
+      quiet=0
+    fi
     last=$now_ticks
   done
   settle_cpu_ms=$((now_ticks * 1000 / hz))
@@ -203,7 +212,8 @@ hostile "one 1 MB History List line"
 printf '%s' "$normal_history" >"$work/program/HistoryList.txt"
 
 echo
-echo "idle CPU, % of one core, over $window s ($half s for the hostile lists):"
+echo "idle CPU, % of one core, over $window s ($half s for the hostile lists; one clock tick is" \
+  "$(awk -v h="$hz" -v w="$half" 'BEGIN { printf "%.3f", 100 / h / w }')% of $half s):"
 printf '  %-36s %8s %8s %8s %9s   %s\n' "" "program" "X server" "together" "wakeups/s" \
   "goal: together <= 0.2"
 echo "$rows"
