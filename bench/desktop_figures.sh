@@ -67,9 +67,10 @@ normal_history=$(cat "$work/program/HistoryList.txt")
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 wakeups() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-# Resident pages no other process maps (most of the rest is Qt's libraries).
-private_kib() { awk '/^Private_(Clean|Dirty):/ { n += $2 } END { print n }' "/proc/$1/smaps_rollup"; }
-memory() { awk -v r="$(rss_kib "$1")" -v p="$(private_kib "$1")" \
+# The program's own memory (heap, stacks, images); most of the rest is the
+# pages of Qt's and the system's libraries, which other programs share.
+anonymous_kib() { awk '/^Anonymous:/ { print $2 }' "/proc/$1/smaps_rollup"; }
+memory() { awk -v r="$(rss_kib "$1")" -v p="$(anonymous_kib "$1")" \
   'BEGIN { printf "%.1f %.1f %.1f", r * 1024 / 1e6, r / 1024, p * 1024 / 1e6 }'; }
 now() { date +%s.%N; }
 hz=$(getconf CLK_TCK)
@@ -167,7 +168,7 @@ rows+=$'\n'$(idle_row "quellwin, main window shown" "$program_pid" "$window" 0.2
 stop_program
 for pair in "hidden:$memory_hidden" "shown:$memory_shown"; do
   read -r mb mib pss <<<"${pair#*:}"
-  printf '%-42s %7s MB   <= 40 MB   %-9s (%s MiB; private %s MB)\n' \
+  printf '%-42s %7s MB   <= 40 MB   %-9s (%s MiB; anonymous %s MB)\n' \
     "RSS, panel movie loaded, window ${pair%%:*}" "$mb" "$(mark "$mb" 40)" "$mib" "$pss"
 done
 
