@@ -142,20 +142,11 @@ IniText::IniText(const std::string& bytes) {
   std::size_t start = 0;
   while (start < bytes.size()) {
     const auto newline = bytes.find('\n', start);
-    Line line;
-    if (newline == std::string::npos) {
-      line.text = bytes.substr(start);
-      start = bytes.size();
-    } else {
-      line.text = bytes.substr(start, newline - start);
-      line.end = "\n";
-      start = newline + 1;
-    }
-    if (!line.end.empty() && !line.text.empty() && line.text.back() == '\r') {
-      line.text.pop_back();
-      line.end = "\r\n";
-    }
-    lines_.push_back(std::move(line));
+    const std::size_t stop = newline == std::string::npos ? bytes.size() : newline;
+    const bool crlf = newline != std::string::npos && stop > start && bytes[stop - 1] == '\r';
+    const char* end = newline == std::string::npos ? "" : crlf ? "\r\n" : "\n";
+    lines_.push_back(Line{bytes.substr(start, stop - start - (crlf ? 1 : 0)), end});
+    start = newline == std::string::npos ? bytes.size() : newline + 1;
   }
 }
 
