@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-websockets-dev libqt6svg6-dev
   libx11-dev libxi-dev zlib1g-dev libtomlplusplus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  chromium xvfb xdotool openbox trayer
+  chromium xvfb xdotool openbox trayer desktop-file-utils
   python3 python3-yaswfp fonts-dejavu-core
   nodejs npm
   clang libclang-rt-dev
