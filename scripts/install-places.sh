@@ -46,6 +46,8 @@ set_install_places() {
   icon_theme=$data_dir/icons/hicolor
   autostart_entry=$config_dir/autostart/quellwin.desktop
   settings_dir=$config_dir/Quellwin
+  # Chromium keeps the cache of a profile under ~/.config in the same place under ~/.cache.
+  browser_cache_dir=$(xdg_folder "${XDG_CACHE_HOME:-}" "$HOME/.cache")/Quellwin
 }
 
 # True when the file at $1 was written by the install (a plain file with the mark).

@@ -104,17 +104,29 @@ for size_dir in "$icon_theme"/*/; do
 done
 rmdir -- "$icon_theme" "$(dirname "$icon_theme")" 2>/dev/null || true
 
-if ((purge)); then
-  if [ -L "$settings_dir" ]; then
-    refuse "$settings_dir is a link: remove it yourself"
-  elif [ -d "$settings_dir" ]; then
-    rm -rf -- "$settings_dir"
-    removed "$settings_dir (the settings and the browser's profile)"
+# What Quellwin wrote while it ran: its settings, its browser's profile and cache.
+purge_folder() {
+  if ! ((purge)); then
+    exists "$1" && echo "kept $1 ($2): bash scripts/uninstall.sh --purge removes it too"
+  elif [ -L "$1" ]; then
+    refuse "$1 is a link: remove it yourself"
+  elif [ -d "$1" ]; then
+    rm -rf -- "$1"
+    removed "$1 ($2)"
   fi
-elif exists "$settings_dir"; then
-  echo "kept $settings_dir (the settings and the browser's profile):" \
-    "bash scripts/uninstall.sh --purge removes it too"
-fi
+  return 0
+}
+purge_folder "$settings_dir" "the settings and the browser's profile"
+purge_folder "$browser_cache_dir" "the browser's cache"
+
+# The user's own choice of a default browser is theirs to change, but it is named.
+for choices in "$config_dir/mimeapps.list" "$apps_dir/mimeapps.list"; do
+  if grep -qs "=quellwin-browser.desktop" "$choices"; then
+    echo "note: $choices still makes Quellwin Browser a default: choose another browser," \
+      "for example: xdg-settings set default-web-browser chromium.desktop"
+    break
+  fi
+done
 
 if ((found == 0 && refused == 0)); then
   echo "nothing of Quellwin is installed under $data_dir and $bin_dir"

@@ -25,10 +25,12 @@ expect_has() {
 in_home() {
   local home=$1
   shift
-  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" PATH="$home/.local/bin:$PATH" \
-    "$@"
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME \
+    HOME="$home" PATH="$home/.local/bin:$PATH" "$@"
 }
-install_into() { in_home "$1" bash "$source_dir/scripts/install.sh" --build-dir "$build_dir" "${@:2}" 2>&1; }
+install_into() {
+  in_home "$1" bash "$source_dir/scripts/install.sh" --build-dir "$build_dir" "${@:2}" 2>&1
+}
 uninstall_from() { in_home "$1" bash "$source_dir/scripts/uninstall.sh" "${@:2}" 2>&1; }
 # Every path under a folder, folders included, one a line.
 tree() { (cd "$1" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort); }
@@ -139,9 +141,10 @@ expect_eq "program folder after reinstall" "$(tree "$program")" "$(expected_prog
 [ -z "$(find "$home/.local/share" -maxdepth 1 -name '.quellwin-*')" ] || fail "staging folders left"
 
 # --- Uninstall without --purge: the settings stay, and so do other programs' files.
-mkdir -p "$home/.config/Quellwin/browser/Default" "$home/.config/other"
+mkdir -p "$home/.config/Quellwin/browser/Default" "$home/.config/other" \
+  "$home/.cache/Quellwin/browser"
 touch "$home/.config/Quellwin/Quellwin.ini" "$home/.config/Quellwin/browser/Default/Bookmarks" \
-  "$home/.config/other/keep" "$apps/other.desktop"
+  "$home/.cache/Quellwin/browser/index" "$home/.config/other/keep" "$apps/other.desktop"
 data_files=$(find "$program" -maxdepth 1 -type f \( -iname '*.txt' -o -iname '*.swf' \) | wc -l)
 out=$(uninstall_from "$home")
 expect_eq "uninstall exit status" "$?" 0
@@ -151,18 +154,27 @@ for removed in "$program" "$launcher" "$apps/quellwin.desktop" "$apps/quellwin-b
   expect_has "uninstall says what it removed" "$out" "removed $removed"
 done
 expect_has "uninstall names what it keeps" "$out" "kept $home/.config/Quellwin"
-expect_eq "left after uninstall" "$(tree "$home")" "$(printf '%s\n' .config .config/Quellwin \
+expect_has "uninstall names what it keeps" "$out" "kept $home/.cache/Quellwin"
+expect_eq "left after uninstall" "$(tree "$home")" "$(printf '%s\n' .cache .cache/Quellwin \
+  .cache/Quellwin/browser .cache/Quellwin/browser/index .config .config/Quellwin \
   .config/Quellwin/Quellwin.ini .config/Quellwin/browser .config/Quellwin/browser/Default \
   .config/Quellwin/browser/Default/Bookmarks .config/autostart .config/other .config/other/keep \
   .local .local/bin .local/share .local/share/applications .local/share/applications/other.desktop |
   LC_ALL=C sort)"
 
-# --- With --purge: the settings and the browser's profile go, nothing else.
+# --- With --purge: the settings and the browser's profile go, nothing else; a default
+# browser choice left to the user is named.
+printf '[Default Applications]\nx-scheme-handler/https=quellwin-browser.desktop\n' \
+  >"$home/.config/mimeapps.list"
 out=$(uninstall_from "$home" --purge)
 expect_eq "purge exit status" "$?" 0
 expect_has "purge" "$out" "removed $home/.config/Quellwin (the settings and the browser's profile)"
+expect_has "purge" "$out" "removed $home/.cache/Quellwin (the browser's cache)"
 [ ! -e "$home/.config/Quellwin" ] || fail "purge left the settings"
+[ ! -e "$home/.cache/Quellwin" ] || fail "purge left the browser's cache"
 [ -e "$home/.config/other/keep" ] || fail "purge removed another program's settings"
+expect_has "purge names the default browser choice" "$out" \
+  "note: $home/.config/mimeapps.list still makes Quellwin Browser a default"
 expect_has "nothing left to remove" "$(uninstall_from "$home")" "nothing of Quellwin is installed"
 
 # --- A partial install: whatever is missing is passed over.
