@@ -39,6 +39,10 @@ while (($#)); do
 done
 set_install_places "$prefix"
 refuse_while_running
+# Under sudo the files would be root's, in a home whose user could not write the lists.
+if [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u -- "$HOME")" -ne 0 ] && [ -z "$prefix" ]; then
+  fail "run it as yourself, without sudo: it installs for the owner of $HOME only"
+fi
 
 # The release program folder, built when it is missing or older than the sources.
 build_release() {

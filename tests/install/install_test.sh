@@ -218,6 +218,13 @@ out=$(uninstall_from "$home")
 expect_has "a folder the install did not make is left" "$out" "was not made by the install"
 [ -e "$home/.local/share/quellwin/ExceptionList.txt" ] || fail "a foreign folder lost its files"
 rm -r "$home/.local/share/quellwin"
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir "$scratch/someone"
+  chown 65534 "$scratch/someone"
+  expect_has "install by root into another user's home" "$(install_into "$scratch/someone")" \
+    "run it as yourself, without sudo"
+  expect_eq "nothing written into another user's home" "$(tree "$scratch/someone")" ""
+fi
 for bad_home in / relative ""; do
   out=$(HOME=$bad_home bash "$source_dir/scripts/uninstall.sh" --purge 2>&1)
   expect_eq "uninstall with HOME='$bad_home': exit status" "$?" 1
