@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Builds Quellwin's program folder (release preset) and runs Quellwin with a real
-# Chromium: quellwin-watch starts the browser itself over a private pipe (its own
-# profile, ~/.config/Quellwin/browser; no port), watches it from its first page,
-# cancels and counts the popups it opens, and prints what changes. A small local
-# page that throws up windows is opened so that there is something to see.
-# Installs what it needs.
-#   bash scripts/run.sh            Chromium with the demonstration page
-#   bash scripts/run.sh URL...     Chromium with these addresses instead
-#   bash scripts/run.sh --demo [SCRIPT]   the scripted harness on the headless layer
-# With no display Chromium runs headless. Type "ctrl down", "ctrl up", "state",
-# "open URL" or "exit" to quellwin-watch; Ctrl-C ends it, and the browser with it.
+# Builds Quellwin's program folder (release preset) and runs `quellwin`: its tray
+# icon, its panel, and a Chromium it starts itself over a private pipe (its own
+# profile, ~/.config/Quellwin/browser; no port), watched from its first page. A
+# small local page that throws up windows is opened so that there is something
+# to see. Installs what it needs.
+#   bash scripts/run.sh                  quellwin with the demonstration page
+#   bash scripts/run.sh URL...           quellwin with these addresses instead
+#   bash scripts/run.sh --demo [SCRIPT]  the scripted harness on the headless layer
+# On a desktop, quit from the tray menu's Exit (or Ctrl-C here). With no display
+# it starts a desktop of its own (Xvfb, openbox, trayer) and a home of its own,
+# lets the demonstration page throw up a window, and saves screenshots of the
+# tray, the main window and the page whose popup was removed to a folder it prints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(($(nproc) < 4 ? $(nproc) : 4))
-cmake --preset release >/dev/null
+mkdir -p build
+configure_log=build/release-configure.log
+if ! cmake --preset release >"$configure_log" 2>&1; then
+  cat "$configure_log" >&2
+  echo "run.sh: configuring the release build failed (above; also in $configure_log)" >&2
+  exit 1
+fi
 # The program folder only: the programs, the data files and the movies.
 cmake --build --preset release -j "$jobs" --target \
-  quellwin-watch quellwin-browser quellwin-sim quellwin-swfrun scourling program_data movies
+  quellwin quellwin-sim quellwin-swfrun scourling program_data movies
 program=build/release/program
 
 if [ "${1:-}" = "--demo" ]; then
@@ -26,9 +33,9 @@ fi
 
 children=()
 cleanup() {
-  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for ((i = ${#children[@]} - 1; i >= 0; i--)); do kill "${children[i]}" 2>/dev/null || true; done
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
 
 addresses=("$@")
 if [ ${#addresses[@]} -eq 0 ]; then
@@ -37,13 +44,60 @@ if [ ${#addresses[@]} -eq 0 ]; then
   children+=($!)
   addresses=("http://127.0.0.1:$port/")
 fi
-
-watch_args=(--launch)
-for address in "${addresses[@]}"; do watch_args+=(--open "$address"); done
+switches=()
 for switch in --disable-background-networking --disable-component-update --disable-sync; do
-  watch_args+=(--browser-switch "$switch")
+  switches+=(--browser-switch "$switch")
 done
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  watch_args+=(--browser-switch --headless=new --browser-switch --disable-gpu)
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: Quellwin is in the tray; its log follows. Quit from the tray menu's Exit or with Ctrl-C."
+  "$program/quellwin" --log "${switches[@]}" "${addresses[@]}"
+  exit $?
 fi
-"$program/quellwin-watch" "${watch_args[@]}"
+
+# No display: a desktop and a home of our own, and pictures of what happened.
+echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are empty): starting a virtual one (Xvfb, openbox, trayer)"
+scratch=$(mktemp -d /tmp/quellwin-run-XXXXXX)
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+children+=($!)
+for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+openbox >"$scratch/openbox.log" 2>&1 &
+children+=($!)
+sleep 0.5
+trayer --edge top --align right --widthtype request --height 32 >"$scratch/trayer.log" 2>&1 &
+children+=($!)
+sleep 0.5
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$XDG_CONFIG_HOME/Quellwin" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf '[Options]\r\nTip=0\r\n' >"$XDG_CONFIG_HOME/Quellwin/Quellwin.ini"
+shots="$scratch/screenshots"
+mkdir -p "$shots"
+log="$scratch/quellwin.log"
+"$program/quellwin" --log "${switches[@]}" "${addresses[@]}" 2>"$log" &
+quellwin=$!
+children+=("$quellwin")
+waited=0
+until grep -q '^historical Historical: [1-9]' "$log" || [ $waited -ge 300 ]; do
+  sleep 0.1
+  waited=$((waited + 1))
+done
+sleep 1
+scrot -o "$shots/removed-popup.png"
+scrot -o -a 1180,0,100,40 "$shots/tray.png"
+tray=$(xdotool search --onlyvisible --class trayer | head -n 1)
+[ -n "$tray" ] && xdotool mousemove --window "$tray" 12 16 click 1
+sleep 1
+main=$(xdotool search --onlyvisible --name '^Tandrel Quellwin$' | head -n 1)
+if [ -n "$main" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  scrot -o -a "$X,$Y,$WIDTH,$HEIGHT" "$shots/main-window.png"
+fi
+kill -TERM "$quellwin" 2>/dev/null || true
+wait "$quellwin" 2>/dev/null || true
+echo "run.sh: what Quellwin did:"
+sed 's/^/  /' "$log"
+echo "run.sh: screenshots in $shots:"
+ls -1 "$shots" | sed 's/^/  /'

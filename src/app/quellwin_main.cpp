@@ -1,6 +1,7 @@
 // quellwin: the tray utility. Only wiring: the options, the hand-off of
 // addresses to a running instance, then the desktop program.
 //   quellwin [--log] [--settings FILE] [--profile DIR] [--browser-switch SWITCH]... [URL...]
+//   quellwin --import-profile    copies the user's Chromium profile into Quellwin's browser
 
 #include <QApplication>
 #include <iostream>
@@ -9,12 +10,14 @@
 #include "core/program_folder.h"
 #include "platform/desktop/address_handoff.h"
 #include "platform/desktop/desktop_program.h"
+#include "platform/desktop/profile_import.h"
 
 namespace {
 
 int Usage() {
   std::cerr << "usage: quellwin [--log] [--settings FILE] [--profile DIR] "
-               "[--browser-switch SWITCH]... [URL...]\n";
+               "[--browser-switch SWITCH]... [URL...]\n"
+               "       quellwin --import-profile\n";
   return 64;
 }
 
@@ -25,8 +28,13 @@ int main(int argc, char** argv) {
   desktop::ProgramOptions options;
   options.program_folder = OwnProgramFolder(argv[0]);
   QStringList given;
+  bool import_profile = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--import-profile") {
+      import_profile = true;
+      continue;
+    }
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--log") {
       options.log = true;
@@ -47,6 +55,15 @@ int main(int argc, char** argv) {
     } else {
       given << QString::fromLocal8Bit(argv[i]);
     }
+  }
+
+  if (import_profile) {
+    QCoreApplication core(argc, argv);
+    desktop::ImportPlaces places = desktop::DefaultImportPlaces();
+    if (!options.browser_profile.isEmpty()) {
+      places.to = options.browser_profile.toStdString();
+    }
+    return desktop::ImportProfile(places, std::cout);
   }
 
   QApplication qapp(argc, argv);

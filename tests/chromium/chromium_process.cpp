@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include "platform/chromium/devtools_endpoint.h"
+#include "devtools_endpoint.h"
 
 namespace quellwin::chromium::testing {
 

@@ -12,7 +12,7 @@
 #include "chromium_process.h"
 #include "local_http_server.h"
 #include "platform/chromium/chromium_browser_system.h"
-#include "platform/chromium/devtools_client.h"
+#include "devtools_client.h"
 #include "platform/chromium/devtools_protocol.h"
 #include "test_cdp_client.h"
 

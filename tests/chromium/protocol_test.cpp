@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/chromium/chromium_browser_system.h"
-#include "platform/chromium/devtools_endpoint.h"
+#include "devtools_endpoint.h"
 #include "platform/chromium/devtools_protocol.h"
 
 namespace quellwin::chromium {

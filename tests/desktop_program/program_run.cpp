@@ -115,12 +115,20 @@ bool ProgramRun::WaitForLine(const std::string& line, int timeout_ms, bool prefi
     if (clock.elapsed() > timeout_ms || process_.state() == QProcess::NotRunning) {
       return false;
     }
-    process_.waitForReadyRead(100);
+    // The test's own servers answer meanwhile.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(20);
   }
 }
 
 std::optional<int> ProgramRun::WaitForEnd(int timeout_ms) {
-  if (!process_.waitForFinished(timeout_ms) && process_.state() != QProcess::NotRunning) {
+  QElapsedTimer clock;
+  clock.start();
+  while (process_.state() != QProcess::NotRunning && clock.elapsed() < timeout_ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    process_.waitForFinished(20);
+  }
+  if (process_.state() != QProcess::NotRunning) {
     return std::nullopt;
   }
   log();

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "swf_builder.h"
+#include "swf_morph.h"
 #include "swf_player.h"
 #include "swf_reader.h"
+#include "swf_text.h"
 
 namespace swftest {
 namespace {
@@ -237,6 +241,40 @@ TEST(PlayerLoad, CompressedAndUncompressedFilesPlayAlike) {
     EXPECT_EQ(player.stage_width(), 320);
     EXPECT_EQ(player.frame_rate(), 30);
   }
+}
+
+TEST(Morph, TheShapeAtARatioLiesBetweenStartAndEnd) {
+  quellwin::swf::MorphShapeDef morph;
+  quellwin::swf::FillStyle red, blue;
+  red.color = {255, 0, 0, 255};
+  blue.color = {0, 0, 255, 255};
+  morph.start_fills = {red};
+  morph.end_fills = {blue};
+  quellwin::swf::Edge start{{0, 0}, {}, {100, 0}, false, 0, 1, 0};
+  quellwin::swf::Edge end{{200, 400}, {}, {600, 400}, false, 0, 1, 0};
+  morph.start_edges = {start};
+  morph.end_edges = {end};
+  auto half = morph.At(32768);
+  ASSERT_EQ(half->layers.size(), 1u);
+  const quellwin::swf::Edge& mid = half->layers[0].edges.at(0);
+  EXPECT_EQ(mid.from, (quellwin::swf::IntPoint{100, 200}));
+  EXPECT_EQ(mid.to, (quellwin::swf::IntPoint{350, 200}));
+  EXPECT_EQ(half->layers[0].fills.at(0).color, (quellwin::swf::Rgba{127, 0, 128, 255}));
+  EXPECT_EQ(morph.At(32768), half) << "one shape per ratio";
+  // A file asking for every ratio gets a bounded number of shapes.
+  std::set<const quellwin::swf::ShapeDef*> shapes;
+  for (int ratio = 0; ratio < 65536; ratio += 7) {
+    shapes.insert(morph.At(static_cast<std::uint16_t>(ratio)).get());
+  }
+  EXPECT_LE(shapes.size(), quellwin::swf::MorphShapeDef::kMaxRatios + 16);
+}
+
+TEST(TextFields, HtmlTextKeepsItsWordsAndLineBreaks) {
+  using quellwin::swf::HtmlToPlain;
+  EXPECT_EQ(HtmlToPlain("<p align=\"left\"><font face=\"a\">Tom &amp; Jerry</font></p><p>b</p>"),
+            "Tom & Jerry\rb");
+  EXPECT_EQ(HtmlToPlain("one<br>two &lt;3&gt;"), "one\rtwo <3>");
+  EXPECT_EQ(HtmlToPlain("<b>cut off <i"), "cut off ");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
 #include <QImage>
 #include <QPainter>
 
@@ -198,7 +199,7 @@ TEST(Renderer, LinearGradientRunsAcrossItsSquare) {
   EXPECT_NEAR(qRed(image.pixel(50, 50)), 128, 12);
 }
 
-TEST(Renderer, AStillFrameDrawnFromCachedPicturesLooksTheSame) {
+TEST(Renderer, AFrameDrawnInBandsWholeOrFromPicturesLooksTheSame) {
   // The package's panel at its home page, anti-aliased, gradients and text.
   Player player;
   ASSERT_TRUE(player.LoadFile(QUELLWIN_PROGRAM_DIR "/main.swf")) << player.load_error();
@@ -206,8 +207,8 @@ TEST(Renderer, AStillFrameDrawnFromCachedPicturesLooksTheSame) {
     player.Tick();
   }
   Renderer renderer;
-  QImage first = renderer.RenderImage(player, 454, 344);
-  QImage second = renderer.RenderImage(player, 454, 344);  // pictures made
+  QImage first = renderer.RenderImage(player, 454, 344);   // new: drawn in bands at once
+  QImage second = renderer.RenderImage(player, 454, 344);  // still: pictures made
   QImage third = renderer.RenderImage(player, 454, 344);   // pictures reused
   for (const QImage* image : {&second, &third}) {
     int worst = 0;
@@ -242,6 +243,73 @@ TEST(Renderer, AStageDrawnAtAnOffsetIsTheSamePicture) {
   }
   EXPECT_EQ(page.pixel(19, 29), qRgb(0, 0, 0));
   EXPECT_EQ(page.pixel(20 + 454, 30 + 344), qRgb(0, 0, 0));
+}
+
+// A blue square laid with a blend mode over a half red, half white stage.
+QImage Blended(std::uint8_t mode) {
+  SwfBuilder movie(100, 100);
+  movie.Background({255, 255, 255});
+  movie.RectShape(1, 0, 0, 50, 100, {255, 0, 0});
+  movie.RectShape(2, 25, 25, 50, 50, {0, 0, 255});
+  movie.Place(1, 1);
+  // PlaceObject3: character, blend mode; depth 2, character 2.
+  movie.Tag(70, {0x02, 0x02, 2, 0, 2, 0, mode});
+  movie.ShowFrame();
+  return Render(movie.Build());
+}
+
+TEST(Renderer, BlendModesMixWithWhatIsBeneath) {
+  struct Case {
+    const char* name;
+    std::uint8_t mode;
+    QRgb over_red, over_white;
+  };
+  const Case cases[] = {
+      {"normal", 1, kB, kB},
+      {"multiply", 3, qRgb(0, 0, 0), kB},
+      {"screen", 4, qRgb(255, 0, 255), kW},
+      {"lighten", 5, qRgb(255, 0, 255), kW},
+      {"darken", 6, qRgb(0, 0, 0), kB},
+      {"difference", 7, qRgb(255, 0, 255), qRgb(255, 255, 0)},
+      {"add", 8, qRgb(255, 0, 255), kW},
+      {"subtract", 9, qRgb(255, 0, 0), qRgb(255, 255, 0)},
+      {"invert", 10, qRgb(0, 255, 255), qRgb(0, 0, 0)},
+      {"erase outside a layer shows nothing", 12, kR, kW},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPixels(Blended(c.mode), {{40, 50, c.over_red}, {60, 50, c.over_white}, {10, 10, kR}});
+  }
+}
+
+// DefineBitsLossless, format 5: a 2 x 2 bitmap, red and green over blue and white.
+Bytes CheckerBitmap(std::uint16_t id) {
+  Bytes argb = {255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255};
+  uLongf size = compressBound(static_cast<uLong>(argb.size()));
+  Bytes packed(size);
+  compress(packed.data(), &size, argb.data(), static_cast<uLong>(argb.size()));
+  Bytes body = {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), 5, 2, 0, 2, 0};
+  body.insert(body.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(size));
+  return body;
+}
+
+TEST(Renderer, BitmapFillsTileOrClipThroughTheirMatrix) {
+  for (bool repeat : {true, false}) {
+    SCOPED_TRACE(repeat ? "repeat" : "clip");
+    SwfBuilder movie(100, 100);
+    movie.Background({0, 0, 0});
+    movie.Tag(20, CheckerBitmap(7));
+    // Bitmap pixels 20 px wide: the bitmap covers 40 x 40 px from the origin.
+    movie.Shape(
+        1,
+        ShapeBuilder().BitmapFill(7, 400, repeat, false).Fill0(1).Rect(0, 0, 80 * kPx, 40 * kPx));
+    movie.Place(1, 1);
+    movie.ShowFrame();
+    QImage image = Render(movie.Build());
+    ExpectPixels(image, {{10, 10, kR}, {30, 10, kG}, {10, 30, kB}, {30, 30, kW}, {90, 10, kK}});
+    // Right of the bitmap: tiled again, or the area left empty past the clip.
+    ExpectPixels(image, {{50, 10, repeat ? kR : kK}, {70, 30, repeat ? kW : kK}});
+  }
 }
 
 TEST(Renderer, NoMovieDrawsAnEmptyStage) {

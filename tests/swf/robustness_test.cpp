@@ -109,6 +109,54 @@ TEST(Robustness, RandomByteFlipsWithAFixedSeed) {
   }
 }
 
+TEST(Robustness, ATruncatedFilePlaysWhatCameBeforeAndSaysWhereItStopped) {
+  SwfBuilder movie(100, 100);
+  for (const char* text : {"one", "two", "three"}) {
+    movie.DoAction(Actions().Trace(text));
+    movie.ShowFrame();
+  }
+  Bytes whole = movie.Build();
+  EXPECT_EQ(ReadSwf(whole).stopped_early, "");
+
+  // Cut inside the third frame's DoAction.
+  Bytes cut(whole.begin(), whole.end() - 6);
+  LoadResult result = ReadSwf(cut);
+  ASSERT_TRUE(result.ok());
+  EXPECT_NE(result.stopped_early.find("tag 12"), std::string::npos) << result.stopped_early;
+  EXPECT_NE(result.stopped_early.find("in frame 3"), std::string::npos) << result.stopped_early;
+  Player player;
+  std::vector<std::string> traces;
+  player.callbacks.on_trace = [&](const std::string& t) { traces.push_back(t); };
+  player.Load(result);
+  for (int i = 0; i < 5; ++i) {
+    player.Tick();
+  }
+  // Without its End tag the movie stays on its last frame instead of looping.
+  EXPECT_EQ(traces, (std::vector<std::string>{"one", "two"}));
+}
+
+TEST(Robustness, BytesAfterTheDeclaredLengthAreNotPartOfTheMovie) {
+  SwfBuilder movie(100, 100);
+  movie.DoAction(Actions().Trace("one"));
+  movie.ShowFrame();
+  std::size_t first_frame_end = movie.Build().size() - 2;  // without the End tag
+  movie.DoAction(Actions().Trace("two"));
+  movie.ShowFrame();
+  Bytes data = movie.Build();
+  auto length = static_cast<std::uint32_t>(first_frame_end);
+  for (int i = 0; i < 4; ++i) {
+    data[4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+  }
+  Player player;
+  std::vector<std::string> traces;
+  player.callbacks.on_trace = [&](const std::string& t) { traces.push_back(t); };
+  player.Load(ReadSwf(data));
+  for (int i = 0; i < 3; ++i) {
+    player.Tick();
+  }
+  EXPECT_EQ(traces, std::vector<std::string>{"one"});
+}
+
 TEST(Robustness, HugeDeclaredLengthsAreRefusedWithoutAllocating) {
   // A tag that claims 4 GB.
   SwfBuilder movie(100, 100);

@@ -181,6 +181,16 @@ ShapeBuilder& ShapeBuilder::LinearGradient(std::vector<std::pair<std::uint8_t, C
   return *this;
 }
 
+ShapeBuilder& ShapeBuilder::BitmapFill(std::uint16_t bitmap, double scale, bool repeat,
+                                       bool smooth) {
+  BitWriter w;
+  w.U8(static_cast<std::uint8_t>(0x40 | (repeat ? 0 : 1) | (smooth ? 0 : 2)));
+  w.U16(bitmap);
+  WriteMatrix(w, scale, scale, 0, 0);
+  styles_.back().fills.push_back(w.bytes());
+  return *this;
+}
+
 ShapeBuilder& ShapeBuilder::Line(std::uint16_t width, Color c) {
   BitWriter w;
   w.U16(width);

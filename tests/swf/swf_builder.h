@@ -68,6 +68,8 @@ class ShapeBuilder {
   ShapeBuilder& SolidFill(Color c);
   ShapeBuilder& LinearGradient(std::vector<std::pair<std::uint8_t, Color>> stops, double scale_x,
                                double tx, double ty);
+  // Bitmap `bitmap` with its pixels `scale` twips wide, from the shape's origin.
+  ShapeBuilder& BitmapFill(std::uint16_t bitmap, double scale, bool repeat, bool smooth);
   ShapeBuilder& Line(std::uint16_t width, Color c);
   ShapeBuilder& MoveTo(std::int32_t x, std::int32_t y);
   ShapeBuilder& Fill0(std::uint32_t index);

@@ -25,7 +25,8 @@ bool PeerIsUs(const QLocalSocket& socket) {
 }  // namespace
 
 std::optional<QString> AcceptedAddress(const QString& given, QString* why) {
-  QUrl url = QUrl::fromUserInput(given.trimmed(), QDir::currentPath(), QUrl::AssumeLocalFile);
+  // A path of an existing file is a file address; a bare name is a web address.
+  QUrl url = QUrl::fromUserInput(given.trimmed(), QDir::currentPath());
   const QString scheme = url.scheme().toLower();
   if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "file")) {
     return url.toString(QUrl::FullyEncoded);

@@ -142,11 +142,20 @@ IniText::IniText(const std::string& bytes) {
   std::size_t start = 0;
   while (start < bytes.size()) {
     const auto newline = bytes.find('\n', start);
-    const std::size_t stop = newline == std::string::npos ? bytes.size() : newline;
-    const bool crlf = newline != std::string::npos && stop > start && bytes[stop - 1] == '\r';
-    const char* end = newline == std::string::npos ? "" : crlf ? "\r\n" : "\n";
-    lines_.push_back(Line{bytes.substr(start, stop - start - (crlf ? 1 : 0)), end});
-    start = newline == std::string::npos ? bytes.size() : newline + 1;
+    Line line;
+    if (newline == std::string::npos) {
+      line.text = bytes.substr(start);
+      start = bytes.size();
+    } else {
+      line.text = bytes.substr(start, newline - start);
+      line.end = End::Lf;
+      start = newline + 1;
+    }
+    if (line.end == End::Lf && !line.text.empty() && line.text.back() == '\r') {
+      line.text.pop_back();
+      line.end = End::CrLf;
+    }
+    lines_.push_back(std::move(line));
   }
 }
 
@@ -191,8 +200,9 @@ void IniText::Write(const std::string& section, const std::string& key, const st
     return;
   }
   // New keys go to the end of their section's last block, or a new section.
-  const std::string end = lines_.empty() || lines_.front().end.empty() ? "\n" : lines_.front().end;
-  if (!lines_.empty() && lines_.back().end.empty()) {
+  // New lines end as the file's first line does.
+  const End end = lines_.empty() || lines_.front().end == End::None ? End::Lf : lines_.front().end;
+  if (!lines_.empty() && lines_.back().end == End::None) {
     lines_.back().end = end;
   }
   const auto sections = SectionsOfLines();
@@ -240,7 +250,12 @@ std::string IniText::bytes() const {
   std::string out;
   for (const Line& line : lines_) {
     out += line.text;
-    out += line.end;
+    if (line.end == End::CrLf) {
+      out += '\r';
+    }
+    if (line.end != End::None) {
+      out += '\n';
+    }
   }
   return out;
 }

@@ -35,9 +35,10 @@ class IniText {
   std::string bytes() const;
 
  private:
+  enum class End { None, Lf, CrLf };  // None: a last line without a line end
   struct Line {
     std::string text;  // without its line end
-    std::string end;   // "\n", "\r\n" or "" for a last line without one
+    End end = End::None;
   };
   // The line index of key in section, or -1.
   long Find(const std::string& section, const std::string& key) const;

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_controls.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -43,11 +45,36 @@ QtLabel::QtLabel(EventGate& gate, const std::string& name, QWidget* parent, cons
 void QtLabel::SetText(const std::string& text) {
   text_ = text;
   widget()->setText(FromBytes(text));
+  FitOneLine();
 }
 
 void QtLabel::SetFont(const FontSpec& font) {
   font_ = font;
   widget()->setFont(ToQFont(font));
+}
+
+// A label one line high grows to show a text the program writes on that line,
+// as the counter labels must ("Session: 12" in a box made for "Session:"), staying
+// inside its parent: one at the parent's right end grows to the left.
+void QtLabel::FitOneLine() {
+  LabelWidget* label = widget();
+  QWidget* parent = label ? label->parentWidget() : nullptr;
+  if (label == nullptr || parent == nullptr ||
+      label->height() >= 2 * label->fontMetrics().lineSpacing() ||
+      text_.find('\n') != std::string::npos) {
+    return;
+  }
+  const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+  if (needed <= label->width()) {
+    return;
+  }
+  QRect box = label->geometry();
+  const int right_room = parent->width() - box.left();
+  box.setWidth(std::min(needed, parent->width()));
+  if (box.width() > right_room) {
+    box.moveLeft(std::max(0, parent->width() - box.width()));
+  }
+  label->setGeometry(box);
 }
 
 QtButton::QtButton(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,

@@ -34,6 +34,8 @@ class QtLabel final : public QtControl<Label, LabelWidget> {
   FontSpec font() const override { return font_; }
 
  private:
+  void FitOneLine();
+
   std::string text_;
   FontSpec font_;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "avm1_value.h"
@@ -14,7 +15,7 @@ namespace quellwin::swf {
 
 class MovieClip;
 
-enum class ObjectKind { Shape, Clip, Button };
+enum class ObjectKind { Shape, Clip, Button, Text, EditText };
 
 class DisplayObject {
  public:
@@ -35,6 +36,12 @@ class DisplayObject {
   std::uint32_t place_frame = 0;  // frame of the parent's timeline that placed it
   DisplayObject* parent = nullptr;
   std::uint64_t serial = 0;  // creation order, unique per player
+  // How the picture is composed (PlaceObject3, button records).
+  BlendMode blend_mode = BlendMode::Normal;
+  FilterList filters;  // null: none
+  bool cache_as_bitmap = false;
+  bool visible = true;
+  std::optional<Rgba> opaque_background;
 
   // The matrix from this object's space to the stage, in twips.
   Matrix GlobalMatrix() const {
@@ -52,6 +59,7 @@ class ShapeObject final : public DisplayObject {
  public:
   ShapeObject() : DisplayObject(ObjectKind::Shape) {}
   std::shared_ptr<const ShapeDef> shape;
+  std::shared_ptr<const MorphShapeDef> morph;  // set for a morph: `shape` follows the ratio
 };
 
 class MovieClip final : public DisplayObject {
@@ -65,6 +73,26 @@ class MovieClip final : public DisplayObject {
   std::map<std::string, Value> variables;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
+};
+
+// DefineText and DefineText2: glyphs laid out in the file.
+class StaticTextObject final : public DisplayObject {
+ public:
+  StaticTextObject() : DisplayObject(ObjectKind::Text) {}
+  std::shared_ptr<const StaticTextDef> def;
+};
+
+// A text field (DefineEditText). Scripts change its text and looks.
+class EditTextObject final : public DisplayObject {
+ public:
+  EditTextObject() : DisplayObject(ObjectKind::EditText) {}
+  std::shared_ptr<const EditTextDef> def;
+  std::string text;  // plain text; lines end with '\r' or '\n'
+  bool border = false;
+  bool background = false;
+  Rgba border_color{0, 0, 0, 255};
+  Rgba background_color{255, 255, 255, 255};
+  Rgba text_color{0, 0, 0, 255};
 };
 
 enum class ButtonState { Up, Over, Down };

@@ -127,6 +127,8 @@ void Player::BuildButtonState(ButtonObject& button, ButtonState state) {
     if (child != nullptr) {
       child->matrix = record->matrix;
       child->color_transform = record->color_transform;
+      child->blend_mode = record->blend_mode;
+      child->filters = record->filters;
     }
   }
 }
@@ -166,8 +168,14 @@ bool Player::CharacterContains(std::uint16_t id, Point local, int nesting) const
     }
     return false;
   }
-  const auto& button = std::get<std::shared_ptr<const ButtonDef>>(*character);
-  for (const ButtonRecord& record : button->records) {
+  if (const auto* morph = std::get_if<std::shared_ptr<const MorphShapeDef>>(character)) {
+    return ShapeContains(*(*morph)->At(0), local);
+  }
+  const auto* button = std::get_if<std::shared_ptr<const ButtonDef>>(character);
+  if (button == nullptr) {
+    return false;  // text is not hit
+  }
+  for (const ButtonRecord& record : (*button)->records) {
     if ((record.states & kButtonHit) != 0 &&
         CharacterContains(record.character, Inverse(record.matrix, local), nesting + 1)) {
       return true;

@@ -30,12 +30,33 @@ void ApplyProperties(DisplayObject& object, const PlaceObject& place) {
   }
   if (place.ratio) {
     object.ratio = *place.ratio;
+    if (object.kind() == ObjectKind::Shape) {
+      auto& shape = static_cast<ShapeObject&>(object);
+      if (shape.morph) {
+        shape.shape = shape.morph->At(object.ratio);
+      }
+    }
   }
   if (place.name) {
     object.name = *place.name;
   }
   if (place.clip_depth) {
     object.clip_depth = *place.clip_depth;
+  }
+  if (place.blend_mode) {
+    object.blend_mode = *place.blend_mode;
+  }
+  if (place.filters) {
+    object.filters = *place.filters && !(*place.filters)->empty() ? *place.filters : nullptr;
+  }
+  if (place.cache_as_bitmap) {
+    object.cache_as_bitmap = *place.cache_as_bitmap;
+  }
+  if (place.visible) {
+    object.visible = *place.visible;
+  }
+  if (place.background) {
+    object.opaque_background = place.background;
   }
 }
 
@@ -58,6 +79,16 @@ void Merge(GotoCommand& current, const GotoCommand& next) {
     c.name = n.name;
   if (n.clip_depth)
     c.clip_depth = n.clip_depth;
+  if (n.blend_mode)
+    c.blend_mode = n.blend_mode;
+  if (n.filters)
+    c.filters = n.filters;
+  if (n.cache_as_bitmap)
+    c.cache_as_bitmap = n.cache_as_bitmap;
+  if (n.visible)
+    c.visible = n.visible;
+  if (n.background)
+    c.background = n.background;
   current.index = std::max(current.index, next.index);
 }
 
@@ -71,7 +102,7 @@ void Player::RunFrame(MovieClip& clip) {
   if (clip.current_frame < total) {
     ++clip.current_frame;
     RunFrameTags(clip, clip.current_frame, true, true);
-  } else if (total > 1 && (&clip != root_.get() || loop_)) {
+  } else if (total > 1 && clip.timeline->loops && (&clip != root_.get() || loop_)) {
     Goto(clip, 1, true);
   } else if (&clip == root_.get() && !loop_) {
     clip.playing = false;  // played once; stays on its last frame
@@ -172,6 +203,8 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
           command.place.ratio = command.place.ratio.value_or(0);
           command.place.name = command.place.name.value_or(std::string());
           command.place.clip_depth = command.place.clip_depth.value_or(0);
+          command.place.blend_mode = command.place.blend_mode.value_or(BlendMode::Normal);
+          command.place.filters = command.place.filters.value_or(nullptr);
         }
         auto found = std::find_if(commands.begin(), commands.end(), [&](const GotoCommand& c) {
           return c.place.depth == place->depth;
@@ -271,6 +304,26 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     auto b = std::make_unique<ButtonObject>();
     b->def = *button;
     object = std::move(b);
+  } else if (const auto* morph = std::get_if<std::shared_ptr<const MorphShapeDef>>(character)) {
+    auto s = std::make_unique<ShapeObject>();
+    s->morph = *morph;
+    s->shape = (*morph)->At(0);
+    object = std::move(s);
+  } else if (const auto* text = std::get_if<std::shared_ptr<const StaticTextDef>>(character)) {
+    auto t = std::make_unique<StaticTextObject>();
+    t->def = *text;
+    object = std::move(t);
+  } else if (const auto* edit = std::get_if<std::shared_ptr<const EditTextDef>>(character)) {
+    auto e = std::make_unique<EditTextObject>();
+    e->def = *edit;
+    e->text = (*edit)->html ? HtmlToPlain((*edit)->initial_text) : (*edit)->initial_text;
+    e->border = (*edit)->border;
+    e->background = (*edit)->border;  // a bordered field is filled white
+    e->text_color = (*edit)->color;
+    object = std::move(e);
+  }
+  if (object == nullptr) {
+    return nullptr;
   }
   object->character_id = id;
   object->depth = depth;

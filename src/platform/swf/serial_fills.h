@@ -6,6 +6,7 @@
 // thread when that thread is one of the pool's own, so a frame is drawn there.
 
 #include <functional>
+#include <vector>
 
 namespace quellwin::swf {
 
@@ -13,5 +14,10 @@ namespace quellwin::swf {
 // when this is such a thread already or no pool thread is free. Exceptions
 // reach the caller.
 void RunWithSerialFills(const std::function<void()>& work);
+
+// Runs the jobs at once on threads of the global pool and waits for all of
+// them; a job no pool thread is free for runs here. The first exception
+// reaches the caller once every job has ended.
+void RunOnPool(const std::vector<std::function<void()>>& jobs);
 
 }  // namespace quellwin::swf

@@ -12,13 +12,18 @@
 #include <variant>
 #include <vector>
 
+#include "swf_bitmap.h"
+#include "swf_filters.h"
+#include "swf_morph.h"
 #include "swf_shape.h"
+#include "swf_text.h"
 #include "swf_types.h"
 
 namespace quellwin::swf {
 
 // The bytes of one action list (DoAction or a button condition).
 using ActionBlock = std::shared_ptr<const std::vector<std::uint8_t>>;
+using FilterList = std::shared_ptr<const std::vector<Filter>>;
 
 struct PlaceObject {
   std::uint16_t depth = 0;
@@ -29,6 +34,12 @@ struct PlaceObject {
   std::optional<std::uint16_t> ratio;
   std::optional<std::string> name;
   std::optional<std::uint16_t> clip_depth;
+  // PlaceObject3 only.
+  std::optional<BlendMode> blend_mode;
+  std::optional<FilterList> filters;
+  std::optional<bool> cache_as_bitmap;
+  std::optional<bool> visible;
+  std::optional<Rgba> background;  // opaque background of a cached bitmap
 };
 
 struct RemoveObject {
@@ -53,6 +64,9 @@ struct Frame {
 struct Timeline {
   std::vector<Frame> frames;                    // frames[0] is frame 1
   std::map<std::string, std::uint32_t> labels;  // lower-cased label -> 1-based frame
+  // False when tags follow the last ShowFrame or the End tag is missing: such a
+  // timeline stops on its last frame instead of going back to the first.
+  bool loops = true;
   std::uint32_t frame_count() const { return static_cast<std::uint32_t>(frames.size()); }
 };
 
@@ -81,6 +95,8 @@ struct ButtonRecord {
   std::uint16_t depth = 0;
   Matrix matrix;
   ColorTransform color_transform;
+  BlendMode blend_mode = BlendMode::Normal;
+  FilterList filters;  // null: none
 };
 
 inline constexpr std::uint8_t kButtonUp = 1, kButtonOver = 2, kButtonDown = 4, kButtonHit = 8;
@@ -98,8 +114,10 @@ struct ButtonDef {
   std::vector<ButtonAction> actions;
 };
 
-using Character = std::variant<std::shared_ptr<const ShapeDef>, std::shared_ptr<const SpriteDef>,
-                               std::shared_ptr<const ButtonDef>>;
+using Character =
+    std::variant<std::shared_ptr<const ShapeDef>, std::shared_ptr<const SpriteDef>,
+                 std::shared_ptr<const ButtonDef>, std::shared_ptr<const StaticTextDef>,
+                 std::shared_ptr<const EditTextDef>, std::shared_ptr<const MorphShapeDef>>;
 
 struct SwfMovie {
   int version = 0;
@@ -109,8 +127,18 @@ struct SwfMovie {
   std::uint16_t declared_frame_count = 0;
   Rgba background{255, 255, 255, 255};
   std::unordered_map<std::uint16_t, Character> characters;
+  std::unordered_map<std::uint16_t, std::shared_ptr<const FontDef>> fonts;
+  std::unordered_map<std::uint16_t, std::shared_ptr<const BitmapDef>> bitmaps;
   Timeline timeline;
 
+  const BitmapDef* FindBitmap(std::uint16_t id) const {
+    auto it = bitmaps.find(id);
+    return it == bitmaps.end() ? nullptr : it->second.get();
+  }
+  const FontDef* FindFont(std::uint16_t id) const {
+    auto it = fonts.find(id);
+    return it == fonts.end() ? nullptr : it->second.get();
+  }
   const Character* Find(std::uint16_t id) const {
     auto it = characters.find(id);
     return it == characters.end() ? nullptr : &it->second;
@@ -121,6 +149,9 @@ struct LoadResult {
   std::shared_ptr<const SwfMovie> movie;  // null when error is set
   std::string error;
   std::vector<std::string> warnings;  // damage the reader skipped over
+  // Set when the movie ends early (a truncated file): where reading stopped.
+  // The movie still plays what was read before it.
+  std::string stopped_early;
   bool ok() const { return movie != nullptr; }
 };
 

@@ -83,6 +83,11 @@ LoadResult ReadSwf(std::span<const std::uint8_t> file, const ReaderLimits& limit
     body = body.first(limits.max_file_bytes);
     result.warnings.push_back("file size limit reached");
   }
+  // The header's length ends the movie: bytes after it are not part of it.
+  if (declared_length >= kHeaderBytes && declared_length - kHeaderBytes < body.size()) {
+    body = body.first(declared_length - kHeaderBytes);
+    result.warnings.push_back("data after the length the header declares is ignored");
+  }
 
   try {
     ByteReader in(body);
@@ -91,6 +96,7 @@ LoadResult ReadSwf(std::span<const std::uint8_t> file, const ReaderLimits& limit
     movie->declared_frame_count = in.U16();
     TagReader tags(*movie, limits, result.warnings);
     tags.ReadMainTimeline(in);
+    result.stopped_early = tags.stop();
   } catch (const SwfFormatError& e) {
     result.error = std::string("SWF header is damaged: ") + e.what();
     return result;

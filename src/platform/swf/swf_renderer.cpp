@@ -7,12 +7,15 @@
 #include <cmath>
 
 #include "serial_fills.h"
+#include "swf_blend.h"
+#include "swf_filter_effects.h"
 #include "swf_geometry.h"
 
 namespace quellwin::swf {
 namespace {
 
 constexpr int kMaxDrawNesting = 64;
+constexpr int kMaxLayers = 8;  // blend and filter layers open at once
 constexpr double kGradientHalf = 16384;
 constexpr double kMaxFramePixels = 4096.0 * 4096;
 
@@ -106,42 +109,47 @@ int FromLinear(double v) {
   return std::clamp(static_cast<int>(std::lround(c * 255)), 0, 255);
 }
 
-// Qt wants strictly rising stop positions; equal ratios make a hard edge.
-// Qt blends in sRGB, so a linear-RGB gradient gets extra stops in between.
+// A gradient as the reference draws it: a table of 256 colours, one per
+// ratio, each mixed from the two stops around it with straight (not
+// premultiplied) channels, in linear RGB when the file asks, and rounded
+// down; a pixel takes the entry its position falls in. Qt's own blending
+// (premultiplied, rounded) leaves many pixels one step off, so the table is
+// given to Qt as steps.
 QGradientStops Stops(const Gradient& g, const ColorTransform& cx) {
-  std::vector<std::pair<double, QColor>> raw;
+  std::vector<QColor> colors;
+  // Where a stop repeats the ratio of the one before it, the reference gives
+  // it the next table entry, so each such stop shows as a band of its own.
+  std::vector<int> at;
   for (std::size_t i = 0; i < g.stops.size(); ++i) {
-    QColor color = ToQColor(g.stops[i].color, cx);
-    if (g.linear_rgb && i > 0 && g.stops[i].ratio > g.stops[i - 1].ratio) {
-      QColor from = raw.back().second;
-      constexpr int kSteps = 8;
-      for (int k = 1; k < kSteps; ++k) {
-        double t = static_cast<double>(k) / kSteps;
-        auto mix = [&](int a, int b) {
-          return FromLinear(ToLinear(a) + (ToLinear(b) - ToLinear(a)) * t);
-        };
-        double pos = (g.stops[i - 1].ratio + (g.stops[i].ratio - g.stops[i - 1].ratio) * t) / 255.0;
-        raw.emplace_back(pos, QColor(mix(from.red(), color.red()), mix(from.green(), color.green()),
-                                     mix(from.blue(), color.blue()),
-                                     static_cast<int>(std::lround(
-                                         from.alpha() + (color.alpha() - from.alpha()) * t))));
-      }
-    }
-    raw.emplace_back(g.stops[i].ratio / 255.0, color);
-  }
-  std::vector<double> at;
-  for (const auto& [pos, color] : raw) {
-    at.push_back(!at.empty() && pos <= at.back() ? at.back() + 1e-6 : pos);
-  }
-  if (!at.empty() && at.back() > 1) {
-    at.back() = 1;
-    for (std::size_t i = at.size() - 1; i-- > 0;) {
-      at[i] = std::min(at[i], at[i + 1] - 1e-6);
-    }
+    colors.push_back(ToQColor(g.stops[i].color, cx));
+    bool repeated = i > 0 && g.stops[i].ratio == g.stops[i - 1].ratio;
+    at.push_back(repeated ? at.back() + 1 : g.stops[i].ratio);
   }
   QGradientStops stops;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    stops.push_back({std::clamp(at[i], 0.0, 1.0), raw[i].second});
+  std::size_t next = 0;
+  for (int ratio = 0; ratio < 256; ++ratio) {
+    while (next < g.stops.size() && at[next] < ratio) {
+      ++next;
+    }
+    QColor c;
+    if (next == 0) {
+      c = colors.front();
+    } else if (next == g.stops.size()) {
+      c = colors.back();
+    } else {
+      const QColor& a = colors[next - 1];
+      const QColor& b = colors[next];
+      double span = at[next] - at[next - 1];
+      double t = span > 0 ? (ratio - at[next - 1]) / span : 1;
+      auto mix = [&](int x, int y) {
+        return g.linear_rgb ? FromLinear(ToLinear(x) + (ToLinear(y) - ToLinear(x)) * t)
+                            : static_cast<int>(std::floor(x + (y - x) * t));
+      };
+      c = QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
+                 static_cast<int>(std::floor(a.alpha() + (b.alpha() - a.alpha()) * t)));
+    }
+    stops.push_back({ratio / 256.0, c});
+    stops.push_back({(ratio + 1) / 256.0 - 1e-7, c});
   }
   return stops;
 }
@@ -202,6 +210,10 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
   if (it != cache_.end()) {
     return it->second;
   }
+  if (paths_frozen_) {
+    static const CachedShape kNothing;
+    return kNothing;  // bands only read the cache; the survey filled it
+  }
   CachedShape cached;
   Qt::FillRule rule = shape.winding_rule ? Qt::WindingFill : Qt::OddEvenFill;
   if (shape.geometry) {
@@ -261,50 +273,84 @@ bool Renderer::RenderThroughFrame(const Player& player, QPainter& painter, const
     frame_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
     frame_.setDevicePixelRatio(ratio);
   }
-  auto draw = [&] {
-    QPainter frame_painter(&frame_);
-    RenderHere(player, frame_painter, QRectF(QPointF(0, 0), target.size()), options);
-  };
-  if (painted_last_frame_) {
-    RunWithSerialFills(draw);
+  QRectF frame_target(QPointF(0, 0), target.size());
+  BeginFrame(player, frame_target, options);
+  FrameSurvey survey = Survey(player, frame_target);
+  bool still = survey.signature == last_signature_;
+  last_signature_ = std::move(survey.signature);
+  if (!still && !survey.needs_neighbours && DrawInBands(player, frame_target)) {
+    images_.EndFrame();
+    painted_last_frame_ = true;
   } else {
-    draw();  // a still frame is copied from pictures: not worth a hand-off
+    DrawContext ctx{frame_target.toAlignedRect()};
+    auto draw = [&] {
+      QPainter frame_painter(&frame_);
+      DrawStage(frame_painter, ctx, player, frame_target);
+    };
+    if (painted_last_frame_) {
+      RunWithSerialFills(draw);
+    } else {
+      draw();  // a still frame is copied from pictures: not worth a hand-off
+    }
+    images_.EndFrame();
+    painted_last_frame_ = ctx.painted;
   }
   painter.drawImage(target.topLeft(), frame_);
   return true;
 }
 
-void Renderer::RenderHere(const Player& player, QPainter& painter, const QRectF& target,
+void Renderer::BeginFrame(const Player& player, const QRectF& target,
                           const RenderOptions& options) {
   if (cached_movie_ != player.shared_movie()) {
     cache_.clear();
+    bitmaps_.clear();
     images_.Clear();
+    last_signature_.clear();
     cached_movie_ = player.shared_movie();
   }
   antialias_ = options.antialias;
-  painted_last_frame_ = false;
-  target_ = target.toAlignedRect();
-  painter.save();
-  painter.setClipRect(target);
-  painter.setRenderHint(QPainter::Antialiasing, options.antialias);
+  Matrix base;
+  stage_scale_ = StageMatrix(player, target, base) ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
+}
+
+bool Renderer::StageMatrix(const Player& player, const QRectF& target, Matrix& base) {
   const SwfMovie* movie = player.movie();
   if (movie == nullptr || player.root() == nullptr || movie->frame_size.width() <= 0 ||
       movie->frame_size.height() <= 0) {
-    painter.fillRect(target, Qt::white);  // an empty stage
-    painter.restore();
-    return;
+    return false;
   }
-  painter.fillRect(target, ToQColor(movie->background, {}));
   const Rect& stage = movie->frame_size;
-  Matrix base;
+  base = Matrix{};
   base.a = target.width() / stage.width();
   base.d = target.height() / stage.height();
   base.tx = target.left() - stage.x_min * base.a;
   base.ty = target.top() - stage.y_min * base.d;
-  stage_scale_ = std::sqrt(std::fabs(base.a * base.d)) * 20;
-  DrawChildren(painter, player.root()->children, base * player.root()->matrix, {}, 0);
-  images_.EndFrame();
+  base = base * player.root()->matrix;
+  return true;
+}
+
+void Renderer::DrawStage(QPainter& painter, DrawContext& ctx, const Player& player,
+                         const QRectF& target) {
+  painter.save();
+  painter.setClipRect(target);
+  painter.setRenderHint(QPainter::Antialiasing, antialias_);
+  Matrix base;
+  if (!StageMatrix(player, target, base)) {
+    painter.fillRect(target, Qt::white);  // an empty stage
+  } else {
+    painter.fillRect(target, ToQColor(player.movie()->background, {}));
+    DrawChildren(painter, ctx, player.root()->children, base, {}, 0);
+  }
   painter.restore();
+}
+
+void Renderer::RenderHere(const Player& player, QPainter& painter, const QRectF& target,
+                          const RenderOptions& options) {
+  BeginFrame(player, target, options);
+  DrawContext ctx{target.toAlignedRect()};
+  DrawStage(painter, ctx, player, target);
+  images_.EndFrame();
+  painted_last_frame_ = ctx.painted;
 }
 
 QImage Renderer::RenderImage(const Player& player, int width, int height,
@@ -317,8 +363,8 @@ QImage Renderer::RenderImage(const Player& player, int width, int height,
   return image;
 }
 
-void Renderer::DrawChildren(QPainter& painter, const ChildList& children, const Matrix& m,
-                            const ColorTransform& cx, int nesting) {
+void Renderer::DrawChildren(QPainter& painter, DrawContext& ctx, const ChildList& children,
+                            const Matrix& m, const ColorTransform& cx, int nesting) {
   struct Mask {
     std::uint16_t until;
     QPainterPath path;  // device coordinates
@@ -333,7 +379,7 @@ void Renderer::DrawChildren(QPainter& painter, const ChildList& children, const 
       continue;
     }
     if (masks.empty()) {
-      DrawObject(painter, *child, m, cx, nesting + 1);
+      DrawObject(painter, ctx, *child, m, cx, nesting + 1);
       continue;
     }
     QPainterPath clip = masks.front().path;
@@ -343,31 +389,117 @@ void Renderer::DrawChildren(QPainter& painter, const ChildList& children, const 
     painter.save();
     painter.setTransform(QTransform());
     painter.setClipPath(clip, Qt::IntersectClip);
-    DrawObject(painter, *child, m, cx, nesting + 1);
+    DrawObject(painter, ctx, *child, m, cx, nesting + 1);
     painter.restore();
   }
 }
 
-void Renderer::DrawObject(QPainter& painter, const DisplayObject& object, const Matrix& parent_m,
-                          const ColorTransform& parent_cx, int nesting) {
-  if (nesting > kMaxDrawNesting) {
+void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObject& object,
+                          const Matrix& parent_m, const ColorTransform& parent_cx, int nesting) {
+  if (nesting > kMaxDrawNesting || !object.visible) {
     return;
   }
   Matrix m = parent_m * object.matrix;
   ColorTransform cx = parent_cx * object.color_transform;
+  BlendMode blend = object.blend_mode;
+  // Alpha and erase objects change the layer beneath them; with none, there
+  // is nothing to show.
+  if ((blend == BlendMode::Alpha || blend == BlendMode::Erase) && ctx.layer_depth == 0) {
+    return;
+  }
+  if (object.cache_as_bitmap && m.b == 0 && m.c == 0) {
+    // A cached picture starts on a whole pixel: its content moves by the
+    // fraction its box lies off the pixel grid.
+    QRectF box = DeviceBounds(object, m, nesting);
+    if (!box.isEmpty()) {
+      m =
+          Matrix{
+              1, 0, 0, 1, std::round(box.left()) - box.left(), std::round(box.top()) - box.top()} *
+          m;
+    }
+  }
+  if (object.opaque_background) {
+    // A cached picture with an opaque background: its whole pixel box is filled.
+    QRectF box = DeviceBounds(object, m, nesting);
+    if (!box.isEmpty()) {
+      Rgba c = object.opaque_background.value();
+      c.a = 255;
+      painter.save();
+      painter.setTransform(QTransform());
+      painter.fillRect(box.toAlignedRect(), ToQColor(c, cx));
+      painter.restore();
+    }
+  }
+  QImage layer;
+  if ((blend != BlendMode::Normal || object.filters) && ctx.layer_depth < kMaxLayers) {
+    layer = NewLayer(painter);
+  }
+  if (layer.isNull()) {
+    DrawContent(painter, ctx, object, m, cx, nesting);
+    return;
+  }
+  {
+    QPainter layer_painter(&layer);
+    layer_painter.setRenderHint(QPainter::Antialiasing, antialias_);
+    ++ctx.layer_depth;
+    DrawContent(layer_painter, ctx, object, m, cx, nesting);
+    --ctx.layer_depth;
+  }
+  if (object.filters) {
+    ApplyFilters(layer, *object.filters, stage_scale_);
+  }
+  ComposeLayer(painter, layer, blend);
+}
+
+void Renderer::DrawContent(QPainter& painter, DrawContext& ctx, const DisplayObject& object,
+                           const Matrix& m, const ColorTransform& cx, int nesting) {
   switch (object.kind()) {
     case ObjectKind::Shape:
       if (const auto& shape = static_cast<const ShapeObject&>(object).shape) {
-        DrawShape(painter, *shape, m, cx);
+        DrawShape(painter, ctx, *shape, m, cx);
       }
       return;
     case ObjectKind::Clip:
-      DrawChildren(painter, static_cast<const MovieClip&>(object).children, m, cx, nesting);
+      DrawChildren(painter, ctx, static_cast<const MovieClip&>(object).children, m, cx, nesting);
       return;
     case ObjectKind::Button:
-      DrawChildren(painter, static_cast<const ButtonObject&>(object).children, m, cx, nesting);
+      DrawChildren(painter, ctx, static_cast<const ButtonObject&>(object).children, m, cx, nesting);
+      return;
+    case ObjectKind::Text:
+      DrawStaticText(painter, ctx, static_cast<const StaticTextObject&>(object), m, cx);
+      return;
+    case ObjectKind::EditText:
+      DrawEditText(painter, ctx, static_cast<const EditTextObject&>(object), m, cx);
       return;
   }
+}
+
+QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int nesting) {
+  if (nesting > kMaxDrawNesting) {
+    return {};
+  }
+  const ChildList* children = nullptr;
+  switch (object.kind()) {
+    case ObjectKind::Shape:
+      if (const auto& shape = static_cast<const ShapeObject&>(object).shape) {
+        return ToQTransform(m).mapRect(Paths(*shape).extent);
+      }
+      return {};
+    case ObjectKind::Clip:
+      children = &static_cast<const MovieClip&>(object).children;
+      break;
+    case ObjectKind::Button:
+      children = &static_cast<const ButtonObject&>(object).children;
+      break;
+    case ObjectKind::Text:
+    case ObjectKind::EditText:
+      return {};
+  }
+  QRectF box;
+  for (const auto& [depth, child] : *children) {
+    box |= DeviceBounds(*child, m * child->matrix, nesting + 1);
+  }
+  return box;
 }
 
 void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Matrix& m,
@@ -388,14 +520,17 @@ void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Ma
     case ObjectKind::Button:
       children = &static_cast<const ButtonObject&>(object).children;
       break;
+    case ObjectKind::Text:
+    case ObjectKind::EditText:
+      return;  // text does not mask
   }
   for (const auto& [depth, child] : *children) {
     AddMask(mask, *child, m * child->matrix, nesting + 1);
   }
 }
 
-void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
-                         const ColorTransform& cx) {
+void Renderer::DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& shape,
+                         const Matrix& m, const ColorTransform& cx) {
   const CachedShape& paths = Paths(shape);
   auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e9; };
   bool finite = sane(m.a) && sane(m.b) && sane(m.c) && sane(m.d) && sane(m.tx) && sane(m.ty);
@@ -407,7 +542,10 @@ void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix&
                      .mapRect(paths.extent)
                      .adjusted(-margin, -margin, margin, margin)
                      .toAlignedRect()
-                     .intersected(target_);  // the key's matrix fixes where the stage lies
+                     .intersected(ctx.target);  // the key's matrix fixes where the stage lies
+  if (bounds.isEmpty()) {
+    return;  // outside what this pass draws (another band's rows, or off the stage)
+  }
   ShapeImageCache::Key key{
       &shape,
       {m.a, m.b, m.c, m.d, m.tx, m.ty},
@@ -416,18 +554,30 @@ void Renderer::DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix&
       painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0,
       antialias_};
   auto paint = [&](QPainter& p) { PaintShape(p, shape, m, cx); };
-  if (!images_.Draw(painter, key, bounds, paint)) {
+  if (!ctx.use_images || !images_.Draw(painter, key, bounds, paint)) {
+    ctx.painted = true;
     painter.save();
     painter.setTransform(QTransform());
-    PaintShape(painter, shape, m, cx);
+    PaintShape(painter, shape, m, cx, !ctx.use_images);
     painter.restore();
   }
 }
 
 void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
-                          const ColorTransform& cx) {
+                          const ColorTransform& cx, bool shared) {
+  // A path keeps what Qt derives from it on first use; paths that other
+  // threads may be drawing at the same time are drawn from private copies.
+  QPainterPath copy;
+  auto own = [&](const QPainterPath& path) -> const QPainterPath& {
+    if (!shared) {
+      return path;
+    }
+    copy = QPainterPath();
+    copy.setFillRule(path.fillRule());
+    copy.addPath(path);
+    return copy;
+  };
   const CachedShape& paths = Paths(shape);
-  painted_last_frame_ = true;
   QTransform device = painter.transform();
   painter.setTransform(ToQTransform(m) * device);
   double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));  // device px per twip
@@ -436,9 +586,16 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
     const ShapeLayer& styles = shape.layers[l];
     painter.setPen(Qt::NoPen);
     for (std::size_t i = 0; i < layer.fills.size(); ++i) {
-      painter.setBrush(ToBrush(styles.fills[layer.fills[i].style - 1], cx));
+      const FillStyle& style = styles.fills[layer.fills[i].style - 1];
+      if (style.kind == FillKind::Bitmap) {
+        for (const QPainterPath& piece : paths.layers[l].fills[i]) {
+          PaintBitmapFill(painter, style, own(piece), cx);
+        }
+        continue;
+      }
+      painter.setBrush(ToBrush(style, cx));
       for (const QPainterPath& piece : paths.layers[l].fills[i]) {
-        painter.drawPath(piece);
+        painter.drawPath(own(piece));
       }
     }
     painter.setBrush(Qt::NoBrush);
@@ -460,7 +617,17 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
         pen.setWidthF(std::min<double>(line.width, 32000));  // Qt refuses wider pens
       }
       painter.setPen(pen);
-      painter.drawPath(paths.layers[l].strokes[i]);
+      // An aliased one-pixel stroke along a pixel edge lights one of the two
+      // pixels beside it: Qt takes the one right of or below it, the
+      // reference the one left of or above it.
+      bool nudge = !antialias_ && device_width < 1.5;
+      if (nudge) {
+        painter.setTransform(ToQTransform(m) * device * QTransform::fromTranslate(-0.01, -0.01));
+      }
+      painter.drawPath(own(paths.layers[l].strokes[i]));
+      if (nudge) {
+        painter.setTransform(ToQTransform(m) * device);
+      }
     }
   }
   painter.setTransform(device);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -40,33 +41,88 @@ class Renderer {
     double unscaled_half_width = 0;  // widest stroke that keeps its width, in twips
   };
 
-  // Draws into frame_ on a thread where Qt fills without splitting, then
-  // copies it to the painter; false when the frame would not land on whole pixels.
+  // What one drawing pass writes; bands drawn at once each have their own.
+  struct DrawContext {
+    QRect target;            // device pixels that can change
+    bool use_images = true;  // still shapes come from pictures (one thread only)
+    int layer_depth = 0;     // blend and filter layers open
+    bool painted = false;    // some shape was drawn rather than copied
+  };
+  // One shape as a frame shows it, to tell a still frame from a changed one.
+  struct ShownShape {
+    const ShapeDef* shape = nullptr;
+    std::array<double, 6> matrix{};
+    std::array<double, 8> color{};
+    int effects = 0;  // blend mode, clip depth and visibility folded together
+    bool operator==(const ShownShape&) const = default;
+  };
+  struct FrameSurvey {
+    std::vector<ShownShape> signature;
+    bool needs_neighbours = false;  // filters read pixels beyond a band
+  };
+
+  // Draws into frame_ on pool threads (where Qt fills without splitting),
+  // then copies it to the painter; false when the frame would not land on
+  // whole pixels.
   bool RenderThroughFrame(const Player& player, QPainter& painter, const QRectF& target,
                           const RenderOptions& options);
   void RenderHere(const Player& player, QPainter& painter, const QRectF& target,
                   const RenderOptions& options);
+  void BeginFrame(const Player& player, const QRectF& target, const RenderOptions& options);
+  // Stage twips to target coordinates; false without a movie to show.
+  static bool StageMatrix(const Player& player, const QRectF& target, Matrix& base);
+  void DrawStage(QPainter& painter, DrawContext& ctx, const Player& player, const QRectF& target);
+  // Walks the frame once on this thread: converts every shape's paths, so
+  // that bands only read the cache, and lists what is shown.
+  FrameSurvey Survey(const Player& player, const QRectF& target);
+  void SurveyChildren(FrameSurvey& survey, const ChildList& children, const Matrix& m,
+                      const ColorTransform& cx, int nesting);
+  // A changed frame split into bands of rows drawn at once on the pool;
+  // false when there are too few threads or rows to be worth it.
+  bool DrawInBands(const Player& player, const QRectF& target);
   const CachedShape& Paths(const ShapeDef& shape);
-  void DrawChildren(QPainter& painter, const ChildList& children, const Matrix& m,
+  void DrawChildren(QPainter& painter, DrawContext& ctx, const ChildList& children, const Matrix& m,
                     const ColorTransform& cx, int nesting);
-  void DrawObject(QPainter& painter, const DisplayObject& object, const Matrix& m,
+  void DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObject& object, const Matrix& m,
                   const ColorTransform& cx, int nesting);
-  void DrawShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
+  // The object itself, without its blend mode and filters.
+  void DrawContent(QPainter& painter, DrawContext& ctx, const DisplayObject& object,
+                   const Matrix& m, const ColorTransform& cx, int nesting);
+  void DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& shape, const Matrix& m,
                  const ColorTransform& cx);
-  // Draws onto the painter's current transform (device, or device to a cache image).
+  // Bitmaps (swf_bitmap_render.cpp): decoded once per movie; null when the
+  // data does not decode (or, while bands draw, was not decoded before).
+  const QImage* BitmapImage(std::uint16_t id);
+  void PaintBitmapFill(QPainter& painter, const FillStyle& style, const QPainterPath& area,
+                       const ColorTransform& cx);
+  void SurveyBitmaps(const ShapeDef& shape);
+  // Text (swf_text_render.cpp).
+  void DrawStaticText(QPainter& painter, DrawContext& ctx, const StaticTextObject& text,
+                      const Matrix& m, const ColorTransform& cx);
+  void DrawEditText(QPainter& painter, DrawContext& ctx, const EditTextObject& edit,
+                    const Matrix& m, const ColorTransform& cx);
+  // Converts the glyph paths a text object may draw.
+  void SurveyText(const DisplayObject& object);
+  // Draws onto the painter's current transform (device, or device to a cache
+  // image). `shared`: other threads draw from the same cache at the same time.
   void PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
-                  const ColorTransform& cx);
+                  const ColorTransform& cx, bool shared = false);
+  // The device box of what the object draws (shapes only).
+  QRectF DeviceBounds(const DisplayObject& object, const Matrix& m, int nesting);
   void AddMask(QPainterPath& mask, const DisplayObject& object, const Matrix& m, int nesting);
 
   // Held so that no other movie's shapes can take the cached addresses.
   std::shared_ptr<const SwfMovie> cached_movie_;
   std::unordered_map<const ShapeDef*, CachedShape> cache_;
+  std::unordered_map<std::uint16_t, QImage> bitmaps_;
+  // Set before a frame is drawn; only read while its bands draw.
   double stage_scale_ = 1;  // device pixels per stage pixel
   bool antialias_ = true;
-  QRect target_;
   ShapeImageCache images_;
   QImage frame_;
+  std::vector<ShownShape> last_signature_;
   bool painted_last_frame_ = true;  // false when the last frame only copied pictures
+  bool paths_frozen_ = false;       // set while bands draw
 };
 
 }  // namespace quellwin::swf

@@ -33,6 +33,8 @@ struct FillStyle {
   Matrix matrix;  // gradient square or bitmap to shape space
   Gradient gradient;
   std::uint16_t bitmap_id = 0;
+  bool bitmap_repeat = true;  // tiles; otherwise drawn once
+  bool bitmap_smooth = true;
 };
 
 enum class CapStyle { Round, None, Square };

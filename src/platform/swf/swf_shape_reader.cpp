@@ -49,6 +49,8 @@ FillStyle ReadFillStyle(ByteReader& in, int version) {
     case 0x42:
     case 0x43:
       fill.kind = FillKind::Bitmap;
+      fill.bitmap_repeat = type == 0x40 || type == 0x42;
+      fill.bitmap_smooth = type == 0x40 || type == 0x41;
       fill.bitmap_id = in.U16();
       fill.matrix = ReadMatrix(in);
       break;
@@ -207,6 +209,23 @@ ShapeDef ReadShape(ByteReader& in, int version) {
   first.lines = ReadLineStyles(in, version);
   shape.layers.push_back(std::move(first));
   ReadRecords(in, version, shape);
+  return shape;
+}
+
+void ReadShapeRecords(ByteReader& in, int version, ShapeDef& shape) {
+  if (shape.layers.empty()) {
+    shape.layers.emplace_back();
+  }
+  ReadRecords(in, version, shape);
+}
+
+ShapeDef ReadGlyphShape(ByteReader& in) {
+  ShapeDef shape;
+  shape.version = 1;
+  ShapeLayer layer;
+  layer.fills.push_back({});  // solid black; the text colour is a colour transform
+  shape.layers.push_back(std::move(layer));
+  ReadRecords(in, 1, shape);
   return shape;
 }
 

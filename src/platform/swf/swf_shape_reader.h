@@ -14,4 +14,11 @@ inline constexpr std::size_t kMaxEdgesPerShape = 1'000'000;
 // `version` is 1..4 for DefineShape..DefineShape4. Throws SwfFormatError.
 ShapeDef ReadShape(ByteReader& in, int version);
 
+// Shape records into `shape`'s last layer (a StyleChangeRecord with new styles
+// adds a layer); version 1..4 as for ReadShape.
+void ReadShapeRecords(ByteReader& in, int version, ShapeDef& shape);
+
+// A font's glyph: a SHAPE (records without style arrays) filled with fill 1.
+ShapeDef ReadGlyphShape(ByteReader& in);
+
 }  // namespace quellwin::swf

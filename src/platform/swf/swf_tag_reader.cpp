@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "swf_bitmap.h"
 #include "swf_filters.h"
 #include "swf_geometry.h"
 #include "swf_records.h"
 #include "swf_shape_reader.h"
+#include "swf_text_reader.h"
 
 namespace quellwin::swf {
 namespace {
@@ -29,6 +31,23 @@ enum TagCode : std::uint16_t {
   kFrameLabel = 43,
   kPlaceObject3 = 70,
   kDefineShape4 = 83,
+  kDefineFont = 10,
+  kDefineText = 11,
+  kDefineFontInfo = 13,
+  kDefineText2 = 33,
+  kDefineEditText = 37,
+  kDefineFont2 = 48,
+  kDefineFontInfo2 = 62,
+  kDefineFont3 = 75,
+  kDefineBits = 6,
+  kJpegTables = 8,
+  kDefineBitsLossless = 20,
+  kDefineBitsJpeg2 = 21,
+  kDefineBitsJpeg3 = 35,
+  kDefineBitsLossless2 = 36,
+  kDefineBitsJpeg4 = 90,
+  kDefineMorphShape = 46,
+  kDefineMorphShape2 = 84,
 };
 
 ActionBlock CopyActions(std::span<const std::uint8_t> bytes) {
@@ -49,6 +68,19 @@ void TagReader::Warn(std::string text) {
   }
 }
 
+void TagReader::NoteStop(const std::string& what, std::size_t offset, const Timeline& timeline,
+                         bool main) {
+  if (!stop_.empty()) {
+    return;
+  }
+  std::string frame = std::to_string(timeline.frames.size() + 1);
+  stop_ = main ? "the file breaks off in " + what + " at byte " +
+                     std::to_string(offset + kMovieHeaderBytes) + ", in frame " + frame +
+                     "; what came before plays"
+               : "a sprite breaks off in " + what + ", in its frame " + frame +
+                     "; what came before plays";
+}
+
 void TagReader::ReadMainTimeline(ByteReader& in) {
   ReadTimeline(in, movie_.timeline, true);
 }
@@ -57,6 +89,7 @@ void TagReader::ReadTimeline(ByteReader& in, Timeline& timeline, bool main) {
   Frame frame;
   std::uint32_t index = 0;
   bool pending = false;  // tags after the last ShowFrame
+  bool ended = false;
   while (!in.at_end()) {
     if (++tag_count_ > limits_.max_tags) {
       Warn("too many tags; the rest of the file is ignored");
@@ -64,6 +97,7 @@ void TagReader::ReadTimeline(ByteReader& in, Timeline& timeline, bool main) {
     }
     std::uint16_t code = 0;
     std::size_t length = 0;
+    std::size_t tag_start = in.position();
     try {
       std::uint16_t header = in.U16();
       code = header >> 6;
@@ -73,14 +107,17 @@ void TagReader::ReadTimeline(ByteReader& in, Timeline& timeline, bool main) {
       }
     } catch (const SwfFormatError&) {
       Warn("tag header cut off at the end of the data");
+      NoteStop("a tag header", tag_start, timeline, main);
       break;
     }
     if (length > in.remaining()) {
       Warn("tag " + std::to_string(code) + " runs past the end of the data");
+      NoteStop("tag " + std::to_string(code), tag_start, timeline, main);
       break;
     }
     ByteReader body = in.Sub(length);
     if (code == kEnd) {
+      ended = true;
       break;
     }
     if (code == kShowFrame) {
@@ -107,6 +144,7 @@ void TagReader::ReadTimeline(ByteReader& in, Timeline& timeline, bool main) {
   if (pending || timeline.frames.empty()) {
     timeline.frames.push_back(std::move(frame));
   }
+  timeline.loops = ended && !pending;
 }
 
 void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline, Frame& frame,
@@ -179,6 +217,79 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
     case kDefineSprite:
       ReadSprite(body);
       return;
+    case kDefineFont:
+    case kDefineFont2:
+    case kDefineFont3: {
+      auto font = std::make_shared<FontDef>(ReadFont(body, code == kDefineFont    ? 1
+                                                           : code == kDefineFont2 ? 2
+                                                                                  : 3));
+      std::uint16_t id = font->id;
+      movie_.fonts.emplace(id, std::move(font));
+      return;
+    }
+    case kDefineFontInfo:
+    case kDefineFontInfo2: {
+      std::uint16_t id = body.U16();
+      auto it = movie_.fonts.find(id);
+      if (it != movie_.fonts.end()) {
+        auto font = std::make_shared<FontDef>(*it->second);
+        ReadFontInfo(body, code == kDefineFontInfo2, *font);
+        it->second = std::move(font);
+      }
+      return;
+    }
+    case kDefineText:
+    case kDefineText2: {
+      auto text =
+          std::make_shared<const StaticTextDef>(ReadStaticText(body, code == kDefineText ? 1 : 2));
+      Define(text->id, text);
+      return;
+    }
+    case kJpegTables: {
+      auto tables = body.Bytes(body.remaining());
+      jpeg_tables_.assign(tables.begin(), tables.end());
+      return;
+    }
+    case kDefineBits:
+    case kDefineBitsJpeg2:
+    case kDefineBitsJpeg3:
+    case kDefineBitsJpeg4:
+    case kDefineBitsLossless:
+    case kDefineBitsLossless2: {
+      std::uint16_t id = body.U16();
+      BitmapDef bitmap = code == kDefineBitsLossless || code == kDefineBitsLossless2
+                             ? ReadLosslessBitmap(body, code == kDefineBitsLossless2)
+                             : ReadJpegBitmap(body,
+                                              code == kDefineBits        ? 1
+                                              : code == kDefineBitsJpeg2 ? 2
+                                              : code == kDefineBitsJpeg3 ? 3
+                                                                         : 4,
+                                              jpeg_tables_);
+      bitmap.id = id;
+      bitmap_pixels_ += bitmap.pixels.size() + bitmap.encoded.size() / 4;
+      if (bitmap_pixels_ > kMaxFileBitmapPixels) {
+        throw SwfFormatError("too many bitmap pixels in the file");
+      }
+      movie_.bitmaps.emplace(id, std::make_shared<const BitmapDef>(std::move(bitmap)));
+      return;
+    }
+    case kDefineMorphShape:
+    case kDefineMorphShape2: {
+      auto morph =
+          std::make_shared<MorphShapeDef>(ReadMorphShape(body, code == kDefineMorphShape ? 1 : 2));
+      edge_count_ += morph->start_edges.size() * MorphShapeDef::kMaxRatios;
+      if (edge_count_ > limits_.max_edges) {
+        throw SwfFormatError("too many edges in the file");
+      }
+      std::uint16_t id = morph->id;
+      Define(id, std::shared_ptr<const MorphShapeDef>(std::move(morph)));
+      return;
+    }
+    case kDefineEditText: {
+      auto edit = std::make_shared<const EditTextDef>(ReadEditText(body));
+      Define(edit->id, edit);
+      return;
+    }
     case kDefineButton:
       ReadButton1(body);
       return;
@@ -232,7 +343,23 @@ PlaceObject TagReader::ReadPlaceObject2(ByteReader& body, bool version3) {
   if (flags & 0x40) {
     place.clip_depth = body.U16();
   }
-  // Filters, blend modes and clip actions follow; they are outside the subset.
+  if (flags3 & 0x01) {
+    place.filters = std::make_shared<const std::vector<Filter>>(ReadFilterList(body));
+  }
+  if (flags3 & 0x02) {
+    place.blend_mode = ToBlendMode(body.U8());
+  }
+  if (flags3 & 0x04) {
+    // Writers leave the byte out when it would be the tag's last.
+    place.cache_as_bitmap = body.at_end() || body.U8() != 0;
+  }
+  if (flags3 & 0x20) {
+    place.visible = body.U8() != 0;
+  }
+  if (flags3 & 0x40) {
+    place.background = ReadRgba(body);
+  }
+  // Clip actions follow (flag 0x80); the script side reads them.
   return place;
 }
 
@@ -257,10 +384,10 @@ std::vector<ButtonRecord> ReadButtonRecords(ByteReader& body, ButtonVersion vers
     if (version == ButtonVersion::Two) {
       record.color_transform = ReadColorTransform(body, true);
       if (flags & 0x10) {
-        SkipFilterList(body);
+        record.filters = std::make_shared<const std::vector<Filter>>(ReadFilterList(body));
       }
       if (flags & 0x20) {
-        body.U8();  // blend mode
+        record.blend_mode = ToBlendMode(body.U8());
       }
     }
     records.push_back(record);

@@ -16,7 +16,10 @@ class TagReader {
   TagReader(SwfMovie& movie, const ReaderLimits& limits, std::vector<std::string>& warnings)
       : movie_(movie), limits_(limits), warnings_(warnings) {}
 
+  // `in` holds the data after the 8-byte file header.
   void ReadMainTimeline(ByteReader& in);
+  // Where reading stopped short of the End tag, for the user; empty when it did not.
+  const std::string& stop() const { return stop_; }
 
  private:
   // Reads tags until End or the end of `in`. Definitions are only taken from
@@ -30,6 +33,9 @@ class TagReader {
   void ReadButton1(ByteReader& body);
   PlaceObject ReadPlaceObject2(ByteReader& body, bool version3);
   void Warn(std::string text);
+  void NoteStop(const std::string& what, std::size_t offset, const Timeline& timeline, bool main);
+
+  static constexpr std::size_t kMovieHeaderBytes = 8;
 
   SwfMovie& movie_;
   const ReaderLimits& limits_;
@@ -37,6 +43,10 @@ class TagReader {
   std::size_t tag_count_ = 0;
   std::size_t edge_count_ = 0;
   bool background_set_ = false;
+  std::string stop_;
+  std::vector<std::uint8_t> jpeg_tables_;  // for DefineBits
+  std::size_t bitmap_pixels_ = 0;
+  static constexpr std::size_t kMaxFileBitmapPixels = 64u << 20;
 };
 
 }  // namespace quellwin::swf

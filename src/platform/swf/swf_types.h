@@ -60,6 +60,29 @@ struct Matrix {
   }
 };
 
+// How an object's picture is laid over what is beneath it; the values are
+// those of the files (0 and 1 both read normal).
+enum class BlendMode : std::uint8_t {
+  Normal = 1,
+  Layer = 2,
+  Multiply = 3,
+  Screen = 4,
+  Lighten = 5,
+  Darken = 6,
+  Difference = 7,
+  Add = 8,
+  Subtract = 9,
+  Invert = 10,
+  Alpha = 11,
+  Erase = 12,
+  Overlay = 13,
+  HardLight = 14,
+};
+
+inline BlendMode ToBlendMode(std::uint8_t value) {
+  return value >= 2 && value <= 14 ? static_cast<BlendMode>(value) : BlendMode::Normal;
+}
+
 // Colour transform: channel' = channel * mult + add, clamped to 0..255.
 struct ColorTransform {
   double r_mult = 1, g_mult = 1, b_mult = 1, a_mult = 1;

@@ -1,4 +1,4 @@
-#include "platform/chromium/devtools_endpoint.h"
+#include "devtools_endpoint.h"
 
 #include <QFile>
 #include <QHostAddress>

@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/chromium/devtools_endpoint.h"
+#include "devtools_endpoint.h"
 #include "platform/chromium/devtools_protocol.h"
-#include "platform/chromium/devtools_transport.h"
+#include "devtools_transport.h"
 
 namespace quellwin::chromium {
 

@@ -1,8 +1,8 @@
-#include "platform/chromium/devtools_transport.h"
+#include "devtools_transport.h"
 
 #include <QJsonDocument>
 
-#include "platform/chromium/devtools_endpoint.h"
+#include "devtools_endpoint.h"
 
 namespace quellwin::chromium {
 

@@ -1,11 +1,11 @@
-#include "platform/chromium/devtools_client.h"
+#include "devtools_client.h"
 
 #include <QDebug>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include "platform/chromium/devtools_endpoint.h"
+#include "devtools_endpoint.h"
 
 namespace quellwin::chromium {
 

@@ -1,0 +1,15 @@
+#pragma once
+// Filters applied to the picture of an object (a layer in device pixels).
+
+#include <QImage>
+#include <vector>
+
+#include "swf_filters.h"
+
+namespace quellwin::swf {
+
+// `scale` is device pixels per stage pixel: filter sizes and offsets are in
+// stage pixels and grow with the stage, not with the object's own matrix.
+void ApplyFilters(QImage& layer, const std::vector<Filter>& filters, double scale);
+
+}  // namespace quellwin::swf

@@ -1,0 +1,89 @@
+#pragma once
+// Text as read from the file: fonts with their glyph outlines, static text
+// (DefineText, DefineText2) and text fields (DefineEditText).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "swf_shape.h"
+#include "swf_types.h"
+
+namespace quellwin::swf {
+
+struct FontDef {
+  std::uint16_t id = 0;
+  std::string name;
+  bool bold = false;
+  bool italic = false;
+  // Glyph outlines in font units (em_units to the em), filled with fill 1.
+  std::vector<std::shared_ptr<const ShapeDef>> glyphs;
+  std::vector<std::uint16_t> codes;    // parallel to glyphs
+  std::vector<std::int16_t> advances;  // font units; empty without layout
+  double em_units = 1024;              // 20480 for DefineFont3
+  double ascent = 0;                   // font units
+  double descent = 0;
+  double leading = 0;
+  std::map<std::uint16_t, std::size_t> glyph_of_code;
+
+  const ShapeDef* Glyph(std::size_t index) const {
+    return index < glyphs.size() ? glyphs[index].get() : nullptr;
+  }
+};
+
+struct GlyphEntry {
+  std::uint32_t index = 0;
+  std::int32_t advance = 0;  // twips
+};
+
+struct TextRecord {
+  std::uint16_t font = 0;
+  Rgba color;
+  double x = 0;  // twips, text space; where the first glyph's origin lies
+  double y = 0;
+  double height = 0;  // twips
+  std::vector<GlyphEntry> glyphs;
+};
+
+struct StaticTextDef {
+  std::uint16_t id = 0;
+  Rect bounds;
+  Matrix matrix;
+  std::vector<TextRecord> records;
+};
+
+enum class TextAlign : std::uint8_t { Left, Right, Center, Justify };
+
+struct EditTextDef {
+  std::uint16_t id = 0;
+  Rect bounds;  // twips, the field's own space
+  bool word_wrap = false;
+  bool multiline = false;
+  bool password = false;
+  bool read_only = false;
+  bool border = false;
+  bool html = false;
+  bool use_outlines = false;  // draw with the embedded glyphs of `font`
+  bool auto_size = false;
+  bool no_select = false;
+  std::uint16_t font = 0;  // 0: a device font
+  std::string font_class;
+  double height = 240;  // twips
+  Rgba color{0, 0, 0, 255};
+  std::uint16_t max_length = 0;
+  TextAlign align = TextAlign::Left;
+  double left_margin = 0;  // twips
+  double right_margin = 0;
+  double indent = 0;
+  double leading = 0;
+  std::string variable;
+  std::string initial_text;
+};
+
+// The plain text of a field's HTML: tags dropped, paragraph and line breaks
+// kept as '\r', the usual entities decoded.
+std::string HtmlToPlain(const std::string& html);
+
+}  // namespace quellwin::swf

@@ -1,0 +1,134 @@
+// The real program with the browser it starts and owns: popups on real pages,
+// addresses handed over by a second `quellwin URL`, the Ctrl key, a kill.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+
+#include "local_http_server.h"
+#include "pipe_fixture.h"
+#include "platform/ini/ini_settings_store.h"
+#include "program_run.h"
+
+namespace quellwin::program_test {
+namespace {
+
+using chromium::testing::LocalHttpServer;
+
+const QByteArray kPopupPage =
+    "<html><body>popup<script>new Image().src = '/beacon?ran=' + location.search.slice(1);"
+    "</script></body></html>";
+
+class ProgramBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (chromium::testing::ChromiumMissing()) {
+      GTEST_SKIP() << "Chromium is not installed: the program's browser tests are skipped";
+    }
+    home_.Set("Options", "Tip", "0");
+    server_.AddPage("/popup.html", kPopupPage);
+  }
+  void TearDown() override {
+    // Chromium leaves some files read-only; make the home removable.
+    std::system(("chmod -R u+w " + home_.home().string()).c_str());
+  }
+  QStringList BrowserSwitches() const {
+    QStringList arguments;
+    for (const QString& s : chromium::testing::TestBrowserSwitches()) {
+      if (!s.startsWith("--headless")) {  // a desktop of our own: the browser shows its windows
+        arguments << "--browser-switch" << s;
+      }
+    }
+    return arguments;
+  }
+  QString Site(const char* host) const {
+    return QString("http://%1:%2").arg(host).arg(server_.port());
+  }
+  QString Opener(const char* key) {
+    const QString path = QString("/opener-%1.html").arg(key);
+    server_.AddPage(path, ("<html><body><script>window.open('" + Site("b.test") + "/popup.html?" +
+                           key + "');</script></body></html>")
+                              .toUtf8());
+    return Site("a.test") + path;
+  }
+  int Requests(const char* fragment) const { return server_.CountRequests(fragment); }
+
+  ProgramHome home_;
+  LocalHttpServer server_;
+};
+
+TEST_F(ProgramBrowserTest, AStartPagesPopupIsRemovedCountedAndSurvivesAKill) {
+  const QString opener = Opener("onload");
+  ProgramRun run(home_, BrowserSwitches() << opener);
+  ASSERT_TRUE(run.WaitForLine("historical Historical: 1", 30000)) << run.log();
+  EXPECT_TRUE(run.WaitForLine("history + " + opener.toStdString())) << run.log();
+  EXPECT_TRUE(run.WaitForLine("popup cancelled", 5000, true)) << run.log();
+  EXPECT_EQ(Requests("popup.html?onload"), 0) << server_.requests().join("\n").toStdString();
+  EXPECT_EQ(Requests("ran=onload"), 0);
+  // Soon after the removal the count and the History List are on disk.
+  QThread::msleep(3000);
+  run.Signal(SIGKILL);
+  run.WaitForEnd();
+  ASSERT_TRUE(home_.Setting("Counter", "Historical"));
+  ProgramRun again(home_);
+  EXPECT_TRUE(again.WaitForLine("historical Historical: 1")) << again.log();
+  EXPECT_NE(home_.Read("HistoryList.txt").find(opener.toStdString()), std::string::npos);
+}
+
+TEST_F(ProgramBrowserTest, AnAddressFromASecondQuellwinOpensInTheWatchedBrowser) {
+  ProgramRun first(home_, BrowserSwitches());
+  ASSERT_TRUE(first.WaitForLine("tray shown")) << first.log();
+  const QString opener = Opener("handed");
+  ProgramRun second(home_, {opener});
+  EXPECT_EQ(second.WaitForEnd(), 0) << second.log();
+  EXPECT_TRUE(first.WaitForLine("open " + opener.toStdString())) << first.log();
+  EXPECT_TRUE(first.WaitForLine("historical Historical: 1", 30000)) << first.log();
+  EXPECT_EQ(Requests("popup.html?handed"), 0);
+
+  ProgramRun refused(home_, {"javascript:alert(1)"});
+  EXPECT_EQ(refused.WaitForEnd(), 1);
+  EXPECT_NE(refused.log().find("refused"), std::string::npos) << refused.log();
+}
+
+TEST_F(ProgramBrowserTest, CtrlHeldLetsAPopupThroughIntoTheSameBrowser) {
+  ProgramRun run(home_, BrowserSwitches());
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  Xdotool({"keydown", "ctrl"});
+  const QString opener = Opener("ctrl");
+  ProgramRun second(home_, {opener});
+  second.WaitForEnd();
+  EXPECT_TRUE(run.WaitForLine("popup allowed", 30000, true)) << run.log();
+  Xdotool({"keyup", "ctrl"});
+  const bool loaded = [&] {
+    for (int i = 0; i < 100 && Requests("ran=ctrl") == 0; ++i) {
+      run.WaitForLine("never", 100);
+    }
+    return Requests("ran=ctrl") > 0;
+  }();
+  EXPECT_TRUE(loaded) << server_.requests().join("\n").toStdString();
+  EXPECT_EQ(run.log().find("Historical: 1"), std::string::npos) << "not counted";
+}
+
+TEST_F(ProgramBrowserTest, AnExceptionListDomainLetsItThroughAndSaysSo) {
+  home_.Write("ExceptionList.txt", "c.test\r\n");
+  // Once loaded, the page's domain is the current one: its popup opens, and the
+  // status text says why.
+  const QString path = "/opener-listed.html";
+  server_.AddPage(path,
+                  ("<html><body><script>onload = function () { setTimeout(function () {"
+                   " window.open('" +
+                   Site("b.test") + "/popup.html?listed'); }, 300); };</script></body></html>")
+                      .toUtf8());
+  ProgramRun run(home_, BrowserSwitches() << Site("c.test") + path);
+  EXPECT_TRUE(run.WaitForLine("popup allowed", 30000, true)) << run.log();
+  EXPECT_NE(run.log().find("Popup Window URL contains 'c.test' found in your Exception List."),
+            std::string::npos)
+      << run.log();
+  EXPECT_EQ(run.log().find("Historical: 1"), std::string::npos) << "not counted";
+}
+
+}  // namespace
+}  // namespace quellwin::program_test
