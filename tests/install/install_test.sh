@@ -100,6 +100,8 @@ if command -v desktop-file-validate >/dev/null; then
   for entry in "$apps/quellwin.desktop" "$apps/quellwin-browser.desktop"; do
     report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate $entry: $report"
   done
+elif [ -n "${CI:-}" ]; then
+  fail "desktop-file-validate is missing (package desktop-file-utils; scripts/deps.sh installs it)"
 else
   echo "note: entries not validated: desktop-file-validate is missing (package desktop-file-utils)"
 fi
