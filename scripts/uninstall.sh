@@ -40,11 +40,23 @@ refuse() {
   echo "left alone: $*" >&2
   refused=1
 }
+not_removed() {
+  echo "not removed: $1: it or a file in it is not yours; remove it as its owner" >&2
+  refused=1
+}
 removed() {
   printf 'removed %s\n' "$1"
   found=1
 }
 exists() { [ -e "$1" ] || [ -L "$1" ]; }
+# $1 removed with all it holds; $2 says what it was, when the path does not.
+remove() {
+  if rm -rf -- "$1" 2>/dev/null && ! exists "$1"; then
+    removed "$1${2:+ ($2)}"
+  else
+    not_removed "$1"
+  fi
+}
 
 # Scourling's patterns, counted the way it matches them (without regard to case).
 data_files_in() {
@@ -66,14 +78,12 @@ elif [ -d "$program_dir" ]; then
     echo "scourling is missing from $program_dir (a partial install):" \
       "the data files go with the folder"
   fi
-  rm -rf -- "$program_dir"
-  removed "$program_dir"
+  remove "$program_dir"
 fi
 
 for file in "$launcher" "$menu_entry" "$browser_entry" "$autostart_entry"; do
   if written_by_install "$file"; then
-    rm -f -- "$file"
-    removed "$file"
+    remove "$file"
   elif exists "$file"; then
     refuse "$file was not written by the install"
   fi
@@ -87,8 +97,11 @@ while read -r icon; do
     refuse "$icon is not an icon the install copied (a link or a folder)"
     continue
   fi
-  rm -f -- "$icon"
-  sizes+=("${size_dir##*/}")
+  if rm -f -- "$icon" 2>/dev/null && ! exists "$icon"; then
+    sizes+=("${size_dir##*/}")
+  else
+    not_removed "$icon"
+  fi
 done < <(printf '%s\n' "$icon_theme"/*/apps/quellwin.png | sort -V)
 if ((${#sizes[@]})); then
   removed "$icon_theme/{$(
@@ -111,8 +124,7 @@ purge_folder() {
   elif [ -L "$1" ]; then
     refuse "$1 is a link: remove it yourself"
   elif [ -d "$1" ]; then
-    rm -rf -- "$1"
-    removed "$1 ($2)"
+    remove "$1" "$2"
   fi
   return 0
 }

@@ -232,6 +232,19 @@ for bad_home in / relative ""; do
   expect_eq "uninstall with HOME='$bad_home': exit status" "$?" 1
   expect_has "uninstall with HOME='$bad_home'" "$out" "HOME must name your home folder"
 done
+# Files the user cannot remove (another user's, say) are named, and the rest goes on.
+install_into "$home" >/dev/null
+if [ "$(id -u)" -eq 0 ]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
+  as_user=()
+  chmod a-w "$home/.local/share"
+fi
+out=$("${as_user[@]}" env HOME="$home" bash "$source_dir/scripts/uninstall.sh" 2>&1)
+expect_eq "uninstall of files not the user's: exit status" "$?" 1
+expect_has "uninstall of files not the user's" "$out" \
+  "not removed: $home/.local/share/quellwin: it or a file in it is not yours"
+chmod u+w "$home/.local/share"
 # A program of the installed folder running: both scripts wait for its Exit.
 install_into "$home" >/dev/null
 cp "$(command -v sleep)" "$home/.local/share/quellwin/stand-in"
