@@ -1,8 +1,10 @@
 #include "avm1_value.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace quellwin::swf {
@@ -66,48 +68,147 @@ std::string NumberToString(double n) {
   return out;
 }
 
-std::string ToString(const Value& v, int swf_version) {
-  switch (v.type) {
-    case Value::Type::Undefined:
-      return swf_version >= 7 ? "undefined" : "";
-    case Value::Type::Null:
-      return "null";
-    case Value::Type::Boolean:
-      return v.boolean ? "true" : "false";
-    case Value::Type::Number:
-      return NumberToString(v.number);
-    case Value::Type::String:
-    case Value::Type::Clip:
-      return v.text;
+double StringToNumber(const std::string& text, int swf_version) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  if (text.empty()) {
+    return swf_version >= 5 ? nan : 0;
   }
-  return "";
+  const char* p = text.c_str();
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
+    ++p;
+  }
+  const char* start = p;
+  bool negative = false;
+  if (*p == '-' || *p == '+') {
+    negative = *p == '-';
+    ++p;
+  }
+  if (swf_version >= 6 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    double n = 0;
+    p += 2;
+    if (*p == '\0') {
+      return swf_version >= 5 ? nan : 0;
+    }
+    for (; *p != '\0'; ++p) {
+      int digit = std::isdigit(static_cast<unsigned char>(*p))
+                      ? *p - '0'
+                      : (std::isxdigit(static_cast<unsigned char>(*p))
+                             ? std::tolower(static_cast<unsigned char>(*p)) - 'a' + 10
+                             : -1);
+      if (digit < 0) {
+        return swf_version >= 5 ? nan : 0;
+      }
+      n = n * 16 + digit;
+    }
+    // Hex reads as a signed 32-bit number.
+    n = static_cast<double>(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(std::fmod(n, 4294967296.0))));
+    return negative ? -n : n;
+  }
+  // From version 6 a leading zero with only octal digits after it is octal.
+  if (swf_version >= 6 && p[0] == '0' && p[1] != '\0' &&
+      std::strspn(p, "01234567") == std::strlen(p)) {
+    double n = 0;
+    for (const char* q = p; *q != '\0'; ++q) {
+      n = n * 8 + (*q - '0');
+    }
+    return negative ? -n : n;
+  }
+  if (std::strncmp(p, "Infinity", 8) == 0 || std::strncmp(p, "inf", 3) == 0 ||
+      std::strncmp(p, "nan", 3) == 0 || std::strncmp(p, "NaN", 3) == 0 ||
+      std::strncmp(p, "INF", 3) == 0) {
+    return swf_version >= 5 ? nan : 0;
+  }
+  // A decimal number: sign, digits, fraction, exponent.
+  const char* q = p;
+  bool digits = false;
+  while (std::isdigit(static_cast<unsigned char>(*q))) {
+    ++q;
+    digits = true;
+  }
+  if (*q == '.') {
+    ++q;
+    while (std::isdigit(static_cast<unsigned char>(*q))) {
+      ++q;
+      digits = true;
+    }
+  }
+  if (digits && (*q == 'e' || *q == 'E')) {
+    const char* e = q + 1;
+    if (*e == '+' || *e == '-') {
+      ++e;
+    }
+    if (std::isdigit(static_cast<unsigned char>(*e))) {
+      while (std::isdigit(static_cast<unsigned char>(*e))) {
+        ++e;
+      }
+      q = e;
+    }
+  }
+  if (!digits) {
+    return swf_version >= 5 ? nan : 0;
+  }
+  double n = std::strtod(std::string(start, q).c_str(), nullptr);
+  if (*q != '\0' && swf_version >= 5) {
+    return nan;
+  }
+  return n;
 }
 
-double ToNumber(const Value& v, int swf_version) {
+std::string NumberToRadix(double n, int radix) {
+  if (radix == 10 || radix < 2 || radix > 36 || !std::isfinite(n)) {
+    return NumberToString(n);
+  }
+  std::int32_t i = ToInt32(n);
+  if (i == 0) {
+    return "0";
+  }
+  bool negative = i < 0;
+  std::uint32_t u = negative ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(i))
+                             : static_cast<std::uint32_t>(i);
+  std::string out;
+  while (u != 0) {
+    out.insert(out.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[u % radix]);
+    u /= static_cast<std::uint32_t>(radix);
+  }
+  return negative ? "-" + out : out;
+}
+
+std::uint32_t ToUint32(double n) {
+  if (!std::isfinite(n)) {
+    return 0;
+  }
+  double t = std::fmod(std::trunc(n), 4294967296.0);
+  if (t < 0) {
+    t += 4294967296.0;
+  }
+  return static_cast<std::uint32_t>(t);
+}
+
+std::int32_t ToInt32(double n) {
+  return static_cast<std::int32_t>(ToUint32(n));
+}
+
+bool ToBooleanPrimitive(const Value& v, int swf_version) {
   switch (v.type) {
     case Value::Type::Undefined:
-      return swf_version >= 7 ? std::numeric_limits<double>::quiet_NaN() : 0;
     case Value::Type::Null:
-      return swf_version >= 7 ? std::numeric_limits<double>::quiet_NaN() : 0;
+      return false;
     case Value::Type::Boolean:
-      return v.boolean ? 1 : 0;
+      return v.boolean;
     case Value::Type::Number:
-      return v.number;
-    case Value::Type::String: {
-      if (v.text.empty()) {
-        return swf_version >= 5 ? std::numeric_limits<double>::quiet_NaN() : 0;
+      return !std::isnan(v.number) && v.number != 0;
+    case Value::Type::String:
+      if (swf_version >= 7) {
+        return !v.text.empty();
+      } else {
+        double n = StringToNumber(v.text, swf_version);
+        return !std::isnan(n) && n != 0;
       }
-      char* end = nullptr;
-      double n = std::strtod(v.text.c_str(), &end);
-      while (end != nullptr && (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')) {
-        ++end;
-      }
-      return (end != nullptr && *end == '\0') ? n : std::numeric_limits<double>::quiet_NaN();
-    }
-    case Value::Type::Clip:
-      return std::numeric_limits<double>::quiet_NaN();
+    case Value::Type::Object:
+      return true;
   }
-  return 0;
+  return false;
 }
 
 }  // namespace quellwin::swf

@@ -1,19 +1,21 @@
 #pragma once
-// Values on the action stack and their conversions to text and numbers, as the
-// first ActionScript machine does them.
+// Values of the first ActionScript machine and the conversions that need no
+// object behaviour (objects convert through the machine, which may run code).
 
 #include <cstdint>
 #include <string>
 
 namespace quellwin::swf {
 
+class Object;
+
 struct Value {
-  enum class Type { Undefined, Null, Boolean, Number, String, Clip };
+  enum class Type { Undefined, Null, Boolean, Number, String, Object };
   Type type = Type::Undefined;
   double number = 0;
   bool boolean = false;
   std::string text;
-  std::uint64_t clip = 0;  // serial of a movie clip; it may have gone since
+  Object* object = nullptr;  // owned by the machine's heap
 
   static Value Undefined() { return {}; }
   static Value Null() { return Of(Type::Null); }
@@ -32,12 +34,21 @@ struct Value {
     v.text = std::move(s);
     return v;
   }
-  static Value ClipRef(std::uint64_t serial, std::string path) {
-    Value v = Of(Type::Clip);
-    v.text = std::move(path);
-    v.clip = serial;
+  static Value Obj(Object* o) {
+    if (o == nullptr) {
+      return Null();
+    }
+    Value v = Of(Type::Object);
+    v.object = o;
     return v;
   }
+
+  bool is_null() const { return type == Type::Null; }
+  bool is_undefined() const { return type == Type::Undefined; }
+  bool is_null_or_undefined() const { return type == Type::Undefined || type == Type::Null; }
+  bool is_object() const { return type == Type::Object; }
+  bool is_string() const { return type == Type::String; }
+  bool is_number() const { return type == Type::Number; }
 
  private:
   static Value Of(Type type) {
@@ -50,8 +61,14 @@ struct Value {
 // Numbers as text: integers without a fraction, otherwise up to 15 significant
 // digits, exponent form outside 1e-5..1e15; NaN, Infinity, -Infinity.
 std::string NumberToString(double n);
-// `swf_version` decides how undefined reads (empty before version 7).
-std::string ToString(const Value& v, int swf_version);
-double ToNumber(const Value& v, int swf_version);
+// Text to number as the machine reads it; empty or malformed text is NaN from
+// version 5 on ("0x" hex and leading blanks accepted), 0 before.
+double StringToNumber(const std::string& text, int swf_version);
+// Number in a radix from 2 to 36, as Number.toString(radix) writes it.
+std::string NumberToRadix(double n, int radix);
+// ECMA ToInt32 / ToUint32 on a number.
+std::int32_t ToInt32(double n);
+std::uint32_t ToUint32(double n);
+bool ToBooleanPrimitive(const Value& v, int swf_version);
 
 }  // namespace quellwin::swf

@@ -8,10 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "avm1_value.h"
 #include "swf_movie.h"
 
 namespace quellwin::swf {
+
+class Object;
 
 class MovieClip;
 
@@ -40,8 +41,9 @@ class DisplayObject {
   BlendMode blend_mode = BlendMode::Normal;
   FilterList filters;  // null: none
   bool cache_as_bitmap = false;
-  bool visible = true;
+  bool visible = true;  // _visible
   std::optional<Rgba> opaque_background;
+  Object* script = nullptr;  // the object as scripts see it; made on first use
 
   // The matrix from this object's space to the stage, in twips.
   Matrix GlobalMatrix() const {
@@ -70,7 +72,8 @@ class MovieClip final : public DisplayObject {
   std::uint32_t current_frame = 0;          // 1-based; 0 before the first frame ran
   bool playing = true;
   ChildList children;
-  std::map<std::string, Value> variables;
+  // onClipEvent handlers from PlaceObject, by event bit.
+  std::vector<ClipAction> clip_actions;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
 };

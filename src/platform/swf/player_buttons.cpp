@@ -12,6 +12,7 @@
 // one that left rolls out. A tracked button that no longer exists has no
 // actions to run; it is simply dropped.
 
+#include "avm1_machine.h"
 #include "swf_geometry.h"
 #include "swf_player.h"
 
@@ -64,6 +65,10 @@ Player::ButtonKey Player::KeyOf(const DisplayObject& object) const {
 }
 
 ButtonObject* Player::FindButton(const ButtonKey& key) {
+  return AsButton(FindInteractive(key));
+}
+
+DisplayObject* Player::FindInteractive(const ButtonKey& key) {
   DisplayObject* object = root_.get();
   for (std::uint32_t part : key) {
     ChildList* children = ChildrenOf(object);
@@ -76,7 +81,7 @@ ButtonObject* Player::FindButton(const ButtonKey& key) {
     }
     object = it->second.get();
   }
-  return key.empty() ? nullptr : AsButton(object);
+  return key.empty() ? nullptr : object;
 }
 
 ButtonState Player::VisualState(const ButtonKey& key) const {
@@ -184,11 +189,16 @@ bool Player::CharacterContains(std::uint16_t id, Point local, int nesting) const
   return false;
 }
 
-ButtonObject* Player::Pick(MovieClip& clip, Point stage, ButtonKey& key) {
+DisplayObject* Player::Pick(MovieClip& clip, Point stage, ButtonKey& key) {
   for (auto it = clip.children.rbegin(); it != clip.children.rend(); ++it) {
     DisplayObject* child = it->second.get();
     if (MovieClip* sub = AsClip(child)) {
-      if (ButtonObject* found = Pick(*sub, stage, key)) {
+      // A clip with button handlers is a button over all of its content.
+      if (sub->visible && avm_->ActsAsButton(*sub) && avm_->HitTestShape(*sub, stage)) {
+        key = KeyOf(*sub);
+        return sub;
+      }
+      if (DisplayObject* found = Pick(*sub, stage, key)) {
         return found;
       }
     } else if (ButtonObject* button = AsButton(child)) {
@@ -206,7 +216,14 @@ ButtonObject* Player::Pick(MovieClip& clip, Point stage, ButtonKey& key) {
 }
 
 void Player::ButtonEvent(const ButtonKey& key, std::uint16_t condition) {
-  ButtonObject* button = FindButton(key);
+  DisplayObject* interactive = FindInteractive(key);
+  if (MovieClip* clip = AsClip(interactive)) {
+    if (const char* method = ButtonMethod(condition)) {
+      queue_.push_back({clip->serial, nullptr, method});
+    }
+    return;
+  }
+  ButtonObject* button = AsButton(interactive);
   if (button == nullptr) {
     return;
   }
@@ -223,6 +240,9 @@ void Player::ButtonEvent(const ButtonKey& key, std::uint16_t condition) {
       Queue(*target, action.actions);
     }
   }
+  if (const char* method = ButtonMethod(condition)) {
+    queue_.push_back({button->serial, nullptr, method});
+  }
 }
 
 void Player::PointerUpdate(double x, double y) {
@@ -236,7 +256,8 @@ void Player::Retrack() {
     return;
   }
   ButtonKey key;
-  ButtonObject* hit = Pick(*root_, pointer_, key);
+  DisplayObject* hit = Pick(*root_, pointer_, key);
+  ButtonObject* hit_button = AsButton(hit);
   if (!pointer_down_) {
     if (key == hover_key_) {
       return;
@@ -246,7 +267,7 @@ void Player::Retrack() {
     }
     hover_key_ = key;
     track_ = hit != nullptr ? TrackState::OverUp : TrackState::Idle;
-    track_as_menu_ = hit != nullptr && hit->def->track_as_menu;
+    track_as_menu_ = hit_button != nullptr && hit_button->def->track_as_menu;
     if (hit != nullptr) {
       ButtonEvent(key, kIdleToOverUp);
     }
@@ -260,7 +281,7 @@ void Player::Retrack() {
       hover_key_.clear();
       track_ = TrackState::Idle;
     }
-    if (!inside && hit != nullptr && hit->def->track_as_menu) {
+    if (!inside && hit_button != nullptr && hit_button->def->track_as_menu) {
       hover_key_ = key;
       track_ = TrackState::OverDown;
       track_as_menu_ = true;
@@ -278,12 +299,17 @@ void Player::Retrack() {
 }
 
 void Player::PointerMove(double x, double y) {
+  bool moved = !pointer_seen_ || pointer_.x != x * 20 || pointer_.y != y * 20;
   PointerUpdate(x, y);
+  if (moved) {
+    QueueMouseEvent(kClipMouseMove, "onMouseMove");
+  }
   FinishStep();
 }
 
 void Player::PointerDown(double x, double y) {
   PointerUpdate(x, y);
+  QueueMouseEvent(kClipMouseDown, "onMouseDown");
   pointer_down_ = true;
   if (track_ == TrackState::OverUp) {
     track_ = TrackState::OverDown;
@@ -294,6 +320,7 @@ void Player::PointerDown(double x, double y) {
 
 void Player::PointerUp(double x, double y) {
   PointerUpdate(x, y);
+  QueueMouseEvent(kClipMouseUp, "onMouseUp");
   pointer_down_ = false;
   if (track_ == TrackState::OverDown) {
     track_ = TrackState::OverUp;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "avm1_machine.h"
 #include "swf_player.h"
 
 namespace quellwin::swf {
@@ -129,7 +130,7 @@ void Player::RunFrameTags(MovieClip& clip, std::uint32_t frame, bool display, bo
       }
     } else if (const auto* action = std::get_if<DoAction>(&tag.tag)) {
       if (actions) {
-        Queue(clip, action->actions);
+        QueueDoAction(clip, *action);
       }
     }
   }
@@ -333,13 +334,36 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   if (place != nullptr) {
     ApplyProperties(*object, *place);
   }
+  ++instance_count_;
+  if (object->name.empty()) {
+    object->name = "instance" + std::to_string(instance_count_);
+  }
   DisplayObject* raw = object.get();
   list[depth] = std::move(object);
   ++object_count_;
   if (MovieClip* clip = AsClip(raw)) {
     clips_[clip->serial] = clip;
+    if (place != nullptr && place->clip_actions) {
+      clip->clip_actions = *place->clip_actions;
+    }
+    std::uint64_t serial = clip->serial;
+    RunClipEventNow(*clip, kClipConstruct);
+    if (ClipBySerial(serial) == clip) {
+      avm_->OnClipCreated(*clip);
+    }
+    if (ClipBySerial(serial) == clip) {
+      RunClipEventNow(*clip, kClipInitialize);
+    }
+    if (ClipBySerial(serial) != clip) {
+      return nullptr;  // its own handlers removed it
+    }
     RunFrame(*clip);  // a new clip shows its first frame at once
+    if (ClipBySerial(serial) != clip) {
+      return nullptr;
+    }
+    QueueClipEvent(*clip, kClipLoad, "onLoad");
   } else if (ButtonObject* button = AsButton(raw)) {
+    buttons_[button->serial] = button;
     BuildButtonState(*button, VisualState(KeyOf(*button)));
   }
   return raw;
@@ -362,6 +386,7 @@ void Player::Unregister(DisplayObject& object) {
     clips_.erase(clip->serial);
     children = &clip->children;
   } else if (ButtonObject* button = AsButton(&object)) {
+    buttons_.erase(button->serial);
     children = &button->children;
   }
   if (children != nullptr) {

@@ -25,6 +25,35 @@ namespace quellwin::swf {
 using ActionBlock = std::shared_ptr<const std::vector<std::uint8_t>>;
 using FilterList = std::shared_ptr<const std::vector<Filter>>;
 
+// An onClipEvent handler: the events it answers (ClipEvent bits) and its code.
+struct ClipAction {
+  std::uint32_t events = 0;
+  std::uint8_t key_code = 0;
+  ActionBlock actions;
+};
+
+enum ClipEvent : std::uint32_t {
+  kClipKeyUp = 1u << 31,
+  kClipKeyDown = 1u << 30,
+  kClipMouseUp = 1u << 29,
+  kClipMouseDown = 1u << 28,
+  kClipMouseMove = 1u << 27,
+  kClipUnload = 1u << 26,
+  kClipEnterFrame = 1u << 25,
+  kClipLoad = 1u << 24,
+  kClipDragOver = 1u << 23,
+  kClipRollOut = 1u << 22,
+  kClipRollOver = 1u << 21,
+  kClipReleaseOutside = 1u << 20,
+  kClipRelease = 1u << 19,
+  kClipPress = 1u << 18,
+  kClipInitialize = 1u << 17,
+  kClipData = 1u << 16,
+  kClipConstruct = 1u << 10,
+  kClipKeyPress = 1u << 9,
+  kClipDragOut = 1u << 8,
+};
+
 struct PlaceObject {
   std::uint16_t depth = 0;
   bool move = false;
@@ -40,6 +69,7 @@ struct PlaceObject {
   std::optional<bool> cache_as_bitmap;
   std::optional<bool> visible;
   std::optional<Rgba> background;  // opaque background of a cached bitmap
+  std::shared_ptr<const std::vector<ClipAction>> clip_actions;
 };
 
 struct RemoveObject {
@@ -48,6 +78,8 @@ struct RemoveObject {
 
 struct DoAction {
   ActionBlock actions;
+  bool init = false;         // DoInitAction: runs once, before the frame's actions
+  std::uint16_t sprite = 0;  // the sprite a DoInitAction belongs to
 };
 
 using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction>;
@@ -121,6 +153,8 @@ using Character =
 
 struct SwfMovie {
   int version = 0;
+  std::uint32_t file_length = 0;      // as the header declares it
+  std::uint16_t max_recursion = 256;  // ScriptLimits
   bool compressed = false;
   Rect frame_size;  // twips
   double frame_rate = 12;
@@ -130,6 +164,15 @@ struct SwfMovie {
   std::unordered_map<std::uint16_t, std::shared_ptr<const FontDef>> fonts;
   std::unordered_map<std::uint16_t, std::shared_ptr<const BitmapDef>> bitmaps;
   Timeline timeline;
+  // ExportAssets names (lower-cased) to character ids, for attachMovie.
+  std::map<std::string, std::uint16_t> exports;
+  // ImportAssets: characters another file in the movie's folder lends.
+  struct Import {
+    std::string url;
+    std::string name;
+    std::uint16_t id = 0;
+  };
+  std::vector<Import> imports;
 
   const BitmapDef* FindBitmap(std::uint16_t id) const {
     auto it = bitmaps.find(id);

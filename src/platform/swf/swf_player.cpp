@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "avm1_interpreter.h"
+#include "avm1_machine.h"
 #include "swf_reader.h"
 
 namespace quellwin::swf {
 
-Player::Player() = default;
+Player::Player() : avm_(std::make_unique<Machine>(*this)) {}
 
 Player::~Player() {
   Unload();
@@ -17,12 +17,16 @@ Player::~Player() {
 void Player::Unload() {
   outbox_.clear();
   queue_.clear();
-  stack_.clear();
-  constant_pool_.clear();
+  intervals.clear();
+  init_actions_done_.clear();
+  ticks_ = 0;
+  instance_count_ = 0;
   root_.reset();
   clips_.clear();
+  buttons_.clear();
   object_count_ = 0;
   movie_.reset();
+  avm_->heap.Clear();
   hover_key_.clear();
   track_ = TrackState::Idle;
 }
@@ -39,6 +43,7 @@ void Player::Load(const LoadResult& result) {
   root_->serial = next_serial_++;
   clips_[root_->serial] = root_.get();
   object_count_ = 1;
+  avm_->Reset(movie_->version);
 }
 
 bool Player::LoadFile(const std::string& path) {
@@ -67,12 +72,22 @@ void Player::Tick() {
   for (auto it = clips_.rbegin(); it != clips_.rend(); ++it) {
     order.push_back(it->first);
   }
+  bool first = root_->current_frame == 0;
   for (std::uint64_t serial : order) {
     if (MovieClip* clip = ClipBySerial(serial)) {
+      if (clip->current_frame > 0) {
+        QueueClipEvent(*clip, kClipEnterFrame, "onEnterFrame");
+      }
       RunFrame(*clip);
     }
   }
+  if (first && root_) {
+    QueueClipEvent(*root_, kClipLoad, "onLoad");
+  }
+  RunIntervals();
   FinishStep();
+  ++ticks_;
+  avm_->CollectGarbage();
 }
 
 bool Player::NeedsTick() const {
@@ -148,7 +163,20 @@ void Player::QueueFrameActions(MovieClip& clip, std::uint32_t frame) {
   }
   for (const TimelineTag& tag : clip.timeline->frames[frame - 1].tags) {
     if (const auto* action = std::get_if<DoAction>(&tag.tag)) {
-      Queue(clip, action->actions);
+      QueueDoAction(clip, *action);
+    }
+  }
+}
+
+void Player::QueueDoAction(MovieClip& clip, const DoAction& action) {
+  if (!action.init) {
+    Queue(clip, action.actions);
+  } else if (init_actions_done_.insert(action.sprite).second) {
+    // Init actions run once, ahead of what the frame queued.
+    if (action.actions && !action.actions->empty()) {
+      auto at =
+          std::find_if(queue_.begin(), queue_.end(), [](const QueuedAction& q) { return !q.init; });
+      queue_.insert(at, {clip.serial, action.actions, nullptr, true});
     }
   }
 }
@@ -166,14 +194,24 @@ void Player::RunQueue() {
       queue_.clear();  // a goto loop between frames: give up for this run
       break;
     }
+    if (next.method != nullptr && next.clip == 0) {
+      avm_->Broadcast(avm_->mouse_object, next.method);
+      continue;
+    }
+    if (next.method != nullptr) {
+      if (DisplayObject* object = ObjectBySerial(next.clip)) {
+        avm_->CallMethodIfAny(Value::Obj(avm_->ScriptObject(*object)), next.method, {});
+      }
+      continue;
+    }
     MovieClip* clip = ClipBySerial(next.clip);
     if (clip == nullptr) {
       continue;  // removed before its actions ran
+    } else {
+      avm_->RunBlock(*clip, next.block);
     }
-    Avm1 machine(*this, *clip);
-    machine.Run(*next.block);
   }
-  stack_.clear();
+  avm_->stack.clear();
   running_queue_ = false;
 }
 
@@ -232,6 +270,14 @@ void Player::GetUrl(const std::string& url, const std::string& target) {
       {Event::Kind::Url, url, lower == "_blank" || lower == "blank" ? "_blank" : target});
 }
 
+DisplayObject* Player::ObjectBySerial(std::uint64_t serial) const {
+  if (MovieClip* clip = ClipBySerial(serial)) {
+    return clip;
+  }
+  auto it = buttons_.find(serial);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
 MovieClip* Player::ClipBySerial(std::uint64_t serial) const {
   auto it = clips_.find(serial);
   return it == clips_.end() ? nullptr : it->second;
@@ -277,11 +323,12 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
 }
 
 std::string Player::PathOf(const MovieClip& clip) const {
-  if (clip.parent == nullptr) {
-    return "_level0";
+  std::string path;
+  const DisplayObject* o = &clip;
+  for (int guard = 0; o->parent != nullptr && guard < 256; o = o->parent, ++guard) {
+    path = "." + o->name + path;  // buttons hold clips too
   }
-  const MovieClip* parent = AsClip(clip.parent);
-  return (parent != nullptr ? PathOf(*parent) : std::string("_level0")) + "." + clip.name;
+  return "_level0" + path;
 }
 
 }  // namespace quellwin::swf

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@
 #include "swf_movie.h"
 
 namespace quellwin::swf {
+
+// The script method a button transition calls (onPress ...), or null.
+const char* ButtonMethod(std::uint16_t condition);
 
 struct PlayerCallbacks {
   // A trace line; "\r" already turned into "\n".
@@ -36,6 +40,9 @@ struct PlayerLimits {
   std::size_t max_blocks_per_run = 10'000;  // action lists run by one tick or event
   std::size_t max_stack = 100'000;
 };
+
+class Machine;
+class Object;
 
 class Player {
  public:
@@ -86,7 +93,7 @@ class Player {
   PlayerLimits limits;
 
  private:
-  friend class Avm1;
+  friend class Machine;
   using ButtonKey = std::vector<std::uint32_t>;
   enum class TrackState { Idle, OverUp, OverDown, OutDown };
 
@@ -102,12 +109,14 @@ class Player {
   void RemoveChild(ChildList& list, std::uint16_t depth);
   void Unregister(DisplayObject& object);
   void QueueFrameActions(MovieClip& clip, std::uint32_t frame);
+  void QueueDoAction(MovieClip& clip, const DoAction& action);
 
   // Buttons (player_buttons.cpp).
   void BuildButtonState(ButtonObject& button, ButtonState state);
   void SyncButtonStates(MovieClip& clip);
-  ButtonObject* Pick(MovieClip& clip, Point stage_twips, ButtonKey& key);
+  DisplayObject* Pick(MovieClip& clip, Point stage_twips, ButtonKey& key);
   ButtonObject* FindButton(const ButtonKey& key);
+  DisplayObject* FindInteractive(const ButtonKey& key);
   void ButtonEvent(const ButtonKey& key, std::uint16_t condition);
   bool CharacterContains(std::uint16_t id, Point local, int nesting) const;
   ButtonState VisualState(const ButtonKey& key) const;
@@ -116,8 +125,24 @@ class Player {
   void Retrack();
   void FinishStep();
 
-  // Actions (swf_player.cpp, avm1_interpreter.cpp).
+  // Actions (swf_player.cpp, player_script.cpp, the avm1_* files).
   void Queue(MovieClip& clip, const ActionBlock& block);
+  // Queues the clip's onClipEvent handlers for `event` and its `method`.
+  void QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* method);
+  // A pointer event for onClipEvent(mouseDown ...), onMouseDown and the
+  // listeners of Mouse.
+  void QueueMouseEvent(std::uint32_t event, const char* method);
+  // Construct and initialize handlers run as the clip is placed.
+  void RunClipEventNow(MovieClip& clip, std::uint32_t event);
+  // A clip made by a script (attachMovie, duplicateMovieClip ...).
+  DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::uint16_t depth,
+                                     const PlaceObject* place);
+  MovieClip* CreateEmptyClip(MovieClip& parent, const std::string& name, std::uint16_t depth);
+  void CallFrame(MovieClip& clip, const Value& frame);
+  double MillisecondsSinceStart() const;
+  const std::string& url() const { return url_; }
+  void AddScriptRoots(std::vector<Object*>& roots) const;
+  void RunIntervals();
   void RunQueue();
   void Trace(const std::string& text);
   void GetUrl(const std::string& url, const std::string& target);
@@ -131,18 +156,40 @@ class Player {
   std::string load_error_;
   bool loop_ = true;
   std::uint64_t next_serial_ = 1;
+  std::uint32_t instance_count_ = 0;  // for the default names of unnamed instances
   std::size_t object_count_ = 0;
-  std::map<std::uint64_t, MovieClip*> clips_;  // every clip alive, by creation order
+  std::map<std::uint64_t, MovieClip*> clips_;       // every clip alive, by creation order
+  std::map<std::uint64_t, ButtonObject*> buttons_;  // every button alive
+  DisplayObject* ObjectBySerial(std::uint64_t serial) const;
 
   struct QueuedAction {
     std::uint64_t clip = 0;
     ActionBlock block;
+    const char* method = nullptr;  // instead of a block: calls clip[method]()
+    bool init = false;             // DoInitAction: ahead of the frame actions
   };
   std::deque<QueuedAction> queue_;
-  std::vector<Value> stack_;
-  std::vector<std::string> constant_pool_;
   bool running_queue_ = false;
+  std::unique_ptr<Machine> avm_;
+  std::set<std::uint16_t> init_actions_done_;  // sprites whose DoInitAction ran
+  std::uint64_t ticks_ = 0;
+  std::string url_;
 
+ public:
+  // setInterval timers, run from Tick().
+  struct Interval {
+    int id = 0;
+    double period_ms = 0;
+    double next_ms = 0;
+    Value object;  // function, or object with `method`
+    std::string method;
+    std::vector<Value> args;
+    bool once = false;  // setTimeout
+  };
+  std::map<int, Interval> intervals;
+  int next_interval_id = 1;
+
+ private:
   struct Event {
     enum class Kind { Trace, FsCommand, Url };
     Kind kind;

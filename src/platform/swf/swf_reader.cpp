@@ -2,7 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "swf_bytes.h"
@@ -73,6 +77,7 @@ LoadResult ReadSwf(std::span<const std::uint8_t> file, const ReaderLimits& limit
   movie->compressed = signature == 'C';
   std::uint32_t declared_length =
       file[4] | (file[5] << 8) | (file[6] << 16) | (static_cast<std::uint32_t>(file[7]) << 24);
+  movie->file_length = declared_length;
 
   std::vector<std::uint8_t> inflated;
   std::span<const std::uint8_t> body = file.subspan(kHeaderBytes);
@@ -105,6 +110,49 @@ LoadResult ReadSwf(std::span<const std::uint8_t> file, const ReaderLimits& limit
   return result;
 }
 
+namespace {
+
+// Imported characters come only from files beside the movie, one level deep.
+void ResolveImports(SwfMovie& movie, const std::string& path, const ReaderLimits& limits) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::map<std::string, std::shared_ptr<const SwfMovie>> sources;
+  for (const SwfMovie::Import& import : movie.imports) {
+    std::string file = std::filesystem::path(import.url).filename().string();
+    if (file.empty()) {
+      continue;
+    }
+    auto [it, fresh] = sources.try_emplace(file);
+    if (fresh) {
+      std::vector<std::uint8_t> data;
+      std::ifstream stream(folder / file, std::ios::binary);
+      char buffer[65536];
+      while (stream && data.size() <= limits.max_file_bytes) {
+        stream.read(buffer, sizeof buffer);
+        data.insert(data.end(), buffer, buffer + stream.gcount());
+      }
+      if (!data.empty()) {
+        it->second = ReadSwf(data, limits).movie;
+      }
+    }
+    const SwfMovie* source = it->second.get();
+    if (source == nullptr) {
+      continue;
+    }
+    std::string name = import.name;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto exported = source->exports.find(name);
+    if (exported == source->exports.end()) {
+      continue;
+    }
+    if (const Character* character = source->Find(exported->second)) {
+      movie.characters.emplace(import.id, *character);
+    }
+  }
+}
+
+}  // namespace
+
 LoadResult ReadSwfFile(const std::string& path, const ReaderLimits& limits) {
   std::ifstream stream(path, std::ios::binary);
   if (!stream) {
@@ -118,7 +166,11 @@ LoadResult ReadSwfFile(const std::string& path, const ReaderLimits& limits) {
     stream.read(buffer, sizeof buffer);
     data.insert(data.end(), buffer, buffer + stream.gcount());
   }
-  return ReadSwf(data, limits);
+  LoadResult result = ReadSwf(data, limits);
+  if (result.ok() && !result.movie->imports.empty()) {
+    ResolveImports(*std::const_pointer_cast<SwfMovie>(result.movie), path, limits);
+  }
+  return result;
 }
 
 }  // namespace quellwin::swf

@@ -29,6 +29,11 @@ enum TagCode : std::uint16_t {
   kDefineButton2 = 34,
   kDefineSprite = 39,
   kFrameLabel = 43,
+  kExportAssets = 56,
+  kScriptLimits = 65,
+  kImportAssets = 57,
+  kImportAssets2 = 71,
+  kDoInitAction = 59,
   kPlaceObject3 = 70,
   kDefineShape4 = 83,
   kDefineFont = 10,
@@ -175,6 +180,11 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
     case kDoAction:
       frame.tags.push_back({DoAction{CopyActions(body.Bytes(body.remaining()))}});
       return;
+    case kDoInitAction: {
+      std::uint16_t sprite = body.U16();
+      frame.tags.push_back({DoAction{CopyActions(body.Bytes(body.remaining())), true, sprite}});
+      return;
+    }
     case kFrameLabel: {
       std::string label = Lower(body.String());
       // The label names the frame that the next ShowFrame ends; the first label wins.
@@ -290,6 +300,30 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
       Define(edit->id, edit);
       return;
     }
+    case kImportAssets:
+    case kImportAssets2: {
+      std::string url = body.String();
+      if (code == kImportAssets2) {
+        body.U16();  // reserved
+      }
+      std::uint16_t count = body.U16();
+      for (std::uint16_t i = 0; i < count && !body.at_end(); ++i) {
+        std::uint16_t id = body.U16();
+        movie_.imports.push_back({url, body.String(), id});
+      }
+      return;
+    }
+    case kScriptLimits:
+      movie_.max_recursion = body.U16();
+      return;
+    case kExportAssets: {
+      std::uint16_t count = body.U16();
+      for (std::uint16_t i = 0; i < count && !body.at_end(); ++i) {
+        std::uint16_t id = body.U16();
+        movie_.exports.emplace(Lower(body.String()), id);
+      }
+      return;
+    }
     case kDefineButton:
       ReadButton1(body);
       return;
@@ -359,7 +393,9 @@ PlaceObject TagReader::ReadPlaceObject2(ByteReader& body, bool version3) {
   if (flags3 & 0x40) {
     place.background = ReadRgba(body);
   }
-  // Clip actions follow (flag 0x80); the script side reads them.
+  if ((flags & 0x80) != 0) {
+    place.clip_actions = ReadClipActions(body);
+  }
   return place;
 }
 
@@ -435,6 +471,43 @@ void TagReader::ReadButton1(ByteReader& body) {
   button->actions.push_back({kOverDownToOverUp, 0, CopyActions(body.Bytes(body.remaining()))});
   std::uint16_t id = button->id;
   Define(id, std::shared_ptr<const ButtonDef>(std::move(button)));
+}
+
+namespace {
+
+// An event field: 16 bits before version 6, 32 after; first byte highest.
+std::uint32_t ReadClipEvents(ByteReader& body, int version) {
+  std::uint32_t events = static_cast<std::uint32_t>(body.U8()) << 24;
+  events |= static_cast<std::uint32_t>(body.U8()) << 16;
+  if (version >= 6) {
+    events |= static_cast<std::uint32_t>(body.U8()) << 8;
+    events |= body.U8();
+  }
+  return events;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<ClipAction>> TagReader::ReadClipActions(ByteReader& body) {
+  auto actions = std::make_shared<std::vector<ClipAction>>();
+  body.U16();  // reserved
+  ReadClipEvents(body, movie_.version);
+  while (!body.at_end()) {
+    std::uint32_t events = ReadClipEvents(body, movie_.version);
+    if (events == 0) {
+      break;
+    }
+    std::uint32_t size = body.U32();
+    ByteReader record = body.Sub(std::min<std::size_t>(size, body.remaining()));
+    ClipAction action;
+    action.events = events;
+    if ((events & kClipKeyPress) != 0 && !record.at_end()) {
+      action.key_code = record.U8();
+    }
+    action.actions = CopyActions(record.Bytes(record.remaining()));
+    actions->push_back(std::move(action));
+  }
+  return actions;
 }
 
 }  // namespace quellwin::swf

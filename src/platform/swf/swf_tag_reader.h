@@ -32,6 +32,7 @@ class TagReader {
   void ReadButton2(ByteReader& body);
   void ReadButton1(ByteReader& body);
   PlaceObject ReadPlaceObject2(ByteReader& body, bool version3);
+  std::shared_ptr<const std::vector<ClipAction>> ReadClipActions(ByteReader& body);
   void Warn(std::string text);
   void NoteStop(const std::string& what, std::size_t offset, const Timeline& timeline, bool main);
 

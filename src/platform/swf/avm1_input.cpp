@@ -1,0 +1,185 @@
+// AsBroadcaster and the objects that broadcast: Key, Mouse and Stage.
+
+#include <cmath>
+
+#include "avm1_machine.h"
+#include "swf_player.h"
+
+namespace quellwin::swf {
+
+void Machine::MakeBroadcaster(Object* o) {
+  Define(o, "_listeners", Value::Obj(NewArray()));
+  Value source = Get(Value::Obj(global), "AsBroadcaster");
+  for (const char* name : {"addListener", "removeListener", "broadcastMessage"}) {
+    Define(o, name, Get(source, name));
+  }
+}
+
+void Machine::Broadcast(Object* source, const std::string& message, std::vector<Value> args) {
+  Value listeners = Get(Value::Obj(source), "_listeners");
+  if (!listeners.is_object()) {
+    return;
+  }
+  for (const Value& l : ArrayItems(listeners.object)) {
+    CallMethodIfAny(l, message, args);
+  }
+}
+
+void Machine::InstallInput() {
+  Object* broadcaster = NewObject(object_proto);
+  Define(global, "AsBroadcaster", Value::Obj(broadcaster));
+  Native(broadcaster, "initialize", [](Machine& m, const Value&, std::vector<Value>& args) {
+    if (!args.empty() && args[0].is_object()) {
+      m.MakeBroadcaster(args[0].object);
+    }
+    return Value::Undefined();
+  });
+  Native(broadcaster, "addListener", [](Machine& m, const Value& self, std::vector<Value>& args) {
+    Value listeners = m.Get(self, "_listeners");
+    if (!listeners.is_object() || args.empty()) {
+      return Value::Bool(false);
+    }
+    for (const Value& l : m.ArrayItems(listeners.object)) {
+      if (m.StrictEquals(l, args[0])) {
+        return Value::Bool(true);
+      }
+    }
+    m.ArrayPush(listeners.object, args[0]);
+    return Value::Bool(true);
+  });
+  Native(broadcaster, "removeListener",
+         [](Machine& m, const Value& self, std::vector<Value>& args) {
+           Value listeners = m.Get(self, "_listeners");
+           if (!listeners.is_object() || args.empty()) {
+             return Value::Bool(false);
+           }
+           std::vector<Value> items = m.ArrayItems(listeners.object);
+           for (std::size_t i = 0; i < items.size(); ++i) {
+             if (m.StrictEquals(items[i], args[0])) {
+               items.erase(items.begin() + static_cast<long>(i));
+               m.SetArrayLength(listeners.object, 0);
+               for (std::size_t k = 0; k < items.size(); ++k) {
+                 m.ArraySet(listeners.object, static_cast<std::uint32_t>(k), items[k]);
+               }
+               return Value::Bool(true);
+             }
+           }
+           return Value::Bool(false);
+         });
+  Native(broadcaster, "broadcastMessage",
+         [](Machine& m, const Value& self, std::vector<Value>& args) {
+           if (!self.is_object() || args.empty()) {
+             return Value::Undefined();
+           }
+           std::string message = m.ToString(args[0]);
+           std::vector<Value> rest(args.begin() + 1, args.end());
+           m.Broadcast(self.object, message, rest);
+           return Value::Undefined();
+         });
+
+  key_object = NewObject(object_proto);
+  Define(global, "Key", Value::Obj(key_object));
+  MakeBroadcaster(key_object);
+  const std::pair<const char*, int> codes[] = {
+      {"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40},
+      {"END", 35},      {"ENTER", 13},    {"ESCAPE", 27},  {"HOME", 36},      {"INSERT", 45},
+      {"LEFT", 37},     {"PGDN", 34},     {"PGUP", 33},    {"RIGHT", 39},     {"SHIFT", 16},
+      {"SPACE", 32},    {"TAB", 9},       {"UP", 38},      {"ALT", 18}};
+  for (const auto& [name, code] : codes) {
+    Define(key_object, name, Value::Number(code), kDontEnum | kDontDelete | kReadOnly);
+  }
+  Native(key_object, "isDown", [](Machine& m, const Value&, std::vector<Value>& args) {
+    double code = m.ArgNumber(args, 0, -1);
+    return Value::Bool(std::isfinite(code) && m.keys_down.count(static_cast<int>(code)) != 0);
+  });
+  Native(key_object, "getCode", [](Machine& m, const Value&, std::vector<Value>&) {
+    return Value::Number(m.last_key_code);
+  });
+  Native(key_object, "getAscii", [](Machine& m, const Value&, std::vector<Value>&) {
+    return Value::Number(m.last_key_ascii);
+  });
+  Native(key_object, "isToggled",
+         [](Machine&, const Value&, std::vector<Value>&) { return Value::Bool(false); });
+
+  mouse_object = NewObject(object_proto);
+  Define(global, "Mouse", Value::Obj(mouse_object));
+  MakeBroadcaster(mouse_object);
+  Native(mouse_object, "show",
+         [](Machine&, const Value&, std::vector<Value>&) { return Value::Number(1); });
+  Native(mouse_object, "hide",
+         [](Machine&, const Value&, std::vector<Value>&) { return Value::Number(1); });
+
+  stage_object = NewObject(object_proto);
+  Define(global, "Stage", Value::Obj(stage_object));
+  MakeBroadcaster(stage_object);
+  auto getter = [this](const char* name, NativeFn fn) {
+    std::string key_name = Key(name);
+    stage_object->SetWithFlags(key_name, name, Value::Undefined(), kDontEnum | kDontDelete);
+    Object* f = NewObject(function_proto);
+    f->cls = ObjectClass::Function;
+    f->native = std::move(fn);
+    stage_object->Find(key_name)->getter = f;
+  };
+  getter("width", [](Machine& m, const Value&, std::vector<Value>&) {
+    return Value::Number(m.player.stage_width());
+  });
+  getter("height", [](Machine& m, const Value&, std::vector<Value>&) {
+    return Value::Number(m.player.stage_height());
+  });
+  InstallSound();
+  Define(stage_object, "scaleMode", Value::String("showAll"), kDontEnum);
+  Define(stage_object, "align", Value::String(""), kDontEnum);
+  Define(stage_object, "showMenu", Value::Bool(true), kDontEnum);
+}
+
+// Sound without audio: a started sound completes a moment later; starting
+// again replaces the pending completion.
+void Machine::InstallSound() {
+  Object* proto = NewObject(object_proto);
+  Class("Sound", proto, [](Machine&, const Value& self, std::vector<Value>&) { return self; });
+  Native(proto, "start", [](Machine& m, const Value& self, std::vector<Value>&) {
+    if (!self.is_object() || !m.Get(self, "__hasSound").is_object()) {
+      return Value::Undefined();  // nothing loaded or attached to play
+    }
+    Value pending = m.Get(self, "__pendingCompletion");
+    if (pending.is_number()) {
+      m.player.intervals.erase(static_cast<int>(pending.number));
+    }
+    Player::Interval done;
+    done.id = m.player.next_interval_id++;
+    done.object = self;
+    done.method = "onSoundComplete";
+    done.period_ms = 100;
+    done.next_ms = m.player.MillisecondsSinceStart() + done.period_ms;
+    done.once = true;
+    int id = done.id;
+    m.player.intervals[id] = std::move(done);
+    m.Define(self.object, "__pendingCompletion", Value::Number(id));
+    return Value::Undefined();
+  });
+  Native(proto, "stop", [](Machine& m, const Value& self, std::vector<Value>&) {
+    Value pending = m.Get(self, "__pendingCompletion");
+    if (pending.is_number()) {
+      m.player.intervals.erase(static_cast<int>(pending.number));
+    }
+    return Value::Undefined();
+  });
+  Native(proto, "getVolume",
+         [](Machine&, const Value&, std::vector<Value>&) { return Value::Number(100); });
+  Native(proto, "getPan",
+         [](Machine&, const Value&, std::vector<Value>&) { return Value::Number(0); });
+  for (const char* name : {"attachSound", "loadSound"}) {
+    Native(proto, name, [](Machine& m, const Value& self, std::vector<Value>&) {
+      if (self.is_object()) {
+        m.Define(self.object, "__hasSound", self);
+      }
+      return Value::Undefined();
+    });
+  }
+  for (const char* name : {"setVolume", "setPan", "setTransform"}) {
+    Native(proto, name,
+           [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
+  }
+}
+
+}  // namespace quellwin::swf

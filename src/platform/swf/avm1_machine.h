@@ -1,0 +1,221 @@
+#pragma once
+// The first ActionScript machine (SWF 4 to 8): one per player, holding the
+// heap, the global object with its classes, and the execution of action
+// lists and functions. Action lists run to their end, a Return, or an uncaught
+// Throw; every run is bounded in actions and call depth.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "avm1_object.h"
+#include "avm1_value.h"
+#include "swf_bytes.h"
+#include "swf_types.h"
+
+namespace quellwin::swf {
+
+class Player;
+class MovieClip;
+class DisplayObject;
+
+using CodePtr = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// A Throw travelling to the nearest Try.
+struct ScriptThrow {
+  Value value;
+};
+// The run went over a limit; the whole action list is abandoned.
+struct ScriptAbort {};
+
+struct Activation {
+  CodePtr code;
+  std::vector<Object*> scope;  // global first, innermost last
+  std::size_t target_scope = 1;
+  Object* locals = nullptr;  // where DefineLocal puts variables
+  Value self;                // `this`
+  std::vector<Value> registers;
+  std::shared_ptr<const std::vector<std::string>> pool;
+  std::uint64_t base = 0;    // clip whose code this is
+  std::uint64_t target = 0;  // SetTarget may point elsewhere
+  bool target_valid = true;
+  Object* callee = nullptr;
+  Object* home = nullptr;      // prototype a method was found on, for super
+  bool suppress_this = false;  // DefineFunction2: `this` then names the timeline
+  bool returned = false;
+  Value result;
+  // A jump left the range a nested With/Try body runs; the outer loop resumes.
+  bool jumped_out = false;
+  std::size_t resume = 0;
+};
+
+class Machine {
+ public:
+  explicit Machine(Player& player);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Player& player;
+  Heap heap;
+  int version = 8;
+  Object* global = nullptr;
+  Object* object_proto = nullptr;
+  Object* function_proto = nullptr;
+  Object* array_proto = nullptr;
+  Object* string_proto = nullptr;
+  Object* number_proto = nullptr;
+  Object* boolean_proto = nullptr;
+  Object* clip_proto = nullptr;
+  Object* date_proto = nullptr;
+  Object* error_proto = nullptr;
+  Object* button_proto = nullptr;
+  Object* key_object = nullptr;
+  Object* mouse_object = nullptr;
+  Object* stage_object = nullptr;
+  std::set<int> keys_down;
+  int last_key_code = 0;
+  int last_key_ascii = 0;
+  std::vector<Value> stack;
+  // Object.registerClass: lower-cased symbol name to constructor.
+  std::map<std::string, Object*> registered_classes;
+  Object* pending_init_object = nullptr;  // for the clip being made
+
+  // Entry points for the player.
+  void Reset(int swf_version);
+  void RunBlock(MovieClip& clip, const CodePtr& code);
+  Object* ClipObject(MovieClip& clip);
+  Object* ScriptObject(DisplayObject& object);
+  // A clip with onPress, onRelease, onRollOver ... takes pointer events.
+  bool ActsAsButton(MovieClip& clip);
+  bool HitTestShape(const DisplayObject& object, Point stage_twips);
+  // The display object behind a clip or button object, if it is still there.
+  DisplayObject* DisplayOf(Object* o);
+  std::string DisplayPath(const DisplayObject& object);
+  // A clip of an exported symbol with a registered class takes the class.
+  void OnClipCreated(MovieClip& clip);
+  // Calls obj[name](args) when it is a function; false when there is none.
+  bool CallMethodIfAny(const Value& obj, const std::string& name, std::vector<Value> args);
+  void CollectGarbage();
+  std::size_t actions_run = 0;  // in the current top-level run
+
+  // Property names: case-insensitive before version 7.
+  std::string Key(const std::string& name) const;
+
+  // Conversions (may run script code for objects).
+  std::string ToString(const Value& v);
+  double ToNumber(const Value& v);
+  bool ToBoolean(const Value& v) { return ToBooleanPrimitive(v, version); }
+  Value ToPrimitive(const Value& v, bool prefer_string = false);
+  Object* ToObject(const Value& v);
+  std::string TypeOf(const Value& v);
+  double ArgNumber(const std::vector<Value>& args, std::size_t i, double fallback = 0);
+  std::string ArgString(const std::vector<Value>& args, std::size_t i);
+
+  // Properties, with prototypes, getters and clips' own members.
+  Value Get(const Value& object, const std::string& name);
+  bool Lookup(Object* object, const std::string& name, Value& out, Object** found_in = nullptr);
+  void Put(const Value& object, const std::string& name, Value v);
+  bool HasProperty(Object* object, const std::string& name);
+  bool Delete(Object* object, const std::string& name);
+  void SetFlags(Object* object, const std::string& name, std::uint16_t set, std::uint16_t clear);
+  // Enumerable names, own and inherited, newest first.
+  std::vector<std::string> EnumerableNames(Object* object);
+
+  Value Call(const Value& fn, const Value& self, std::vector<Value> args, Object* home = nullptr);
+  Value CallMethod(const Value& obj, const std::string& name, std::vector<Value> args);
+  Value Construct(const Value& fn, std::vector<Value> args);
+  bool InstanceOf(const Value& v, Object* ctor);
+
+  // Builders for the global classes.
+  Object* NewObject(Object* proto = nullptr);
+  Object* NewArray(const std::vector<Value>& items = {});
+  Object* NewFunction(NativeFn fn, NativeFn construct = {});
+  Object* NewError(const std::string& message);
+  void Native(Object* on, const std::string& name, NativeFn fn);
+  void Define(Object* on, const std::string& name, Value v, std::uint16_t flags = kDontEnum);
+  Object* Class(const std::string& name, Object* proto, NativeFn fn, NativeFn construct = {});
+  // Arrays.
+  std::uint32_t ArrayLength(Object* a);
+  void SetArrayLength(Object* a, std::uint32_t n);
+  Value ArrayGet(Object* a, std::uint32_t i);
+  void ArraySet(Object* a, std::uint32_t i, Value v);
+  void ArrayPush(Object* a, Value v);
+  std::vector<Value> ArrayItems(Object* a);
+
+  // Bounds of an object and its children in the space `to_space` maps its
+  // parent's space to, in twips.
+  Rect BoundsIn(const DisplayObject& object, const Matrix& to_space);
+  void MakeBroadcaster(Object* o);
+  // Calls `message` on every listener of an AsBroadcaster source.
+  void Broadcast(Object* source, const std::string& message, std::vector<Value> args = {});
+  MovieClip* ClipOf(const Value& v);
+  MovieClip* ClipOf(Object* o);
+  std::string ClipPath(const MovieClip& clip);
+  Object* current_target_object();
+  MovieClip* current_target_clip();
+
+ private:
+  friend struct ActionContext;
+  // avm1_machine.cpp
+  void Execute(Activation& act, std::size_t start, std::size_t end, int depth);
+  void Step(Activation& act, std::uint8_t code, ByteReader& payload, std::size_t& pc,
+            std::size_t end, int depth);
+  void PushValue(Value v);
+  Value Pop();
+  void DoPush(Activation& act, ByteReader& payload);
+  Value* Register(Activation& act, std::uint8_t r);
+  Object* DefineFunction(Activation& act, ByteReader& payload, std::size_t body_start, bool v2,
+                         std::size_t& body_length);
+  Value CallScript(Object* fn, const Value& self, std::vector<Value>& args, Object* home);
+  void DoTry(Activation& act, ByteReader& payload, std::size_t& pc, int depth);
+  void DoWith(Activation& act, ByteReader& payload, std::size_t& pc, int depth);
+  // avm1_ops.cpp
+  bool ArithmeticOp(Activation& act, std::uint8_t code);
+  Value Add2(const Value& a, const Value& b);
+  Value Equals2(const Value& a, const Value& b);
+  bool StrictEquals(const Value& a, const Value& b);
+  Value Less2(const Value& a, const Value& b);
+  // avm1_names.cpp
+  Value GetVariable(Activation& act, const std::string& name);
+  void SetVariable(Activation& act, const std::string& name, Value v);
+  bool ResolvePath(Activation& act, const std::string& path, Value& out);
+  Value FindVariable(Activation& act, const std::string& name, bool& found);
+  MovieClip* TargetClip(Activation& act);
+  void SetTarget(Activation& act, const Value& where);
+  // avm1_clip_props.cpp
+  bool GetClipProperty(DisplayObject& clip, const std::string& name, Value& out);
+  bool SetClipProperty(DisplayObject& clip, const std::string& name, const Value& v);
+  Value GetPropertyByIndex(DisplayObject& clip, int index);
+  void SetPropertyByIndex(DisplayObject& clip, int index, const Value& v);
+  void ExtendBounds(const DisplayObject& object, const Matrix& to_space, Rect& box, bool& any,
+                    int depth);
+  // avm1_timeline_ops.cpp
+  void GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std::uint32_t bias);
+  MovieClip* CloneClip(MovieClip& clip, const std::string& name, int depth);
+  void RemoveClip(MovieClip& clip);
+  // Global classes, one installer per file.
+  void InstallObject();
+  void InstallFunction();
+  void InstallGlobals();
+  void InstallArray();
+  void InstallString();
+  void InstallNumberBoolean();
+  void InstallMath();
+  void InstallMovieClip();
+  void InstallInput();
+  void InstallSound();
+  void InstallColor();
+  void InstallDate();
+  void InstallError();
+
+  std::vector<Activation*> running_;  // for the collector and call depth
+  std::vector<std::shared_ptr<const std::vector<std::string>>> pools_;
+  int call_depth_ = 0;
+  std::size_t stack_base_ = 0;  // pops below it read undefined
+};
+
+}  // namespace quellwin::swf

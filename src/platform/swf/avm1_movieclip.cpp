@@ -1,0 +1,400 @@
+// MovieClip.prototype: timeline control, depths, making and removing clips,
+// bounds, hit tests and coordinate conversion.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "avm1_machine.h"
+#include "swf_geometry.h"
+#include "swf_player.h"
+
+namespace quellwin::swf {
+namespace {
+
+constexpr int kDepthOffset = 16384;
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return s;
+}
+
+bool ContainsPoint(const DisplayObject& object, Point stage, int depth) {
+  if (depth > 64 || !object.visible) {
+    return false;
+  }
+  if (object.kind() == ObjectKind::Shape) {
+    const auto& shape = static_cast<const ShapeObject&>(object);
+    Matrix inverse;
+    if (!shape.shape || !object.GlobalMatrix().Invert(inverse)) {
+      return false;
+    }
+    return ShapeContains(*shape.shape, inverse.Apply(stage));
+  }
+  const ChildList* children = nullptr;
+  if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
+    children = &clip->children;
+  } else if (const ButtonObject* button = AsButton(const_cast<DisplayObject*>(&object))) {
+    children = &button->children;
+  }
+  if (children != nullptr) {
+    for (const auto& [d, child] : *children) {
+      (void)d;
+      if (ContainsPoint(*child, stage, depth + 1)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Machine::ActsAsButton(MovieClip& clip) {
+  if (clip.script == nullptr) {
+    return false;
+  }
+  for (const char* name : {"onPress", "onRelease", "onRollOver", "onRollOut", "onReleaseOutside",
+                           "onDragOver", "onDragOut"}) {
+    Value v;
+    Object* found = nullptr;
+    std::string key = Key(name);
+    int depth = 0;
+    for (Object* o = clip.script; o != nullptr && !found && depth < 256;
+         o = o->proto_object(), ++depth) {
+      if (const Property* p = o->Find(key); p != nullptr && p->getter == nullptr &&
+                                            p->value.is_object() &&
+                                            p->value.object->is_function()) {
+        found = o;
+      }
+    }
+    if (found != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Machine::HitTestShape(const DisplayObject& object, Point stage_twips) {
+  return ContainsPoint(object, stage_twips, 0);
+}
+
+void Machine::OnClipCreated(MovieClip& clip) {
+  Object* init = pending_init_object;
+  pending_init_object = nullptr;
+  Value ctor;
+  if (!registered_classes.empty() && clip.sprite != nullptr && player.movie_) {
+    for (const auto& [name, id] : player.movie_->exports) {
+      auto it = id == clip.character_id ? registered_classes.find(name) : registered_classes.end();
+      if (it != registered_classes.end()) {
+        ctor = Value::Obj(it->second);
+        break;
+      }
+    }
+  }
+  if (init == nullptr && !ctor.is_object()) {
+    return;
+  }
+  Object* o = ClipObject(clip);
+  if (ctor.is_object()) {
+    o->proto = Get(ctor, "prototype");
+    Define(o, "__constructor__", ctor);
+  }
+  // An init object from attachMovie or duplicateMovieClip goes in before the
+  // class constructor runs, in the order its properties were made.
+  if (init != nullptr) {
+    std::vector<std::string> names = EnumerableNames(init);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+      Put(Value::Obj(o), *it, Get(Value::Obj(init), *it));
+    }
+  }
+  if (!ctor.is_object()) {
+    return;
+  }
+  bool top = running_.empty();
+  try {
+    Call(ctor, Value::Obj(o), {}, o->proto_object());
+  } catch (const ScriptThrow& thrown) {
+    player.Trace("Warning: Uncaught exception, " + ToString(thrown.value));
+  } catch (const ScriptAbort&) {
+    if (!top) {
+      throw;
+    }
+  }
+}
+
+void Machine::InstallMovieClip() {
+  clip_proto = NewObject(object_proto);
+  Class("MovieClip", clip_proto,
+        [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
+  button_proto = NewObject(object_proto);
+  Class("Button", button_proto,
+        [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
+  Object* p = clip_proto;
+  auto with_clip = [](auto body) {
+    return [body](Machine& m, const Value& self, std::vector<Value>& args) -> Value {
+      MovieClip* clip = m.ClipOf(self);
+      if (clip == nullptr) {
+        return Value::Undefined();
+      }
+      return body(m, *clip, args);
+    };
+  };
+  Native(p, "play", with_clip([](Machine&, MovieClip& clip, std::vector<Value>&) {
+           clip.playing = true;
+           return Value::Undefined();
+         }));
+  Native(p, "stop", with_clip([](Machine&, MovieClip& clip, std::vector<Value>&) {
+           clip.playing = false;
+           return Value::Undefined();
+         }));
+  Native(p, "nextFrame", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
+           m.player.GotoAndStop(clip, clip.current_frame + 1);
+           return Value::Undefined();
+         }));
+  Native(p, "prevFrame", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
+           if (clip.current_frame > 1) {
+             m.player.GotoAndStop(clip, clip.current_frame - 1);
+           }
+           return Value::Undefined();
+         }));
+  Native(p, "gotoAndPlay", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           if (!args.empty()) {
+             m.GotoFrameValue(clip, args[0], true, 0);
+           }
+           return Value::Undefined();
+         }));
+  Native(p, "gotoAndStop", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           if (!args.empty()) {
+             m.GotoFrameValue(clip, args[0], false, 0);
+           }
+           return Value::Undefined();
+         }));
+  Native(p, "getDepth", with_clip([](Machine&, MovieClip& clip, std::vector<Value>&) {
+           return clip.parent == nullptr
+                      ? Value::Number(-kDepthOffset)
+                      : Value::Number(static_cast<int>(clip.depth) - kDepthOffset);
+         }));
+  Native(p, "getNextHighestDepth", with_clip([](Machine&, MovieClip& clip, std::vector<Value>&) {
+           int highest = 0;
+           if (!clip.children.empty()) {
+             highest =
+                 std::max(0, static_cast<int>(clip.children.rbegin()->first) - kDepthOffset + 1);
+           }
+           return Value::Number(highest);
+         }));
+  Native(
+      p, "getInstanceAtDepth", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+        double d = m.ArgNumber(args, 0, std::nan("")) + kDepthOffset;
+        if (!std::isfinite(d) || d < 0 || d > 65535) {
+          return Value::Undefined();
+        }
+        auto it = clip.children.find(static_cast<std::uint16_t>(d));
+        if (it == clip.children.end()) {
+          return Value::Undefined();
+        }
+        MovieClip* child = AsClip(it->second.get());
+        return child != nullptr ? Value::Obj(m.ClipObject(*child)) : Value::Obj(m.ClipObject(clip));
+      }));
+  Native(p, "swapDepths", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           MovieClip* parent = AsClip(clip.parent);
+           if (parent == nullptr || args.empty()) {
+             return Value::Undefined();
+           }
+           int to = 0;
+           if (MovieClip* other = m.ClipOf(args[0])) {
+             if (other->parent != parent) {
+               return Value::Undefined();
+             }
+             to = other->depth;
+           } else {
+             double d = m.ToNumber(args[0]);
+             if (!std::isfinite(d)) {
+               return Value::Undefined();
+             }
+             to = static_cast<int>(d) + kDepthOffset;
+           }
+           if (to < 0 || to > 65535 || to == clip.depth) {
+             return Value::Undefined();
+           }
+           auto from_it = parent->children.find(clip.depth);
+           auto to_it = parent->children.find(static_cast<std::uint16_t>(to));
+           std::unique_ptr<DisplayObject> mine = std::move(from_it->second);
+           parent->children.erase(from_it);
+           if (to_it != parent->children.end()) {
+             std::unique_ptr<DisplayObject> theirs = std::move(to_it->second);
+             parent->children.erase(to_it);
+             theirs->depth = clip.depth;
+             std::uint16_t at = theirs->depth;
+             parent->children[at] = std::move(theirs);
+           }
+           mine->depth = static_cast<std::uint16_t>(to);
+           mine->place_frame = 0xFFFFFFFF;  // a timeline no longer owns it
+           parent->children[static_cast<std::uint16_t>(to)] = std::move(mine);
+           return Value::Undefined();
+         }));
+  auto init_from = [](Machine& m, MovieClip* made, const std::vector<Value>& args, std::size_t at) {
+    if (made == nullptr) {
+      return Value::Undefined();
+    }
+    (void)args;
+    (void)at;
+    return Value::Obj(m.ClipObject(*made));
+  };
+  Native(p, "attachMovie",
+         with_clip([init_from](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           if (args.size() < 3 || !m.player.movie_) {
+             return Value::Undefined();
+           }
+           auto it = m.player.movie_->exports.find(Lower(m.ToString(args[0])));
+           double d = static_cast<double>(ToInt32(m.ToNumber(args[2]))) + kDepthOffset;
+           if (it == m.player.movie_->exports.end() || !std::isfinite(d) || d < 0 || d > 65535) {
+             return Value::Undefined();
+           }
+           auto depth = static_cast<std::uint16_t>(d);
+           m.player.RemoveChild(clip.children, depth);
+           PlaceObject place;
+           place.depth = depth;
+           place.character = it->second;
+           place.name = m.ToString(args[1]);
+           m.pending_init_object =
+               args.size() > 3 && args[3].is_object() ? args[3].object : nullptr;
+           DisplayObject* made = m.player.InstantiateScripted(clip, it->second, depth, &place);
+           m.pending_init_object = nullptr;
+           if (made != nullptr && AsClip(made) == nullptr) {
+             return Value::Obj(m.ScriptObject(*made));
+           }
+           return init_from(m, AsClip(made), args, 3);
+         }));
+  Native(p, "duplicateMovieClip",
+         with_clip([init_from](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           if (args.size() < 2) {
+             return Value::Undefined();
+           }
+           double d = m.ToNumber(args[1]);
+           if (!std::isfinite(d)) {
+             return Value::Undefined();
+           }
+           m.pending_init_object =
+               args.size() > 2 && args[2].is_object() ? args[2].object : nullptr;
+           MovieClip* made = m.CloneClip(clip, m.ToString(args[0]), static_cast<int>(d));
+           m.pending_init_object = nullptr;
+           return init_from(m, made, args, 2);
+         }));
+  Native(p, "createEmptyMovieClip",
+         with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           if (args.size() < 2) {
+             return Value::Undefined();
+           }
+           double d = static_cast<double>(ToInt32(m.ToNumber(args[1]))) + kDepthOffset;
+           if (!std::isfinite(d) || d < 0 || d > 65535) {
+             return Value::Undefined();
+           }
+           MovieClip* made =
+               m.player.CreateEmptyClip(clip, m.ToString(args[0]), static_cast<std::uint16_t>(d));
+           return made != nullptr ? Value::Obj(m.ClipObject(*made)) : Value::Undefined();
+         }));
+  Native(p, "removeMovieClip", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
+           m.RemoveClip(clip);
+           return Value::Undefined();
+         }));
+  auto bounds = [](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+    Matrix to_space = clip.parent != nullptr ? clip.parent->GlobalMatrix() : Matrix{};
+    if (!args.empty()) {
+      MovieClip* target = m.ClipOf(args[0]);
+      if (target == nullptr) {
+        return Value::Undefined();
+      }
+      Matrix inverse;
+      if (target->GlobalMatrix().Invert(inverse)) {
+        to_space = inverse * to_space;
+      }
+    } else {
+      Matrix inverse;
+      if (clip.GlobalMatrix().Invert(inverse)) {
+        to_space = inverse * to_space;
+      }
+    }
+    Rect box;
+    bool any = false;
+    m.ExtendBounds(clip, to_space, box, any, 0);
+    Object* o = m.NewObject();
+    auto put = [&](const char* name, double twips) {
+      m.Put(Value::Obj(o), name, Value::Number(any ? twips / 20 : 6710886.35));
+    };
+    put("xMin", box.x_min);
+    put("xMax", box.x_max);
+    put("yMin", box.y_min);
+    put("yMax", box.y_max);
+    return Value::Obj(o);
+  };
+  Native(p, "getBounds", with_clip(bounds));
+  Native(p, "getRect", with_clip(bounds));
+  Native(p, "hitTest", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           if (args.size() >= 2) {
+             Point stage{m.ToNumber(args[0]) * 20, m.ToNumber(args[1]) * 20};
+             bool shape = args.size() > 2 && m.ToBoolean(args[2]);
+             if (shape) {
+               return Value::Bool(ContainsPoint(clip, stage, 0));
+             }
+             Matrix parent = clip.parent != nullptr ? clip.parent->GlobalMatrix() : Matrix{};
+             Rect r;
+             bool any = false;
+             m.ExtendBounds(clip, parent, r, any, 0);
+             return Value::Bool(any && stage.x >= r.x_min && stage.x <= r.x_max &&
+                                stage.y >= r.y_min && stage.y <= r.y_max);
+           }
+           MovieClip* other = args.empty() ? nullptr : m.ClipOf(args[0]);
+           if (other == nullptr) {
+             return Value::Bool(false);
+           }
+           Rect a, b;
+           bool any_a = false, any_b = false;
+           m.ExtendBounds(clip, clip.parent != nullptr ? clip.parent->GlobalMatrix() : Matrix{}, a,
+                          any_a, 0);
+           m.ExtendBounds(*other,
+                          other->parent != nullptr ? other->parent->GlobalMatrix() : Matrix{}, b,
+                          any_b, 0);
+           return Value::Bool(any_a && any_b && a.x_min <= b.x_max && b.x_min <= a.x_max &&
+                              a.y_min <= b.y_max && b.y_min <= a.y_max);
+         }));
+  auto convert = [](bool to_global) {
+    return [to_global](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+      if (args.empty() || !args[0].is_object()) {
+        return Value::Undefined();
+      }
+      Value pt = args[0];
+      Point at{m.ToNumber(m.Get(pt, "x")) * 20, m.ToNumber(m.Get(pt, "y")) * 20};
+      Matrix g = clip.GlobalMatrix();
+      Matrix inverse;
+      Point out = to_global ? g.Apply(at) : (g.Invert(inverse) ? inverse.Apply(at) : at);
+      m.Put(pt, "x", Value::Number(out.x / 20));
+      m.Put(pt, "y", Value::Number(out.y / 20));
+      return Value::Undefined();
+    };
+  };
+  Native(p, "localToGlobal", with_clip(convert(true)));
+  Native(p, "globalToLocal", with_clip(convert(false)));
+  Native(p, "getBytesLoaded", with_clip([](Machine& m, MovieClip&, std::vector<Value>&) {
+           return Value::Number(m.player.movie_ ? m.player.movie_->file_length : 0);
+         }));
+  Native(p, "getBytesTotal", with_clip([](Machine& m, MovieClip&, std::vector<Value>&) {
+           return Value::Number(m.player.movie_ ? m.player.movie_->file_length : 0);
+         }));
+  Native(p, "getSWFVersion", with_clip([](Machine& m, MovieClip&, std::vector<Value>&) {
+           return Value::Number(m.version);
+         }));
+  Native(p, "getURL", with_clip([](Machine& m, MovieClip&, std::vector<Value>& args) {
+           m.player.GetUrl(m.ArgString(args, 0), args.size() > 1 ? m.ToString(args[1]) : "");
+           return Value::Undefined();
+         }));
+  for (const char* name : {"startDrag", "stopDrag", "setMask", "loadMovie", "unloadMovie",
+                           "loadVariables", "lineStyle", "beginFill", "beginGradientFill", "moveTo",
+                           "lineTo", "curveTo", "endFill", "clear"}) {
+    Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
+  }
+}
+
+}  // namespace quellwin::swf

@@ -1,0 +1,233 @@
+// Variables and target paths: the scope chain, "/a/b:c" slash paths, "a.b.c"
+// dot paths, _root, _global, _parent and `this`, and SetTarget.
+
+#include <cctype>
+
+#include "avm1_machine.h"
+#include "swf_player.h"
+
+namespace quellwin::swf {
+namespace {
+
+bool IsLevel(const std::string& name, int& level, bool any_case) {
+  if (name.size() < 7) {
+    return false;
+  }
+  for (std::size_t i = 0; i < 6; ++i) {
+    char c =
+        any_case ? static_cast<char>(std::tolower(static_cast<unsigned char>(name[i]))) : name[i];
+    if (c != "_level"[i]) {
+      return false;
+    }
+  }
+  level = 0;
+  for (std::size_t i = 6; i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i])) || level > 100000) {
+      return false;
+    }
+    level = level * 10 + (name[i] - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+MovieClip* Machine::TargetClip(Activation& act) {
+  return act.target_valid ? player.ClipBySerial(act.target) : nullptr;
+}
+
+Object* Machine::current_target_object() {
+  if (!running_.empty()) {
+    if (MovieClip* clip = TargetClip(*running_.back())) {
+      return ClipObject(*clip);
+    }
+  }
+  return player.root_ ? ClipObject(*player.root_) : global;
+}
+
+MovieClip* Machine::current_target_clip() {
+  if (!running_.empty()) {
+    return TargetClip(*running_.back());
+  }
+  return player.root_.get();
+}
+
+std::string Machine::ClipPath(const MovieClip& clip) {
+  return player.PathOf(clip);
+}
+
+Value Machine::FindVariable(Activation& act, const std::string& name, bool& found) {
+  found = true;
+  std::string key = Key(name);
+  if (key == "this") {
+    if (act.suppress_this) {
+      MovieClip* clip = player.ClipBySerial(act.base);
+      return clip != nullptr ? Value::Obj(ClipObject(*clip)) : Value::Undefined();
+    }
+    return act.self;
+  }
+  if (key == "_global" && version >= 6) {
+    return Value::Obj(global);
+  }
+  int level = 0;
+  if (key == "_root" || (IsLevel(name, level, version < 7) && level == 0)) {
+    return player.root_ ? Value::Obj(ClipObject(*player.root_)) : Value::Undefined();
+  }
+  if (IsLevel(name, level, version < 7)) {
+    found = false;
+    return Value::Undefined();
+  }
+  Value out;
+  for (std::size_t i = act.scope.size(); i-- > 0;) {
+    if (Lookup(act.scope[i], name, out)) {
+      return out;
+    }
+  }
+  found = false;
+  return Value::Undefined();
+}
+
+bool Machine::ResolvePath(Activation& act, const std::string& path, Value& out) {
+  MovieClip* target = TargetClip(act);
+  if (path.empty()) {
+    out = target != nullptr ? Value::Obj(ClipObject(*target)) : Value::Undefined();
+    return target != nullptr;
+  }
+  if (path.find("//") != std::string::npos) {
+    return false;  // an empty step names nothing
+  }
+  Value cur;
+  bool have = false;
+  std::size_t pos = 0;
+  if (path[0] == '/') {
+    if (!player.root_) {
+      return false;
+    }
+    cur = Value::Obj(ClipObject(*player.root_));
+    have = true;
+    pos = 1;
+  }
+  int guard = 0;
+  while (pos < path.size() && ++guard < 256) {
+    std::size_t next = path.find_first_of("/.:", pos);
+    // ".." is the parent in slash syntax.
+    if (path.compare(pos, 2, "..") == 0 &&
+        (pos + 2 == path.size() || path[pos + 2] == '/' || path[pos + 2] == ':')) {
+      next = pos + 2;
+      MovieClip* base = have ? ClipOf(cur) : target;
+      MovieClip* parent = base != nullptr ? AsClip(base->parent) : nullptr;
+      if (parent == nullptr) {
+        return false;
+      }
+      cur = Value::Obj(ClipObject(*parent));
+      have = true;
+      pos = next + 1;
+      continue;
+    }
+    std::string part = path.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+    pos = next == std::string::npos ? path.size() : next + 1;
+    if (part.empty()) {
+      continue;
+    }
+    if (!have) {
+      bool found = false;
+      cur = FindVariable(act, part, found);
+      if (!found) {
+        MovieClip* base = target;
+        cur = base != nullptr ? Get(Value::Obj(ClipObject(*base)), part) : Value::Undefined();
+      }
+      have = true;
+    } else {
+      cur = Get(cur, part);
+    }
+    if (!cur.is_object()) {
+      return false;
+    }
+  }
+  out = cur;
+  return have && cur.is_object();
+}
+
+Value Machine::GetVariable(Activation& act, const std::string& name) {
+  std::size_t colon = name.rfind(':');
+  if (colon != std::string::npos) {
+    Value object;
+    if (!ResolvePath(act, name.substr(0, colon), object)) {
+      return Value::Undefined();
+    }
+    return Get(object, name.substr(colon + 1));
+  }
+  if (name.find('/') != std::string::npos) {
+    Value object;
+    return ResolvePath(act, name, object) ? object : Value::Undefined();
+  }
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0 && dot + 1 < name.size()) {
+    Value object;
+    if (!ResolvePath(act, name.substr(0, dot), object)) {
+      return Value::Undefined();
+    }
+    return Get(object, name.substr(dot + 1));
+  }
+  bool found = false;
+  return FindVariable(act, name, found);
+}
+
+void Machine::SetVariable(Activation& act, const std::string& name, Value v) {
+  std::size_t split = name.rfind(':');
+  if (split == std::string::npos) {
+    split = name.rfind('.');
+    if (split == 0 || (split != std::string::npos && split + 1 == name.size())) {
+      split = std::string::npos;
+    }
+  }
+  if (split != std::string::npos) {
+    Value object;
+    if (ResolvePath(act, name.substr(0, split), object)) {
+      Put(object, name.substr(split + 1), std::move(v));
+    }
+    return;
+  }
+  for (std::size_t i = act.scope.size(); i-- > act.target_scope;) {
+    if (i == act.target_scope || HasProperty(act.scope[i], name)) {
+      Put(Value::Obj(act.scope[i]), name, std::move(v));
+      return;
+    }
+  }
+  if (!act.scope.empty()) {
+    Put(Value::Obj(act.scope.back()), name, std::move(v));
+  }
+}
+
+void Machine::SetTarget(Activation& act, const Value& where) {
+  MovieClip* found = nullptr;
+  bool reset = false;
+  if (where.is_object()) {
+    found = ClipOf(where);
+  } else {
+    std::string path = ToString(where);
+    if (path.empty()) {
+      reset = true;
+      found = player.ClipBySerial(act.base);
+    } else {
+      Activation probe;
+      probe.scope = act.scope;
+      probe.self = act.self;
+      probe.base = probe.target = act.base;
+      Value object;
+      if (ResolvePath(probe, path, object)) {
+        found = ClipOf(object);
+      }
+    }
+  }
+  (void)reset;
+
+  act.target_valid = found != nullptr;
+  act.target = found != nullptr ? found->serial : 0;
+  if (found != nullptr && act.target_scope < act.scope.size() &&
+      act.scope[act.target_scope]->cls == ObjectClass::Clip) {
+    act.scope[act.target_scope] = ClipObject(*found);
+  }
+}
+
+}  // namespace quellwin::swf

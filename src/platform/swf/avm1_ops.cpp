@@ -1,0 +1,318 @@
+// Actions on values alone: arithmetic, comparison, logic, strings and the
+// stack, with the rules of each version (SWF 4 numbers and 1/0 truth values,
+// SWF 5 on real values).
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "avm1_machine.h"
+#include "avm1_strings.h"
+
+namespace quellwin::swf {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace
+
+Value Machine::Add2(const Value& a, const Value& b) {
+  Value pa = ToPrimitive(a);
+  Value pb = ToPrimitive(b);
+  if (pa.is_string() || pb.is_string()) {
+    return Value::String(ToString(pa) + ToString(pb));
+  }
+  return Value::Number(ToNumber(pa) + ToNumber(pb));
+}
+
+Value Machine::Equals2(const Value& a, const Value& b) {
+  using T = Value::Type;
+  if (a.type == b.type) {
+    return Value::Bool(StrictEquals(a, b));
+  }
+  if (a.is_null_or_undefined() && b.is_null_or_undefined()) {
+    return Value::Bool(true);
+  }
+  if (a.is_null_or_undefined() || b.is_null_or_undefined()) {
+    return Value::Bool(false);
+  }
+  if (a.type == T::Number && b.type == T::String) {
+    return Value::Bool(a.number == ToNumber(b));
+  }
+  if (a.type == T::String && b.type == T::Number) {
+    return Value::Bool(ToNumber(a) == b.number);
+  }
+  if (a.type == T::Boolean) {
+    return Equals2(Value::Number(a.boolean ? 1 : 0), b);
+  }
+  if (b.type == T::Boolean) {
+    return Equals2(a, Value::Number(b.boolean ? 1 : 0));
+  }
+  if (a.is_object() && !b.is_object()) {
+    Value pa = ToPrimitive(a);
+    if (pa.is_object()) {
+      return Value::Bool(false);
+    }
+    return Equals2(pa, b);
+  }
+  if (b.is_object() && !a.is_object()) {
+    Value pb = ToPrimitive(b);
+    if (pb.is_object()) {
+      return Value::Bool(false);
+    }
+    return Equals2(a, pb);
+  }
+  return Value::Bool(false);
+}
+
+bool Machine::StrictEquals(const Value& a, const Value& b) {
+  if (a.type != b.type) {
+    return false;
+  }
+  switch (a.type) {
+    case Value::Type::Undefined:
+    case Value::Type::Null:
+      return true;
+    case Value::Type::Boolean:
+      return a.boolean == b.boolean;
+    case Value::Type::Number:
+      return a.number == b.number || (std::isnan(a.number) && std::isnan(b.number));
+    case Value::Type::String:
+      return a.text == b.text;
+    case Value::Type::Object:
+      return a.object == b.object;
+  }
+  return false;
+}
+
+Value Machine::Less2(const Value& a, const Value& b) {
+  Value pa = ToPrimitive(a);
+  Value pb = ToPrimitive(b);
+  if (pa.is_string() && pb.is_string()) {
+    return Value::Bool(TextLess(pa.text, pb.text));
+  }
+  double na = ToNumber(pa);
+  double nb = ToNumber(pb);
+  if (std::isnan(na) || std::isnan(nb)) {
+    return Value::Undefined();
+  }
+  return Value::Bool(na < nb);
+}
+
+bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
+  (void)act;
+  auto truth = [&](bool b) { PushValue(version >= 5 ? Value::Bool(b) : Value::Number(b ? 1 : 0)); };
+  switch (code) {
+    case 0x0A:    // Add
+    case 0x0B:    // Subtract
+    case 0x0C:    // Multiply
+    case 0x0D: {  // Divide
+      Value vb = Pop();
+      double a = ToNumber(Pop());
+      double b = ToNumber(vb);
+      double r = code == 0x0A ? a + b : code == 0x0B ? a - b : code == 0x0C ? a * b : a / b;
+      if (code == 0x0D && b == 0 && version < 5) {
+        PushValue(Value::String("#ERROR#"));
+      } else {
+        PushValue(Value::Number(r));
+      }
+      return true;
+    }
+    case 0x0E: {                   // Equals
+      double b = ToNumber(Pop());  // the right side converts first here
+      double a = ToNumber(Pop());
+      truth(a == b);
+      return true;
+    }
+    case 0x0F: {  // Less
+      Value vb = Pop();
+      double a = ToNumber(Pop());
+      double b = ToNumber(vb);
+      truth(a < b);
+      return true;
+    }
+    case 0x10:    // And
+    case 0x11: {  // Or
+      bool b = ToBoolean(Pop());
+      bool a = ToBoolean(Pop());
+      truth(code == 0x10 ? a && b : a || b);
+      return true;
+    }
+    case 0x12:  // Not
+      truth(!ToBoolean(Pop()));
+      return true;
+    case 0x13:    // StringEquals
+    case 0x29:    // StringLess
+    case 0x68: {  // StringGreater
+      Value vb = Pop();
+      std::string a = ToString(Pop());
+      std::string b = ToString(vb);
+      truth(code == 0x13 ? a == b : code == 0x29 ? TextLess(a, b) : TextLess(b, a));
+      return true;
+    }
+    case 0x14:    // StringLength
+    case 0x31: {  // MBStringLength
+      PushValue(Value::Number(static_cast<double>(Utf16(ToString(Pop())).size())));
+      return true;
+    }
+    case 0x15:    // StringExtract
+    case 0x35: {  // MBStringExtract
+      double count = ToNumber(Pop());
+      double index = ToNumber(Pop());
+      std::u16string s = Utf16(ToString(Pop()));
+      long start = std::isnan(index) ? 0 : static_cast<long>(index) - 1;
+      start = std::max<long>(0, start);
+      long n = std::isnan(count)
+                   ? 0
+                   : (count < 0 ? static_cast<long>(s.size()) : static_cast<long>(count));
+      if (start >= static_cast<long>(s.size()) || n <= 0) {
+        PushValue(Value::String(""));
+      } else {
+        PushValue(Value::String(
+            Utf8(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(n)))));
+      }
+      return true;
+    }
+    case 0x18: {  // ToInteger
+      double n = ToNumber(Pop());
+      PushValue(Value::Number(std::isnan(n) ? 0 : std::trunc(n)));
+      return true;
+    }
+    case 0x21: {  // StringAdd
+      Value vb = Pop();
+      std::string a = ToString(Pop());
+      std::string b = ToString(vb);
+      PushValue(Value::String(a + b));
+      return true;
+    }
+    case 0x30: {  // RandomNumber
+      double max = ToNumber(Pop());
+      static std::mt19937 random(12345);
+      std::int64_t m = std::isfinite(max) && max > 0 ? static_cast<std::int64_t>(max) : 0;
+      PushValue(
+          Value::Number(m > 0 ? static_cast<double>(random() % static_cast<std::uint64_t>(m)) : 0));
+      return true;
+    }
+    case 0x32:    // CharToAscii
+    case 0x36: {  // MBCharToAscii
+      std::u16string s = Utf16(ToString(Pop()));
+      PushValue(s.empty() ? (version >= 5 ? Value::Number(kNaN) : Value::Number(0))
+                          : Value::Number(s[0]));
+      return true;
+    }
+    case 0x33:    // AsciiToChar
+    case 0x37: {  // MBAsciiToChar
+      double n = ToNumber(Pop());
+      std::u16string s(1, static_cast<char16_t>(ToUint32(n) & 0xFFFF));
+      PushValue(Value::String(s[0] == 0 ? std::string() : Utf8(s)));
+      return true;
+    }
+    case 0x3F: {  // Modulo
+      Value vb = Pop();
+      double a = ToNumber(Pop());
+      double b = ToNumber(vb);
+      PushValue(Value::Number(std::fmod(a, b)));
+      return true;
+    }
+    case 0x47: {  // Add2
+      Value b = Pop();
+      Value a = Pop();
+      PushValue(Add2(a, b));
+      return true;
+    }
+    case 0x48: {  // Less2
+      Value b = Pop();
+      Value a = Pop();
+      PushValue(Less2(a, b));
+      return true;
+    }
+    case 0x67: {  // Greater
+      Value b = Pop();
+      Value a = Pop();
+      PushValue(Less2(b, a));
+      return true;
+    }
+    case 0x49: {  // Equals2
+      Value b = Pop();
+      Value a = Pop();
+      PushValue(Equals2(a, b));
+      return true;
+    }
+    case 0x66: {  // StrictEquals
+      Value b = Pop();
+      Value a = Pop();
+      PushValue(Value::Bool(StrictEquals(a, b)));
+      return true;
+    }
+    case 0x4A:  // ToNumber
+      PushValue(Value::Number(ToNumber(Pop())));
+      return true;
+    case 0x4B:  // ToString
+      PushValue(Value::String(ToString(Pop())));
+      return true;
+    case 0x4C: {  // PushDuplicate
+      Value v = Pop();
+      PushValue(v);
+      PushValue(v);
+      return true;
+    }
+    case 0x4D: {  // StackSwap
+      Value b = Pop();
+      Value a = Pop();
+      PushValue(b);
+      PushValue(a);
+      return true;
+    }
+    case 0x50:  // Increment
+      PushValue(Value::Number(ToNumber(Pop()) + 1));
+      return true;
+    case 0x51:  // Decrement
+      PushValue(Value::Number(ToNumber(Pop()) - 1));
+      return true;
+    case 0x60:
+    case 0x61:
+    case 0x62:
+    case 0x63:
+    case 0x64:
+    case 0x65: {
+      Value vb = Pop();
+      double na = ToNumber(Pop());
+      double nb = ToNumber(vb);
+      std::int32_t a = ToInt32(na);
+      std::int32_t b = ToInt32(nb);
+      double r = 0;
+      switch (code) {
+        case 0x60:
+          r = a & b;
+          break;
+        case 0x61:
+          r = a | b;
+          break;
+        case 0x62:
+          r = a ^ b;
+          break;
+        case 0x63:
+          r = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) << (b & 31));
+          break;
+        case 0x64:
+          r = a >> (b & 31);
+          break;
+        default:
+          r = ToUint32(na) >> (b & 31);
+          break;
+      }
+      PushValue(Value::Number(r));
+      return true;
+    }
+    case 0x44:  // TypeOf
+      PushValue(Value::String(TypeOf(Pop())));
+      return true;
+    case 0x17:  // Pop
+      Pop();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace quellwin::swf

@@ -1,0 +1,327 @@
+// Reading and writing properties: prototype chains, addProperty getters and
+// setters, array lengths, primitives' classes, and the members a movie clip
+// adds (child clips by instance name, _x and the other display properties).
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "avm1_machine.h"
+#include "avm1_strings.h"
+#include "swf_player.h"
+
+namespace quellwin::swf {
+namespace {
+
+constexpr int kMaxProtoDepth = 256;
+
+bool ArrayIndex(const std::string& name, std::uint32_t& index) {
+  if (name.empty() || name.size() > 10 || (name.size() > 1 && name[0] == '0')) {
+    return false;
+  }
+  std::uint64_t n = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (n > 0x7FFFFFFFull) {
+    return false;  // beyond the signed length: an ordinary property
+  }
+  index = static_cast<std::uint32_t>(n);
+  return true;
+}
+
+}  // namespace
+
+MovieClip* Machine::ClipOf(Object* o) {
+  if (o == nullptr || o->cls != ObjectClass::Clip) {
+    return nullptr;
+  }
+  return player.ClipBySerial(o->clip);
+}
+
+MovieClip* Machine::ClipOf(const Value& v) {
+  return v.is_object() ? ClipOf(v.object) : nullptr;
+}
+
+DisplayObject* Machine::DisplayOf(Object* o) {
+  if (o == nullptr || (o->cls != ObjectClass::Clip && o->cls != ObjectClass::Button)) {
+    return nullptr;
+  }
+  return player.ObjectBySerial(o->clip);
+}
+
+std::string Machine::DisplayPath(const DisplayObject& object) {
+  if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
+    return ClipPath(*clip);
+  }
+  const MovieClip* parent = AsClip(object.parent);
+  return (parent != nullptr ? ClipPath(*parent) : std::string("_level0")) + "." + object.name;
+}
+
+Object* Machine::ScriptObject(DisplayObject& object) {
+  if (MovieClip* clip = AsClip(&object)) {
+    return ClipObject(*clip);
+  }
+  if (object.script == nullptr) {
+    Object* o = heap.New();
+    o->cls = object.kind() == ObjectKind::Button ? ObjectClass::Button : ObjectClass::Plain;
+    o->clip = object.serial;
+    o->proto = Value::Obj(object.kind() == ObjectKind::Button ? button_proto : object_proto);
+    object.script = o;
+  }
+  return object.script;
+}
+
+Object* Machine::ClipObject(MovieClip& clip) {
+  if (clip.script == nullptr) {
+    Object* o = heap.New();
+    o->cls = ObjectClass::Clip;
+    o->clip = clip.serial;
+    o->proto = Value::Obj(clip_proto);
+    clip.script = o;
+  }
+  return clip.script;
+}
+
+bool Machine::Lookup(Object* object, const std::string& name, Value& out, Object** found_in) {
+  std::string key = Key(name);
+  if (key == "__proto__") {
+    out = object->proto;
+    return !out.is_undefined() || object->proto_object() != nullptr;
+  }
+  Object* cur = object;
+  std::uint16_t hidden = HiddenFlagsFor(version);
+  for (int depth = 0; cur != nullptr && depth < kMaxProtoDepth; ++depth) {
+    if (Property* p = cur->Find(key); p != nullptr && (p->flags & hidden) == 0) {
+      if (found_in != nullptr) {
+        *found_in = cur;
+      }
+      if (p->getter != nullptr) {
+        Object* self = object->super_home != nullptr && object->primitive.is_object()
+                           ? object->primitive.object
+                           : object;
+        out = Call(Value::Obj(p->getter), Value::Obj(self), {});
+      } else {
+        out = p->value;
+      }
+      return true;
+    }
+    if (cur->cls == ObjectClass::Array && key == "length") {
+      out = Value::Number(static_cast<std::int32_t>(cur->array_length));
+      return true;
+    }
+    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button) {
+      if (DisplayObject* clip = DisplayOf(cur)) {
+        if (GetClipProperty(*clip, name, out)) {
+          if (found_in != nullptr) {
+            *found_in = cur;
+          }
+          return true;
+        }
+      }
+    }
+    cur = cur->proto_object();
+  }
+  return false;
+}
+
+bool Machine::HasProperty(Object* object, const std::string& name) {
+  Value ignored;
+  std::string key = Key(name);
+  int depth = 0;
+  for (Object* cur = object; cur != nullptr && depth < kMaxProtoDepth;
+       cur = cur->proto_object(), ++depth) {
+    if (const Property* p = cur->Find(key);
+        p != nullptr && (p->flags & HiddenFlagsFor(version)) == 0) {
+      return true;
+    }
+    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button) {
+      if (DisplayObject* clip = DisplayOf(cur);
+          clip != nullptr && GetClipProperty(*clip, name, ignored)) {
+        return true;
+      }
+    }
+    if (cur->cls == ObjectClass::Array && key == "length") {
+      return true;
+    }
+  }
+  return false;
+}
+
+Value Machine::Get(const Value& object, const std::string& name) {
+  Value out;
+  switch (object.type) {
+    case Value::Type::Object:
+      if (Lookup(object.object, name, out)) {
+        return out;
+      }
+      return Value::Undefined();
+    case Value::Type::String:
+      if (name == "length") {
+        return Value::Number(static_cast<double>(Utf16(object.text).size()));
+      }
+      if (Lookup(string_proto, name, out)) {
+        return out;
+      }
+      return Value::Undefined();
+    case Value::Type::Number:
+      return Lookup(number_proto, name, out) ? out : Value::Undefined();
+    case Value::Type::Boolean:
+      return Lookup(boolean_proto, name, out) ? out : Value::Undefined();
+    default:
+      return Value::Undefined();
+  }
+}
+
+void Machine::Put(const Value& target, const std::string& name, Value v) {
+  if (!target.is_object()) {
+    return;
+  }
+  Object* o = target.object;
+  std::string key = Key(name);
+  if (key == "__proto__") {
+    o->proto = std::move(v);
+    return;
+  }
+  if ((o->cls == ObjectClass::Clip || o->cls == ObjectClass::Button) && o->Find(key) == nullptr) {
+    if (DisplayObject* clip = DisplayOf(o); clip != nullptr && SetClipProperty(*clip, name, v)) {
+      return;
+    }
+  }
+  if (o->cls == ObjectClass::Array) {
+    if (key == "length") {
+      double n = ToNumber(v);
+      SetArrayLength(o, std::isfinite(n) && n >= 0
+                            ? static_cast<std::uint32_t>(std::min(n, 4294967295.0))
+                            : 0);
+      return;
+    }
+    std::uint32_t index = 0;
+    if (ArrayIndex(name, index) && index >= o->array_length) {
+      o->array_length = index + 1;
+    }
+  }
+  // A setter anywhere on the chain takes the write.
+  int depth = 0;
+  for (Object* cur = o; cur != nullptr && depth < kMaxProtoDepth;
+       cur = cur->proto_object(), ++depth) {
+    if (Property* p = cur->Find(key)) {
+      if (p->setter != nullptr) {
+        Call(Value::Obj(p->setter), target, {std::move(v)});
+        return;
+      }
+      if (p->getter != nullptr) {
+        return;  // a getter without a setter: read-only
+      }
+      if (cur == o) {
+        if ((p->flags & kReadOnly) == 0) {
+          p->value = std::move(v);
+        }
+        return;
+      }
+      break;
+    }
+  }
+  o->Set(key, name, std::move(v));
+}
+
+bool Machine::Delete(Object* object, const std::string& name) {
+  return object->Delete(Key(name));
+}
+
+void Machine::SetFlags(Object* object, const std::string& name, std::uint16_t set,
+                       std::uint16_t clear) {
+  if (Property* p = object->Find(Key(name))) {
+    p->flags = static_cast<std::uint16_t>((p->flags & ~clear) | set);
+  }
+}
+
+std::vector<std::string> Machine::EnumerableNames(Object* object) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  int depth = 0;
+  for (Object* cur = object; cur != nullptr && depth < kMaxProtoDepth;
+       cur = cur->proto_object(), ++depth) {
+    const auto& props = cur->properties();
+    for (std::size_t i = props.size(); i-- > 0;) {
+      const Property& p = props[i];
+      if (p.deleted) {
+        continue;
+      }
+      std::string key = Key(p.name);
+      if (!seen.insert(key).second) {
+        continue;
+      }
+      if ((p.flags & (kDontEnum | HiddenFlagsFor(version))) == 0) {
+        names.push_back(p.name);
+      }
+    }
+    if (MovieClip* clip = ClipOf(cur)) {
+      for (auto it = clip->children.rbegin(); it != clip->children.rend(); ++it) {
+        const std::string& child = it->second->name;
+        if (!child.empty() && AsClip(it->second.get()) != nullptr &&
+            seen.insert(Key(child)).second) {
+          names.push_back(child);
+        }
+      }
+    }
+  }
+  return names;
+}
+
+// Arrays.
+
+std::uint32_t Machine::ArrayLength(Object* a) {
+  if (a->cls == ObjectClass::Array) {
+    return static_cast<std::int32_t>(a->array_length) < 0 ? 0 : a->array_length;
+  }
+  double n = ToNumber(Get(Value::Obj(a), "length"));
+  return std::isfinite(n) && n > 0 ? static_cast<std::uint32_t>(std::min(n, 4294967295.0)) : 0;
+}
+
+void Machine::SetArrayLength(Object* a, std::uint32_t n) {
+  if (a->cls != ObjectClass::Array) {
+    Put(Value::Obj(a), "length", Value::Number(n));
+    return;
+  }
+  if (n < a->array_length) {
+    std::vector<std::string> gone;
+    for (const Property& p : a->properties()) {
+      std::uint32_t index = 0;
+      if (!p.deleted && ArrayIndex(p.name, index) && index >= n) {
+        gone.push_back(p.name);
+      }
+    }
+    for (const std::string& name : gone) {
+      a->Delete(Key(name));
+    }
+  }
+  a->array_length = n;
+}
+
+Value Machine::ArrayGet(Object* a, std::uint32_t i) {
+  return Get(Value::Obj(a), std::to_string(i));
+}
+
+void Machine::ArraySet(Object* a, std::uint32_t i, Value v) {
+  Put(Value::Obj(a), std::to_string(i), std::move(v));
+}
+
+void Machine::ArrayPush(Object* a, Value v) {
+  ArraySet(a, ArrayLength(a), std::move(v));
+}
+
+std::vector<Value> Machine::ArrayItems(Object* a) {
+  std::uint32_t n = std::min<std::uint32_t>(ArrayLength(a), 1u << 20);
+  std::vector<Value> items;
+  items.reserve(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    items.push_back(ArrayGet(a, i));
+  }
+  return items;
+}
+
+}  // namespace quellwin::swf

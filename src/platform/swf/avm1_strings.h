@@ -1,0 +1,14 @@
+#pragma once
+// The machine counts string positions in UTF-16 units, as the player does;
+// values keep UTF-8.
+
+#include <string>
+
+namespace quellwin::swf {
+
+std::u16string Utf16(const std::string& text);
+std::string Utf8(const std::u16string& text);
+// Orders text by code point (surrogate pairs read as one), as comparisons do.
+bool TextLess(const std::string& a, const std::string& b);
+
+}  // namespace quellwin::swf

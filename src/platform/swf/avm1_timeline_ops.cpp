@@ -1,0 +1,93 @@
+// Timeline actions that take script values: gotos by number, label or
+// "path:frame", the Call action, duplicating and removing clips.
+
+#include <cmath>
+
+#include "avm1_machine.h"
+#include "swf_player.h"
+
+namespace quellwin::swf {
+
+void Machine::GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std::uint32_t bias) {
+  MovieClip* target = &clip;
+  Value f = frame;
+  if (f.is_string()) {
+    std::size_t colon = f.text.rfind(':');
+    if (colon != std::string::npos) {
+      std::string path = f.text.substr(0, colon);
+      target = path.empty() ? &clip : player.ResolvePath(clip, path);
+      f = Value::String(f.text.substr(colon + 1));
+      if (target == nullptr) {
+        return;
+      }
+    }
+    double n = StringToNumber(f.text, version);
+    if (!std::isfinite(n) || n != std::trunc(n)) {
+      player.GotoLabel(*target, f.text, !play);
+      return;
+    }
+  }
+  if (f.is_undefined() || f.is_null() || f.type == Value::Type::Boolean) {
+    // Not a frame at all: the player steps to the next one.
+    if (!(f.type == Value::Type::Boolean && f.boolean)) {
+      target->playing = play;
+      player.Goto(*target, target->current_frame + 1, false);
+      return;
+    }
+  }
+  double n = ToNumber(f);
+  if (f.is_number() && std::isfinite(n) && n != std::trunc(n)) {
+    player.GotoLabel(*target, NumberToString(n), !play);  // no frame has such a number
+    return;
+  }
+  if (!std::isfinite(n)) {
+    return;
+  }
+  // Frame numbers wrap as 32-bit values; frame 0 and below go nowhere.
+  double frame_number = static_cast<double>(static_cast<std::int32_t>(ToUint32(n))) + bias;
+  if (frame_number < 1) {
+    return;
+  }
+  target->playing = play;
+  player.Goto(*target, static_cast<std::uint32_t>(std::min(frame_number, 65535.0)), false);
+}
+
+MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int depth) {
+  MovieClip* parent = AsClip(clip.parent);
+  if (parent == nullptr || clip.sprite == nullptr) {
+    return nullptr;
+  }
+  int internal = depth + 16384;
+  if (internal < 0 || internal > 65535) {
+    return nullptr;
+  }
+  auto slot = static_cast<std::uint16_t>(internal);
+  PlaceObject place;
+  place.depth = slot;
+  place.character = clip.character_id;
+  place.matrix = clip.matrix;
+  place.color_transform = clip.color_transform;
+  place.name = name;
+  place.clip_actions = std::make_shared<const std::vector<ClipAction>>(clip.clip_actions);
+  bool visible = clip.visible;
+  player.RemoveChild(parent->children, slot);  // may be the source itself
+  MovieClip* copy = AsClip(player.InstantiateScripted(*parent, *place.character, slot, &place));
+  if (copy != nullptr) {
+    copy->visible = visible;
+  }
+  return copy;
+}
+
+void Machine::RemoveClip(MovieClip& clip) {
+  MovieClip* parent = AsClip(clip.parent);
+  if (parent == nullptr) {
+    return;
+  }
+  // Only clips made by scripts (or moved to script depths) can be removed.
+  if (clip.depth < 16384) {
+    return;
+  }
+  player.RemoveChild(parent->children, clip.depth);
+}
+
+}  // namespace quellwin::swf
