@@ -78,6 +78,7 @@ enum class ObjectClass {
   Date,
   Clip,
   Button,
+  TextField,
   Error
 };
 

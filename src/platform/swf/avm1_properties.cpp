@@ -47,7 +47,8 @@ MovieClip* Machine::ClipOf(const Value& v) {
 }
 
 DisplayObject* Machine::DisplayOf(Object* o) {
-  if (o == nullptr || (o->cls != ObjectClass::Clip && o->cls != ObjectClass::Button)) {
+  if (o == nullptr || (o->cls != ObjectClass::Clip && o->cls != ObjectClass::Button &&
+                       o->cls != ObjectClass::TextField)) {
     return nullptr;
   }
   return player.ObjectBySerial(o->clip);
@@ -67,9 +68,15 @@ Object* Machine::ScriptObject(DisplayObject& object) {
   }
   if (object.script == nullptr) {
     Object* o = heap.New();
-    o->cls = object.kind() == ObjectKind::Button ? ObjectClass::Button : ObjectClass::Plain;
+    bool button = object.kind() == ObjectKind::Button;
+    bool field = object.kind() == ObjectKind::EditText;
+    o->cls = button ? ObjectClass::Button : field ? ObjectClass::TextField : ObjectClass::Plain;
     o->clip = object.serial;
-    o->proto = Value::Obj(object.kind() == ObjectKind::Button ? button_proto : object_proto);
+    Value text_field_class = Get(Value::Obj(global), "TextField");
+    Value field_proto = text_field_class.is_object() ? Get(text_field_class, "prototype") : Value();
+    o->proto = button                             ? Value::Obj(button_proto)
+               : field && field_proto.is_object() ? field_proto
+                                                  : Value::Obj(object_proto);
     object.script = o;
   }
   return object.script;
@@ -113,7 +120,8 @@ bool Machine::Lookup(Object* object, const std::string& name, Value& out, Object
       out = Value::Number(static_cast<std::int32_t>(cur->array_length));
       return true;
     }
-    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button) {
+    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button ||
+        cur->cls == ObjectClass::TextField) {
       if (DisplayObject* clip = DisplayOf(cur)) {
         if (GetClipProperty(*clip, name, out)) {
           if (found_in != nullptr) {
@@ -186,7 +194,9 @@ void Machine::Put(const Value& target, const std::string& name, Value v) {
     o->proto = std::move(v);
     return;
   }
-  if ((o->cls == ObjectClass::Clip || o->cls == ObjectClass::Button) && o->Find(key) == nullptr) {
+  if ((o->cls == ObjectClass::Clip || o->cls == ObjectClass::Button ||
+       o->cls == ObjectClass::TextField) &&
+      o->Find(key) == nullptr) {
     if (DisplayObject* clip = DisplayOf(o); clip != nullptr && SetClipProperty(*clip, name, v)) {
       return;
     }

@@ -52,6 +52,23 @@ void Player::QueueMouseEvent(std::uint32_t event, const char* method) {
   }
 }
 
+void Player::SyncTextVariables() {
+  for (auto& [serial, field] : text_fields_) {
+    (void)serial;
+    if (field->def == nullptr || field->def->variable.empty()) {
+      continue;
+    }
+    MovieClip* owner = AsClip(field->parent);
+    if (owner == nullptr) {
+      continue;
+    }
+    Value v;
+    if (avm_->ReadTextVariable(*owner, field->def->variable, v)) {
+      field->text = avm_->ToString(v);
+    }
+  }
+}
+
 void Player::RunClipEventNow(MovieClip& clip, std::uint32_t event) {
   std::uint64_t serial = clip.serial;
   std::vector<ClipAction> actions = clip.clip_actions;

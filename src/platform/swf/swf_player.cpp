@@ -24,6 +24,7 @@ void Player::Unload() {
   root_.reset();
   clips_.clear();
   buttons_.clear();
+  text_fields_.clear();
   object_count_ = 0;
   movie_.reset();
   avm_->heap.Clear();
@@ -190,7 +191,8 @@ void Player::RunQueue() {
   while (!queue_.empty()) {
     QueuedAction next = std::move(queue_.front());
     queue_.pop_front();
-    if (++blocks > limits.max_blocks_per_run) {
+    // Event calls come with the blocks that made them; only blocks count.
+    if (next.method == nullptr && ++blocks > limits.max_blocks_per_run) {
       queue_.clear();  // a goto loop between frames: give up for this run
       break;
     }
@@ -213,6 +215,7 @@ void Player::RunQueue() {
   }
   avm_->stack.clear();
   running_queue_ = false;
+  SyncTextVariables();
 }
 
 void Player::Trace(const std::string& text) {
@@ -275,7 +278,11 @@ DisplayObject* Player::ObjectBySerial(std::uint64_t serial) const {
     return clip;
   }
   auto it = buttons_.find(serial);
-  return it == buttons_.end() ? nullptr : it->second;
+  if (it != buttons_.end()) {
+    return it->second;
+  }
+  auto field = text_fields_.find(serial);
+  return field == text_fields_.end() ? nullptr : field->second;
 }
 
 MovieClip* Player::ClipBySerial(std::uint64_t serial) const {

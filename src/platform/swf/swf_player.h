@@ -158,8 +158,11 @@ class Player {
   std::uint64_t next_serial_ = 1;
   std::uint32_t instance_count_ = 0;  // for the default names of unnamed instances
   std::size_t object_count_ = 0;
-  std::map<std::uint64_t, MovieClip*> clips_;       // every clip alive, by creation order
-  std::map<std::uint64_t, ButtonObject*> buttons_;  // every button alive
+  std::map<std::uint64_t, MovieClip*> clips_;             // every clip alive, by creation order
+  std::map<std::uint64_t, ButtonObject*> buttons_;        // every button alive
+  std::map<std::uint64_t, EditTextObject*> text_fields_;  // every text field alive
+  // Fields bound to a variable show its value after each step.
+  void SyncTextVariables();
   DisplayObject* ObjectBySerial(std::uint64_t serial) const;
 
   struct QueuedAction {
