@@ -49,6 +49,23 @@ TEST_F(ExitTest, HistoryOfMoreThanHundredEntriesIsEmptied) {
   }
 }
 
+// The stores made while the program goes on keep what the exit keeps, but only
+// the exit empties a long History List.
+TEST_F(ExitTest, StoringWhileRunningLeavesALongHistoryAlone) {
+  folder().Write(kHistoryListFile, HistoryLines(101));
+  ASSERT_TRUE(OpenMain());
+  state().gHistoricalCount = 7;
+  ASSERT_TRUE(Run([&] { app().StoreNow(); }));
+  EXPECT_FALSE(ended());
+  EXPECT_EQ(History().count(), 101);
+  EXPECT_EQ(folder().Read(kHistoryListFile), HistoryLines(101));
+  std::string stored = setting("Counter", "Historical").value();
+  EXPECT_EQ(decrypt(app().trap(), stored), "7");
+  EXPECT_TRUE(tray().show_icon());
+  Exit();
+  EXPECT_EQ(folder().Read(kHistoryListFile), "");
+}
+
 TEST_F(ExitTest, HiddenWindowStoresItsPlacement) {
   FrmMain& form = main();
   app().HideMainWindow();
