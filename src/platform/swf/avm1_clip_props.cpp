@@ -100,6 +100,10 @@ void Machine::ExtendBounds(const DisplayObject& object, const Matrix& to_space, 
     if (shape.shape) {
       add_rect(shape.shape->bounds);
     }
+  } else if (object.kind() == ObjectKind::EditText) {
+    if (const auto& def = static_cast<const EditTextObject&>(object).def) {
+      add_rect(def->bounds);
+    }
   }
   const ChildList* children = nullptr;
   if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {

@@ -53,6 +53,8 @@ void Machine::Reset(int swf_version) {
   InstallMovieClip();
   InstallInput();
   InstallColor();
+  InstallTextFormat();
+  InstallTextField();
 }
 
 void Machine::CollectGarbage() {

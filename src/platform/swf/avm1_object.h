@@ -78,6 +78,8 @@ enum class ObjectClass {
   Date,
   Clip,
   Button,
+  TextField,
+  TextFormat,
   Error
 };
 

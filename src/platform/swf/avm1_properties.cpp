@@ -47,7 +47,8 @@ MovieClip* Machine::ClipOf(const Value& v) {
 }
 
 DisplayObject* Machine::DisplayOf(Object* o) {
-  if (o == nullptr || (o->cls != ObjectClass::Clip && o->cls != ObjectClass::Button)) {
+  if (o == nullptr || (o->cls != ObjectClass::Clip && o->cls != ObjectClass::Button &&
+                       o->cls != ObjectClass::TextField)) {
     return nullptr;
   }
   return player.ObjectBySerial(o->clip);
@@ -67,9 +68,11 @@ Object* Machine::ScriptObject(DisplayObject& object) {
   }
   if (object.script == nullptr) {
     Object* o = heap.New();
-    o->cls = object.kind() == ObjectKind::Button ? ObjectClass::Button : ObjectClass::Plain;
+    bool button = object.kind() == ObjectKind::Button;
+    bool field = object.kind() == ObjectKind::EditText;
+    o->cls = button ? ObjectClass::Button : field ? ObjectClass::TextField : ObjectClass::Plain;
     o->clip = object.serial;
-    o->proto = Value::Obj(object.kind() == ObjectKind::Button ? button_proto : object_proto);
+    o->proto = Value::Obj(button ? button_proto : field ? textfield_proto : object_proto);
     object.script = o;
   }
   return object.script;
@@ -113,7 +116,8 @@ bool Machine::Lookup(Object* object, const std::string& name, Value& out, Object
       out = Value::Number(static_cast<std::int32_t>(cur->array_length));
       return true;
     }
-    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button) {
+    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button ||
+        cur->cls == ObjectClass::TextField) {
       if (DisplayObject* clip = DisplayOf(cur)) {
         if (GetClipProperty(*clip, name, out)) {
           if (found_in != nullptr) {
@@ -138,7 +142,8 @@ bool Machine::HasProperty(Object* object, const std::string& name) {
         p != nullptr && (p->flags & HiddenFlagsFor(version)) == 0) {
       return true;
     }
-    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button) {
+    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button ||
+        cur->cls == ObjectClass::TextField) {
       if (DisplayObject* clip = DisplayOf(cur);
           clip != nullptr && GetClipProperty(*clip, name, ignored)) {
         return true;
@@ -186,7 +191,9 @@ void Machine::Put(const Value& target, const std::string& name, Value v) {
     o->proto = std::move(v);
     return;
   }
-  if ((o->cls == ObjectClass::Clip || o->cls == ObjectClass::Button) && o->Find(key) == nullptr) {
+  if ((o->cls == ObjectClass::Clip || o->cls == ObjectClass::Button ||
+       o->cls == ObjectClass::TextField) &&
+      o->Find(key) == nullptr) {
     if (DisplayObject* clip = DisplayOf(o); clip != nullptr && SetClipProperty(*clip, name, v)) {
       return;
     }

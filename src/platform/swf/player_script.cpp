@@ -94,6 +94,27 @@ MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name,
   return raw;
 }
 
+EditTextObject* Player::CreateTextField(MovieClip& parent, const std::string& name,
+                                        std::uint16_t depth,
+                                        std::shared_ptr<const EditTextDef> def) {
+  if (object_count_ >= limits.max_objects || parent.NestingLevel() >= limits.max_nesting) {
+    return nullptr;
+  }
+  RemoveChild(parent.children, depth);
+  auto field = std::make_unique<EditTextObject>();
+  field->def = std::move(def);
+  field->depth = depth;
+  field->name = name;
+  field->parent = &parent;
+  field->serial = next_serial_++;
+  EditTextObject* raw = field.get();
+  parent.children[depth] = std::move(field);
+  ++object_count_;
+  text_fields_[raw->serial] = raw;
+  avm_->OnTextFieldCreated(*raw);
+  return raw;
+}
+
 void Player::CallFrame(MovieClip& clip, const Value& frame) {
   MovieClip* target = &clip;
   std::string text = frame.is_string() ? frame.text : avm_->ToString(frame);
@@ -142,6 +163,12 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
     (void)serial;
     if (button->script != nullptr) {
       roots.push_back(button->script);
+    }
+  }
+  for (const auto& [serial, field] : text_fields_) {
+    (void)serial;
+    if (field->script != nullptr) {
+      roots.push_back(field->script);
     }
   }
   for (const auto& [id, interval] : intervals) {

@@ -365,6 +365,9 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   } else if (ButtonObject* button = AsButton(raw)) {
     buttons_[button->serial] = button;
     BuildButtonState(*button, VisualState(KeyOf(*button)));
+  } else if (raw->kind() == ObjectKind::EditText) {
+    text_fields_[raw->serial] = static_cast<EditTextObject*>(raw);
+    avm_->OnTextFieldCreated(*static_cast<EditTextObject*>(raw));
   }
   return raw;
 }
@@ -388,6 +391,8 @@ void Player::Unregister(DisplayObject& object) {
   } else if (ButtonObject* button = AsButton(&object)) {
     buttons_.erase(button->serial);
     children = &button->children;
+  } else if (object.kind() == ObjectKind::EditText) {
+    text_fields_.erase(object.serial);
   }
   if (children != nullptr) {
     for (auto& [depth, child] : *children) {

@@ -24,6 +24,7 @@ void Player::Unload() {
   root_.reset();
   clips_.clear();
   buttons_.clear();
+  text_fields_.clear();
   object_count_ = 0;
   movie_.reset();
   avm_->heap.Clear();
@@ -86,6 +87,9 @@ void Player::Tick() {
   }
   RunIntervals();
   FinishStep();
+  if (root_) {
+    avm_->SyncTextFields();
+  }
   ++ticks_;
   avm_->CollectGarbage();
 }
@@ -274,8 +278,11 @@ DisplayObject* Player::ObjectBySerial(std::uint64_t serial) const {
   if (MovieClip* clip = ClipBySerial(serial)) {
     return clip;
   }
-  auto it = buttons_.find(serial);
-  return it == buttons_.end() ? nullptr : it->second;
+  if (auto it = buttons_.find(serial); it != buttons_.end()) {
+    return it->second;
+  }
+  auto field = text_fields_.find(serial);
+  return field == text_fields_.end() ? nullptr : field->second;
 }
 
 MovieClip* Player::ClipBySerial(std::uint64_t serial) const {

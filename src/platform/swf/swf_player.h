@@ -92,6 +92,10 @@ class Player {
   PlayerCallbacks callbacks;
   PlayerLimits limits;
 
+  // A text field made by a script (createTextField), replacing what was at the depth.
+  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::uint16_t depth,
+                                  std::shared_ptr<const EditTextDef> def);
+
  private:
   friend class Machine;
   using ButtonKey = std::vector<std::uint32_t>;
@@ -158,8 +162,9 @@ class Player {
   std::uint64_t next_serial_ = 1;
   std::uint32_t instance_count_ = 0;  // for the default names of unnamed instances
   std::size_t object_count_ = 0;
-  std::map<std::uint64_t, MovieClip*> clips_;       // every clip alive, by creation order
-  std::map<std::uint64_t, ButtonObject*> buttons_;  // every button alive
+  std::map<std::uint64_t, MovieClip*> clips_;             // every clip alive, by creation order
+  std::map<std::uint64_t, ButtonObject*> buttons_;        // every button alive
+  std::map<std::uint64_t, EditTextObject*> text_fields_;  // every text field alive
   DisplayObject* ObjectBySerial(std::uint64_t serial) const;
 
   struct QueuedAction {
