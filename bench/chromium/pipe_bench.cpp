@@ -4,8 +4,10 @@
 //   and the popup's end (a held click popup), p50 and p95;
 //   for a blocked window let through, to its page loading in the new window;
 //   the opener's window.open() call with Quellwin against a stock Chromium
-//   (started the same way, nothing attached but a session to read the page), as
-//   a ratio in the same run; and what escaped (requests of cancelled popups).
+//   (started the same way, nothing attached but a session to read the page; each
+//   kind run on it just before ours), as a ratio in the same run; and what escaped (requests of
+//   cancelled popups). With QUELLWIN_TEST_HEADFUL=1 and a DISPLAY (a window manager running), also
+//   the windows mapped and window title changes (a tab shown) while each kind runs.
 //   bench_chromium_pipe [N]
 
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include "pipe_fixture.h"
 #include "platform/chromium/cdp_channel.h"
 #include "platform/chromium/pipe_transport.h"
+#include "x_map_watch.h"
 
 using namespace quellwin;
 using namespace quellwin::chromium;
@@ -204,14 +207,9 @@ int main(int argc, char** argv) {
   std::printf("N = %d per kind (%d for let-through), headless=%s\n", n, let_n,
               TestBrowserSwitches().contains("--headless=new") ? "yes" : "no");
 
-  // Stock first, in its own browser.
-  std::map<std::string, std::vector<double>> stock_calls;
-  {
-    StockBrowser stock(folder.path() + "/stock");
-    for (const auto& kind : kKinds) {
-      stock_calls[kind.name] = RunStock(stock, site + "/opener_" + kind.name + ".html", kind, n);
-    }
-  }
+  // The stock browser runs each kind just before ours, so that both see the
+  // machine alike.
+  StockBrowser stock(folder.path() + "/stock");
 
   DevToolsProtocol protocol;
   protocol.SetBrowserBlocksPopups(true);
@@ -249,11 +247,12 @@ int main(int argc, char** argv) {
   OwnedBrowser owned(protocol, options);
   owned.Start({});
   // Requests of the stock run do not count as escaped.
-  const auto stock_requests = server.requests().size();
+  // Requests of the stock runs do not count as escaped.
+  qsizetype ours_from = 0;
   const auto escaped = [&](const QString& fragment) {
     int count = 0;
-    for (qsizetype i = stock_requests; i < server.requests().size(); ++i) {
-      count += server.requests()[i].contains(fragment) ? 1 : 0;
+    for (qsizetype r = ours_from; r < server.requests().size(); ++r) {
+      count += server.requests()[r].contains(fragment) ? 1 : 0;
     }
     return count;
   };
@@ -261,6 +260,9 @@ int main(int argc, char** argv) {
   std::printf("%-11s %9s %9s %9s %9s %7s %8s %10s %10s %6s\n", "kind", "count p50", "count p95",
               "end p50", "end p95", "counted", "escaped", "open() ms", "stock ms", "ratio");
   for (const auto& kind : kKinds) {
+    const auto stock_calls = RunStock(stock, site + "/opener_" + kind.name + ".html", kind, n);
+    Pump(300);
+    ours_from = server.requests().size();
     protocol.OpenAddress(site + "/opener_" + kind.name + ".html", false);
     std::shared_ptr<PageMirror> page;
     WaitUntil([&] {
@@ -275,6 +277,10 @@ int main(int argc, char** argv) {
     if (!page) {
       std::printf("%-11s did not load\n", kind.name);
       continue;
+    }
+    auto* screen = HeadfulMapWatch();
+    if (screen) {
+      screen->Start();
     }
     Pump(400);
     if (kind.by_click) {
@@ -300,12 +306,17 @@ int main(int argc, char** argv) {
         }
       }
     }
+    if (screen) {
+      screen->Drain();
+      std::printf("%-11s headful: %d windows mapped, %d title changes while it ran\n", kind.name,
+                  screen->maps(), screen->title_changes());
+    }
     const double ours = Percentile(calls, 0.5);
-    const double stock = Percentile(stock_calls[kind.name], 0.5);
+    const double stock_p50 = Percentile(stock_calls, 0.5);
     std::printf("%-11s %9.1f %9.1f %9.1f %9.1f %4zu/%-3d %8d %10.3f %10.3f %6.2f\n", kind.name,
                 Percentile(count, 0.5), Percentile(count, 0.95), Percentile(end, 0.5),
                 Percentile(end, 0.95), count.size(), n, escaped(QString("k=") + kind.name + "&"),
-                ours, stock, stock > 0 ? ours / stock : 0.0);
+                ours, stock_p50, stock_p50 > 0 ? ours / stock_p50 : 0.0);
     // Left open: closing the last window would end the browser.
     Evaluate(protocol, page, "location.href = 'about:blank'");
     Pump(300);

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <cstdio>
 
@@ -122,6 +123,34 @@ TEST_F(Lifetime, ABrowserThatWillNotStartIsReportedNotWaitedFor) {
   }
   EXPECT_TRUE(browser_->running()) << "the first browser goes on";
   EXPECT_EQ(server_.CountRequests("/plain.html"), 1);
+}
+
+TEST_F(Lifetime, ABrowserThatNeverAnswersIsAnErrorAndIsEnded) {
+  // Wrappers that keep the pipe from the browser, or a browser stuck at start.
+  for (const char* script : {"exec sleep 30 3<&- 4>&-", "exec sleep 30"}) {
+    SCOPED_TRACE(script);
+    const auto wrapper = profile_.path() + "/wrapper";
+    QFile file(wrapper);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("#!/bin/sh\n") + script + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto options = options_;
+    options.launch.program = wrapper;
+    options.answer_wait_ms = 1000;
+    options.quit_wait_ms = 300;
+    DevToolsProtocol protocol;
+    OwnedBrowser browser(protocol, options);
+    std::vector<LaunchError> failures;
+    browser.on_failed = [&](const LaunchError& e) { failures.push_back(e); };
+    ASSERT_FALSE(browser.Start({Site("a.test") + "/plain.html"}));
+    const auto pid = browser.pid();
+    ASSERT_TRUE(WaitUntil([&] { return !failures.empty(); }, 5000));
+    EXPECT_EQ(failures[0].kind, LaunchError::Kind::PipeFailed);
+    EXPECT_TRUE(WaitUntil([&] { return browser.pid() < 0 && ProcessGone(pid); }, 5000));
+    Pump(1200);
+    EXPECT_EQ(failures.size(), 1u);
+  }
 }
 
 }  // namespace

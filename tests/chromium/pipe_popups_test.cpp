@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "pipe_fixture.h"
+#include "x_map_watch.h"
 
 namespace quellwin::chromium::testing {
 namespace {
@@ -53,6 +54,10 @@ TEST_P(EveryKind, GivesTheVerdictsOutcome) {
                     .replace("%1", popup);
   server_.AddPage("/opener.html", Page(script));
   StartBrowser({});
+  auto* screen = HeadfulMapWatch();
+  if (screen) {
+    screen->Start();
+  }
   watcher_->ctrl_held = c.ctrl;
   if (*c.exception) {
     watcher_->exceptions = {c.exception};
@@ -75,8 +80,16 @@ TEST_P(EveryKind, GivesTheVerdictsOutcome) {
   EXPECT_EQ(server_.CountRequests("/popup.html?"), c.loaded) << "a cancelled popup was requested";
   EXPECT_EQ(protocol_->held_popups(), 0u);
   EXPECT_EQ(CountPages(), static_cast<int>(watcher_->size()));
-  if (c.ctrl || *c.exception) {
+  const bool let_through_window = c.ctrl || *c.exception;
+  if (let_through_window) {
     EXPECT_EQ(server_.CountRequests("opener=false"), 1) << "let through without its opener";
+  }
+  if (screen) {
+    // The opener's window, and the new one of a window let through; popups in
+    // tabs add none.
+    screen->Drain();
+    RecordProperty("mapped_windows", screen->maps());
+    EXPECT_EQ(screen->maps(), let_through_window ? 2 : 1) << "a cancelled popup was mapped";
   }
 }
 

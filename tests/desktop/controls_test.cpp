@@ -15,6 +15,8 @@
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/qt_units.h"
+#include "platform/x11/x11_desktop_facts.h"
+#include "x11_test_windows.h"
 
 namespace quellwin::desktop_test {
 namespace {
@@ -25,14 +27,21 @@ struct ControlsTest : DesktopTest {
     if (IsSkipped()) {
       return;
     }
-    kit = std::make_unique<qt::QtToolkit>(gate);
+    facts = x11::X11DesktopFacts::Connect(BrowserMarkers{});
+    ASSERT_NE(facts, nullptr);
+    qt::WindowSystemHints hints;
+    hints.outer_position = [this](WindowHandle w) { return facts->OuterPosition(w); };
+    kit = std::make_unique<qt::QtToolkit>(gate, hints);
   }
+  // Where the window is, as the program reads it back (from the X server).
+  static QPoint Place(Window& window) { return qt::ToPixels(window.geometry()).topLeft(); }
   static QWidget* WidgetOf(Window& window) { return dynamic_cast<qt::QtWindow&>(window).widget(); }
   static QWidget* Child(Window& window, const char* name) {
     return WidgetOf(window)->findChild<QWidget*>(name);
   }
 
   EventGate gate;
+  std::unique_ptr<x11::X11DesktopFacts> facts;
   std::unique_ptr<qt::QtToolkit> kit;
 };
 
@@ -199,7 +208,7 @@ TEST_F(ControlsTest, TheMainWindowFollowsAPointerDrag) {
   QWidget* widget = WidgetOf(*window);
   ASSERT_TRUE(WaitUntil([&] {
     return widget->windowHandle() != nullptr && widget->windowHandle()->isExposed() &&
-           widget->frameGeometry().topLeft() == QPoint(100, 100);
+           Place(*window) == QPoint(100, 100);
   }));
   // As cmdMove does: the press on the window asks for the drag.
   PressWatch press([&] { window->BeginDrag(); });
@@ -207,10 +216,27 @@ TEST_F(ControlsTest, TheMainWindowFollowsAPointerDrag) {
   ASSERT_TRUE(Xdotool("mousemove 150 150 mousedown 1"));
   ASSERT_TRUE(WaitUntil([&] { return press.pressed; }));
   ASSERT_TRUE(Xdotool("mousemove 250 200 sleep 0.1 mousemove 350 250 sleep 0.1 mouseup 1"));
-  EXPECT_TRUE(WaitUntil([&] { return widget->frameGeometry().topLeft() == QPoint(300, 200); }))
-      << "at " << widget->frameGeometry().x() << "," << widget->frameGeometry().y();
+  EXPECT_TRUE(WaitUntil([&] { return Place(*window) == QPoint(300, 200); }))
+      << "at " << Place(*window).x() << "," << Place(*window).y();
   EXPECT_EQ(window->geometry().left, 300 * 15);
   EXPECT_EQ(window->geometry().top, 200 * 15);
+}
+
+TEST_F(ControlsTest, WithoutTheWindowManagersMoveTheWindowFollowsThePointerItself) {
+  auto window = kit->CreateWindow(WindowKind::Main, "frmMain", "Tandrel Quellwin");
+  window->SetGeometry({1500, 1500, 6810, 5160});
+  window->SetVisible(true);
+  auto* widget = dynamic_cast<qt::WindowWidget*>(WidgetOf(*window));
+  ASSERT_TRUE(WaitUntil([&] {
+    return widget->windowHandle() != nullptr && widget->windowHandle()->isExposed() &&
+           Place(*window) == QPoint(100, 100);
+  }));
+  ASSERT_TRUE(Xdotool("mousemove 150 150 mousedown 1"));
+  WaitUntil([] { return false; }, 100);
+  widget->FollowPointer(Place(*window));  // what BeginDrag falls back on
+  ASSERT_TRUE(Xdotool("mousemove 200 180 sleep 0.1 mousemove 260 230 sleep 0.1 mouseup 1"));
+  EXPECT_TRUE(WaitUntil([&] { return !widget->following_pointer(); }));
+  EXPECT_TRUE(WaitUntil([&] { return Place(*window) == QPoint(210, 180); }));
 }
 
 TEST_F(ControlsTest, AMainWindowPlacedOffEveryScreenComesBackOntoOne) {
@@ -221,6 +247,27 @@ TEST_F(ControlsTest, AMainWindowPlacedOffEveryScreenComesBackOntoOne) {
   const QRect placed = qt::ToPixels(window->geometry());
   EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(placed.topLeft()));
   EXPECT_EQ(placed.size(), QSize(454, 344));
+}
+
+TEST_F(ControlsTest, AnEndRaisedWhileTheMenuIsOpenStopsTheMenuNotTheProcess) {
+  // The program stops every loop at its end; here the menu's own will do (a
+  // stopped application loop would stop the tests' later ones as well).
+  gate.on_end = [](int) {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+    }
+  };
+  auto window = kit->CreateWindow(WindowKind::Main, "frmMain", "Tandrel Quellwin");
+  auto timer = kit->CreateTimer(*window, "tmrReminder", 20, true);
+  timer->on_tick = [] { throw ProgramEnded(3); };  // an error trap fired meanwhile
+  int chosen = 0;
+  const bool delivered = gate.Deliver([&] {
+    chosen = kit->ShowPopupMenu(*window, {{"Open Tandrel Quellwin"}, {"Exit"}}, 0);
+  });
+  EXPECT_EQ(chosen, -1);
+  EXPECT_FALSE(delivered);
+  EXPECT_TRUE(gate.ended());
+  EXPECT_EQ(gate.exit_code(), 3);
 }
 
 TEST_F(ControlsTest, MessageBoxesHaveOnlyOkAndTheTitleTheyAreGiven) {

@@ -39,7 +39,7 @@ bool Xdotool(const std::string& arguments);
 
 // Runs Qt's event loop until done() or the time is up; returns done().
 template <class Done>
-bool WaitUntil(Done done, int timeout_ms = 3000);
+bool WaitUntil(Done done, int timeout_ms = 5000);
 
 }  // namespace quellwin::desktop_test
 

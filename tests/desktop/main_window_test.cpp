@@ -15,6 +15,7 @@
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_toolkit.h"
 #include "program/main_window.h"
+#include "x11_test_windows.h"
 
 namespace quellwin::desktop_test {
 namespace {
@@ -112,13 +113,14 @@ TEST_F(MainWindowTest, TheScreenShowsTheMovieAndTheStatusStrip) {
   main->window->SetVisible(true);
   QWidget* top = window();
   ASSERT_TRUE(WaitUntil([&] { return top->isVisible() && top->windowHandle()->isExposed(); }));
-  // The window manager has placed it where it was put, and the movie has run a few frames.
+  // The window manager has placed it where it was put, and the movie has run a
+  // few frames. Where it is comes from the X server: Qt's idea may be stale.
   const QPoint placed = qt::ToPixels(main->window->geometry()).topLeft();
-  WaitUntil([&] { return top->frameGeometry().topLeft() == placed; });
+  WaitUntil([&] { return ScreenPosition(top->winId()) == placed; });
   WaitUntil([] { return false; }, 400);
 
   const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  const QRect on_screen(top->mapToGlobal(QPoint(0, 0)), top->size());
+  const QRect on_screen(ScreenPosition(top->winId()), top->size());
   const QImage window_shot = shot.copy(on_screen);
   if (const char* folder = std::getenv("QUELLWIN_TEST_SHOTS")) {
     window_shot.save(QString(folder) + "/main_window.png");  // for a person to look at

@@ -68,6 +68,21 @@ TEST_F(X11FactsTest, KeysHeldAreKnownFromEventsWithoutAskingTheServer) {
   EXPECT_EQ(changes, 4) << "one change on each press and each release";
 }
 
+TEST_F(X11FactsTest, AQuickTapIsDownForTheFirstLookOnly) {
+  // xdotool's key is a press and a release at once: let go before any probe ran.
+  ASSERT_TRUE(Xdotool("key F1"));
+  ASSERT_TRUE(WaitUntil([&] { return facts->ActionableFactHolds(); })) << "the tap wakes the probe";
+  EXPECT_TRUE(facts->IsKeyDown(kVkF1)) << "the first look sees the tap";
+  EXPECT_FALSE(facts->IsKeyDown(kVkF1));
+  EXPECT_FALSE(facts->ActionableFactHolds()) << "and the probe may sleep again";
+
+  // A tap nobody looks at is forgotten soon, so the probe does not run on.
+  ASSERT_TRUE(Xdotool("key ctrl"));
+  ASSERT_TRUE(WaitUntil([&] { return facts->ActionableFactHolds(); }));
+  EXPECT_TRUE(WaitUntil([&] { return !facts->ActionableFactHolds(); }, 500));
+  EXPECT_FALSE(facts->IsKeyDown(kVkControl));
+}
+
 TEST_F(X11FactsTest, AButtonPressReadsThePointerAgain) {
   // An absolute move sends no raw motion; the press must still know where it is.
   ASSERT_TRUE(Xdotool("mousemove 200 300 mousedown 1"));

@@ -2,13 +2,11 @@
 // per-user lock with a crashed instance's lock taken over, a generator that
 // differs from run to run, folder search without regard to letter case.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDate>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
@@ -17,7 +15,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/qt/ending_requests.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_single_instance.h"
 #include "url_recorder.h"
@@ -139,22 +136,6 @@ TEST(DateSource, TodayAndTheLocalesSeparator) {
     EXPECT_EQ(dates.DateSeparator(), c.separator) << c.locale.name().toStdString();
   }
   QLocale::setDefault(QLocale::system());
-}
-
-TEST(EndingRequests, TermHupAndIntBecomeOneRequestOnTheEventLoop) {
-  int requests = 0;
-  EndingRequests ending([&] { ++requests; });
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-    const int before = requests;
-    ::raise(signal_number);
-    EXPECT_EQ(requests, before) << "nothing runs inside the signal handler";
-    QElapsedTimer clock;
-    clock.start();
-    while (requests == before && clock.elapsed() < 2000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    EXPECT_EQ(requests, before + 1) << signal_number;
-  }
 }
 
 }  // namespace

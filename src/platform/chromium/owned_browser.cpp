@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QJsonDocument>
+#include <cerrno>
 #include <csignal>
 
 namespace quellwin::chromium {
@@ -34,6 +35,25 @@ OwnedBrowser::OwnedBrowser(DevToolsProtocol& protocol, OwnedBrowserOptions optio
   connect(&reaper_, &QTimer::timeout, this, [this] { Reap(); });
   delayed_start_.setSingleShot(true);
   connect(&delayed_start_, &QTimer::timeout, this, [this] { StartQueued(); });
+  answer_watchdog_.setSingleShot(true);
+  connect(&answer_watchdog_, &QTimer::timeout, this, [this] {
+    if (!running() || answered_) {
+      return;
+    }
+    // Something between us and the browser (a wrapper that does not pass fds
+    // 3 and 4 on, a browser stuck at start): an error, not a wait without end.
+    LaunchError error{LaunchError::Kind::PipeFailed,
+                      "Chromium started but did not answer over its pipe. If the browser is "
+                      "started through a wrapper script, name the browser's own program in the "
+                      "settings.",
+                      QString::fromLocal8Bit(errors_.right(2000))};
+    Stop();
+    Run([this, &error] {
+      if (on_failed) {
+        on_failed(error);
+      }
+    });
+  });
   window_connection_ = protocol_.ConnectShell(window_watch_);
   // A moment's grace: a window closing as another opens is not the last.
   last_window_.setSingleShot(true);
@@ -100,6 +120,7 @@ std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
   errors_.clear();
   answered_ = false;
   stopping_ = false;
+  killed_ = false;
   ending_without_windows_ = false;
 
   transport_ = std::make_unique<PipeTransport>(ends.to_browser, ends.from_browser);
@@ -142,6 +163,7 @@ std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
     return *error;
   }
   pid_ = std::get<pid_t>(spawned);
+  answer_watchdog_.start(options_.answer_wait_ms);
   return std::nullopt;
 }
 
@@ -227,6 +249,7 @@ void OwnedBrowser::Reap() {
     Reaped(done == pid_ ? status : 0);
   } else if (quitting_.isValid() && quitting_.elapsed() > options_.quit_wait_ms) {
     ::kill(pid_, SIGKILL);
+    killed_ = true;
   }
 }
 
@@ -243,14 +266,21 @@ void OwnedBrowser::Reaped(int status) {
   if (stopping_) {
     return;
   }
-  // Ended on its own before a word: it refused. Killed or crashed that early
-  // is a crash like any other.
-  if (!answered_ && !WIFSIGNALED(status)) {
-    LaunchError error{LaunchError::Kind::Refused,
-                      "Chromium would not start (" + ExitText(status) +
-                          "). Another Chromium may be using Quellwin's browser profile " +
-                          options_.launch.profile_folder + "; close it and try again.",
-                      detail};
+  // Ended on its own before a word: it refused; gone from the pipe but not
+  // ending: the pipe never reached it. Crashed or killed that early by someone
+  // else is a crash like any other.
+  if (!answered_ && (!WIFSIGNALED(status) || killed_)) {
+    LaunchError error =
+        killed_ ? LaunchError{LaunchError::Kind::PipeFailed,
+                              "Chromium started but closed its pipe without answering. If the "
+                              "browser is started through a wrapper script, name the browser's "
+                              "own program in the settings.",
+                              detail}
+                : LaunchError{LaunchError::Kind::Refused,
+                              "Chromium would not start (" + ExitText(status) +
+                                  "). Another Chromium may be using Quellwin's browser profile " +
+                                  options_.launch.profile_folder + "; close it and try again.",
+                              detail};
     queued_.clear();
     Run([this, &error] {
       if (on_failed) {

@@ -30,6 +30,8 @@ struct OwnedBrowserOptions {
   int crash_restart_gap_ms = 60000;
   // How long a browser may take to quit once its pipe is gone before it is killed.
   int quit_wait_ms = 5000;
+  // How long a started browser may take to answer its first command.
+  int answer_wait_ms = 20000;
 };
 
 class OwnedBrowser final : public QObject {
@@ -87,6 +89,7 @@ class OwnedBrowser final : public QObject {
   pid_t pid_ = -1;
   bool answered_ = false;  // the browser read its commands and replied
   bool stopping_ = false;  // we closed the pipe: its end is no news
+  bool killed_ = false;    // it did not quit when its pipe closed
   WindowWatch window_watch_{*this};
   std::unique_ptr<Connection> window_connection_;
   QTimer last_window_;
@@ -94,6 +97,7 @@ class OwnedBrowser final : public QObject {
   QTimer reaper_;
   QElapsedTimer quitting_;
   QTimer delayed_start_;
+  QTimer answer_watchdog_;
   QStringList queued_;
   std::optional<End> last_end_;
   QElapsedTimer last_crash_restart_;

@@ -10,32 +10,26 @@
 #include "platform/chromium/owned_browser.h"
 #include "platform/desktop/address_handoff.h"
 #include "platform/desktop/change_log.h"
+#include "platform/desktop/desktop_layers.h"
 #include "platform/desktop/session_end.h"
 #include "platform/ini/ini_settings_store.h"
-#include "platform/qt/desktop_platform.h"
-#include "platform/qt/event_loop.h"
 #include "platform/qt/settings_file.h"
-#include "platform/x11/x11_desktop_facts.h"
 #include "program/application.h"
 #include "program/event_gate.h"
 
 namespace quellwin::desktop {
 namespace {
 
-std::unique_ptr<x11::X11DesktopFacts> ConnectFacts(const BrowserMarkers& markers) {
+std::unique_ptr<DesktopLayers> OpenLayers(EventGate& gate, const BrowserMarkers& markers,
+                                          const ProgramOptions& options) {
+  qt::DesktopOptions desktop;
+  desktop.lock_file = options.lock_file;
   std::string why;
-  auto facts = x11::X11DesktopFacts::Connect(markers, &why);
-  if (!facts) {
+  auto layers = DesktopLayers::Open(gate, markers, &why, std::move(desktop));
+  if (!layers) {
     throw CannotRun("Quellwin needs an X11 display (on Wayland, through XWayland): " + why);
   }
-  return facts;
-}
-
-qt::DesktopOptions DesktopOptionsFor(x11::X11DesktopFacts& facts, const ProgramOptions& options) {
-  qt::DesktopOptions desktop;
-  desktop.hints.keep_off_taskbar = [&facts](WindowHandle window) { facts.KeepOffTaskbar(window); };
-  desktop.lock_file = options.lock_file;
-  return desktop;
+  return layers;
 }
 
 chromium::OwnedBrowserOptions BrowserOptionsFor(const ProgramOptions& options) {
@@ -59,11 +53,10 @@ struct DesktopProgram::Parts {
   explicit Parts(ProgramOptions program_options)
       : options(std::move(program_options)),
         markers(chromium::ChromiumMarkers()),
-        facts(ConnectFacts(markers)),
-        desktop(gate, DesktopOptionsFor(*facts, options)),
+        layers(OpenLayers(gate, markers, options)),
         settings(options.settings_file.empty() ? qt::DefaultSettingsFile() : options.settings_file),
         browsers(protocol),
-        platform(desktop.MakePlatform(settings, *facts, browsers, markers, options.program_folder)),
+        platform(layers->MakePlatform(settings, browsers, options.program_folder)),
         app(platform),
         browser(protocol, BrowserOptionsFor(options),
                 [this](const std::function<void()>& fn) { gate.Deliver(fn); }),
@@ -71,11 +64,6 @@ struct DesktopProgram::Parts {
         session_end([this] { gate.Deliver([this] { app.Exit(); }); }),
         addresses([this](const QStringList& list) { Open(list); },
                   options.socket_path.isEmpty() ? HandoffSocketPath() : options.socket_path) {
-    qt::EndEventLoopWithProgram(gate);
-    // The 1 ms probe sleeps while no fact it acts on holds.
-    qt::WakeCondition& wake = desktop.toolkit().SetWakeCondition(
-        "tmrObject", [this] { return facts->ActionableFactHolds(); });
-    facts->on_actionable_change = [&wake] { wake.Changed(); };
     protocol.SetBrowserBlocksPopups(true);
     protocol.on_popup_decided = [this](const chromium::PopupDecision& decision) {
       if (options.log) {
@@ -121,7 +109,7 @@ struct DesktopProgram::Parts {
   }
 
   // A message box with the application's title; the tray icon goes on running.
-  void Tell(const std::string& text) { desktop.messages().ShowOk(text, kMessageTitle); }
+  void Tell(const std::string& text) { layers->qt().messages().ShowOk(text, kMessageTitle); }
 
   void Open(const QStringList& list) {
     for (const QString& address : list) {
@@ -175,8 +163,9 @@ struct DesktopProgram::Parts {
   ProgramOptions options;
   BrowserMarkers markers;
   EventGate gate;
-  std::unique_ptr<x11::X11DesktopFacts> facts;
-  qt::DesktopPlatform desktop;
+  // The Qt and X11 layers wired together (the probe's timer, the window hints,
+  // the loop ending with the program).
+  std::unique_ptr<DesktopLayers> layers;
   IniSettingsStore settings;
   chromium::DevToolsProtocol protocol;
   chromium::ChromiumBrowserSystem browsers;

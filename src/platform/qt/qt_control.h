@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/controls.h"
+#include "platform/qt/qt_delivery.h"
 #include "platform/qt/qt_units.h"
 #include "program/event_gate.h"
 
@@ -65,7 +66,7 @@ class QtControl : public Interface {
   // destroy this control, and with it the member it came from.
   void Raise(std::function<void()> handler) {
     if (handler) {
-      gate_.Deliver(handler);
+      DeliverFromQt(gate_, handler);
     }
   }
   EventGate& gate() { return gate_; }

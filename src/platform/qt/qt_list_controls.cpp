@@ -1,6 +1,7 @@
 #include "platform/qt/qt_list_controls.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -124,7 +125,8 @@ void QtListBox::OnRowChanged() {
   if (changing_ || list_index() < 0) {
     return;
   }
-  row_changed_by_press_ = true;
+  // A press that changes the row is followed by its click: report it once.
+  row_changed_by_press_ = QGuiApplication::mouseButtons() != Qt::NoButton;
   Raise(on_click);
 }
 

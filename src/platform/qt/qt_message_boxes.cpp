@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "platform/qt/qt_delivery.h"
 #include "platform/qt/qt_icon_images.h"
 #include "platform/qt/qt_text.h"
 
@@ -16,6 +17,7 @@ void QtMessageBoxes::ShowOk(const std::string& text, const std::string& title) {
   QMessageBox box(QMessageBox::NoIcon, FromBytes(title), FromBytes(text), QMessageBox::Ok);
   box.setWindowIcon(MainWindowIcon());
   box.setTextFormat(Qt::PlainText);
+  ModalLoopScope modal;
   box.exec();
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/qt/qt_delivery.h"
 #include "platform/qt/qt_text.h"
 
 namespace quellwin::qt {
@@ -64,7 +65,11 @@ int PopupMenus::Show(const std::vector<MenuItem>& items, int default_item) {
       }
     });
   }
-  QAction* chosen = menu.exec(QCursor::pos());
+  QAction* chosen = nullptr;
+  {
+    ModalLoopScope modal;
+    chosen = menu.exec(QCursor::pos());
+  }
   for (std::size_t i = 0; i < actions.size(); ++i) {
     if (chosen != nullptr && actions[i] == chosen) {
       return static_cast<int>(i);

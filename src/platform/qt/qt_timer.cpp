@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/qt/qt_delivery.h"
+
 namespace quellwin::qt {
 
 void WakeCondition::Changed() {
@@ -24,7 +26,7 @@ QtTimer::QtTimer(EventGate& gate, std::string name, std::int32_t interval_ms, bo
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     if (on_tick) {
-      gate_.Deliver(on_tick);
+      DeliverFromQt(gate_, on_tick);
     }
   });
   Apply();

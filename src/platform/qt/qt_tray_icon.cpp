@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "platform/qt/qt_delivery.h"
 #include "platform/qt/qt_icon_images.h"
 #include "platform/qt/qt_text.h"
 
@@ -88,7 +89,7 @@ void QtTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
 
 void QtTrayIcon::Raise(std::function<void()> handler) {
   if (handler) {
-    gate_.Deliver(handler);
+    DeliverFromQt(gate_, handler);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/qt/qt_delivery.h"
 #include "platform/qt/qt_icon_images.h"
 #include "platform/qt/qt_text.h"
 
@@ -64,9 +65,9 @@ WindowWidget::WindowWidget(WindowKind kind, const QString& caption)
   }
 }
 
-void WindowWidget::FollowPointer() {
+void WindowWidget::FollowPointer(QPoint outer_top_left) {
   following_ = true;
-  grab_offset_ = QCursor::pos() - frameGeometry().topLeft();
+  grab_offset_ = QCursor::pos() - outer_top_left;
   grabMouse();
 }
 
@@ -118,7 +119,16 @@ Rect QtWindow::geometry() const {
   if (!widget_) {
     return {};
   }
-  return twips_.Recall(QRect(widget_->frameGeometry().topLeft(), widget_->size()));
+  return twips_.Recall(QRect(OuterTopLeft(), widget_->size()));
+}
+
+QPoint QtWindow::OuterTopLeft() const {
+  if (hints_.outer_position && widget_->isVisible()) {
+    if (const auto place = hints_.outer_position(handle())) {
+      return {place->x, place->y};
+    }
+  }
+  return widget_->frameGeometry().topLeft();
 }
 
 void QtWindow::SetGeometry(const Rect& twips) {
@@ -215,7 +225,7 @@ void QtWindow::BeginDrag() {
     return;
   }
   if (!window->startSystemMove()) {
-    widget_->FollowPointer();
+    widget_->FollowPointer(OuterTopLeft());
   }
 }
 
@@ -239,7 +249,7 @@ void QtWindow::CloseFromOutside() {
   if (!open_) {
     return;
   }
-  gate_.Deliver([this] {
+  DeliverFromQt(gate_, [this] {
     std::function<void()> query_close = on_query_close;
     std::function<void()> unload = on_unload;
     if (query_close) {

@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "core/controls.h"
+#include "core/desktop_facts.h"
 #include "platform/qt/qt_units.h"
 #include "program/event_gate.h"
 
@@ -20,8 +22,9 @@ class WindowWidget final : public QWidget {
   WindowWidget(WindowKind kind, const QString& caption);
 
   // Moves the window with the pointer until the button is let go, for window
-  // managers that take no part in moving (or when there is none).
-  void FollowPointer();
+  // managers that take no part in moving (or when there is none); the window's
+  // outer top-left is where it is now.
+  void FollowPointer(QPoint outer_top_left);
   bool following_pointer() const { return following_; }
 
   std::function<void()> on_close_from_outside;
@@ -36,10 +39,15 @@ class WindowWidget final : public QWidget {
   QPoint grab_offset_;
 };
 
-// What the window system needs beyond Qt for the main window; the X11 layer
-// provides it, tests and other platforms may leave it empty.
+// What the window system does beyond Qt; the X11 layer provides it, tests and
+// other platforms may leave it empty.
 struct WindowSystemHints {
   std::function<void(WindowHandle)> keep_off_taskbar;
+  // Where a shown window's outer top-left is on the screen now. Qt's own idea
+  // goes stale when a window manager frames the window while Qt asks (seen with
+  // openbox: Qt said 0,0 of a window at 100,100), and the placement stored at
+  // the exit must be the real one.
+  std::function<std::optional<Point>(WindowHandle)> outer_position;
 };
 
 class QtWindow final : public Window {
@@ -80,6 +88,7 @@ class QtWindow final : public Window {
 
  private:
   void CloseFromOutside();
+  QPoint OuterTopLeft() const;
 
   EventGate& gate_;
   WindowKind kind_;

@@ -22,6 +22,10 @@ constexpr int kMotionSettle_ms = 15;
 // and go under a still pointer.
 constexpr int kPointerRefresh_ms = 250;
 constexpr std::size_t kClassMemory = 512;
+// A press let go before the probe looked (a quick tap, or xdotool's key) still
+// counts as down for the first look within this time, as a 1 ms poll would
+// have seen a real key's press.
+constexpr int kTapMemory_ms = 50;
 
 int IgnoreErrors(Display* /*display*/, XErrorEvent* /*error*/) {
   return 0;  // a window gone between two requests; the request reports failure
@@ -57,8 +61,12 @@ struct X11DesktopFacts::State {
   BrowserMarkers markers;
   RoundTrips trips;
 
-  std::bitset<256> keys;                          // by key code
-  std::bitset<32> buttons;                        // by button number
+  std::bitset<256> keys;    // by key code
+  std::bitset<32> buttons;  // by button number
+  // Pressed and not yet looked at; cleared by the first look or by tap_timer.
+  std::bitset<256> unseen_keys;
+  std::bitset<32> unseen_buttons;
+  QTimer tap_timer;
   std::map<int, std::vector<KeyCode>> key_codes;  // by virtual key
 
   bool pointer_stale = true;
@@ -83,7 +91,9 @@ struct X11DesktopFacts::State {
   bool drain_posted = false;
 
   const std::vector<KeyCode>& CodesFor(int virtual_key);
-  bool KeyDown(int virtual_key);
+  bool KeyDown(int virtual_key) const;
+  // KeyDown for the probe: a look, which uses up a remembered tap.
+  bool LookAtKey(int virtual_key);
   void Drain();
   void PostDrainIfQueued();
   void Handle(XEvent& event);
@@ -109,12 +119,36 @@ const std::vector<KeyCode>& X11DesktopFacts::State::CodesFor(int virtual_key) {
   return found->second;
 }
 
-bool X11DesktopFacts::State::KeyDown(int virtual_key) {
+bool X11DesktopFacts::State::KeyDown(int virtual_key) const {
   if (const int button = SourceForVirtualKey(virtual_key).button; button > 0) {
-    return buttons.test(static_cast<std::size_t>(button));
+    const auto index = static_cast<std::size_t>(button);
+    return buttons.test(index) || unseen_buttons.test(index);
   }
-  const auto& codes = CodesFor(virtual_key);
-  return std::any_of(codes.begin(), codes.end(), [&](KeyCode code) { return keys.test(code); });
+  const auto found = key_codes.find(virtual_key);
+  if (found == key_codes.end()) {
+    return false;
+  }
+  return std::any_of(found->second.begin(), found->second.end(),
+                     [&](KeyCode code) { return keys.test(code) || unseen_keys.test(code); });
+}
+
+bool X11DesktopFacts::State::LookAtKey(int virtual_key) {
+  CodesFor(virtual_key);
+  const bool down = KeyDown(virtual_key);
+  bool used_tap = false;
+  if (const int button = SourceForVirtualKey(virtual_key).button; button > 0) {
+    used_tap = unseen_buttons.test(static_cast<std::size_t>(button));
+    unseen_buttons.reset(static_cast<std::size_t>(button));
+  } else {
+    for (KeyCode code : key_codes[virtual_key]) {
+      used_tap = used_tap || unseen_keys.test(code);
+      unseen_keys.reset(code);
+    }
+  }
+  if (used_tap) {
+    Reconsider();  // a tap let go already: the probe may sleep again
+  }
+  return down;
 }
 
 void X11DesktopFacts::State::Drain() {
@@ -165,6 +199,8 @@ void X11DesktopFacts::State::HandleRaw(XGenericEventCookie& cookie) {
     case XI_RawKeyPress:
       if (detail < keys.size()) {
         keys.set(detail);
+        unseen_keys.set(detail);
+        tap_timer.start();
       }
       break;
     case XI_RawKeyRelease:
@@ -175,6 +211,8 @@ void X11DesktopFacts::State::HandleRaw(XGenericEventCookie& cookie) {
     case XI_RawButtonPress:
       if (detail < buttons.size()) {
         buttons.set(detail);
+        unseen_buttons.set(detail);
+        tap_timer.start();
       }
       ReadPointer();  // where the press happened counts, not where the pointer was
       break;
@@ -283,6 +321,8 @@ void X11DesktopFacts::State::ReadActive() {
 }
 
 void X11DesktopFacts::State::Reconsider() {
+  CodesFor(kVkControl);
+  CodesFor(kVkF1);
   const bool holds =
       KeyDown(kVkControl) || KeyDown(kVkF1) || KeyDown(kVkLeftButton) || over_browser;
   if (holds != actionable) {
@@ -358,6 +398,13 @@ X11DesktopFacts::X11DesktopFacts(std::unique_ptr<State> state) : s_(std::move(st
     s.ReadPointer();
     s.Reconsider();
   });
+  s.tap_timer.setSingleShot(true);
+  s.tap_timer.setInterval(kTapMemory_ms);
+  QObject::connect(&s.tap_timer, &QTimer::timeout, [&s] {
+    s.unseen_keys.reset();
+    s.unseen_buttons.reset();
+    s.Reconsider();
+  });
   s.refresh_timer.setInterval(kPointerRefresh_ms);
   QObject::connect(&s.refresh_timer, &QTimer::timeout, [&s] {
     s.ReadPointer();
@@ -375,7 +422,7 @@ X11DesktopFacts::~X11DesktopFacts() {
 }
 
 bool X11DesktopFacts::IsKeyDown(int virtual_key) {
-  return s_->KeyDown(virtual_key);
+  return s_->LookAtKey(virtual_key);
 }
 
 Point X11DesktopFacts::GetCursorPos() {
@@ -459,6 +506,35 @@ void X11DesktopFacts::SetClassAtPoint(
   s_->class_at_point = std::move(class_at);
   s_->ReadPointer();
   s_->Reconsider();
+}
+
+std::optional<Point> X11DesktopFacts::OuterPosition(WindowHandle window) {
+  State& s = *s_;
+  // Up to the child of the root that holds the window: the frame, or itself.
+  XWindow outer = static_cast<XWindow>(window);
+  for (int depth = 0; outer != 0 && depth < 16; ++depth) {
+    const XWindow parent = ReadParent(s.display, outer, s.trips);
+    if (parent == 0) {
+      return std::nullopt;
+    }
+    if (parent == s.root) {
+      break;
+    }
+    outer = parent;
+  }
+  XWindow root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int width = 0;
+  unsigned int height = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  ++s.trips.count;
+  if (outer == 0 ||
+      !XGetGeometry(s.display, outer, &root, &x, &y, &width, &height, &border, &depth)) {
+    return std::nullopt;
+  }
+  return Point{x, y};
 }
 
 void X11DesktopFacts::KeepOffTaskbar(WindowHandle window) {

@@ -50,6 +50,10 @@ class X11DesktopFacts final : public DesktopFacts {
   // page, one for the browser's own parts); nullopt keeps the window's class.
   void SetClassAtPoint(std::function<std::optional<std::string>(WindowHandle, Point)> class_at);
 
+  // Where a window's outermost part (its window manager's frame, if any) has
+  // its top-left on the screen; nullopt when the window is gone.
+  std::optional<Point> OuterPosition(WindowHandle window);
+
   // Asks the window manager to keep a window out of the taskbar and the pager.
   void KeepOffTaskbar(WindowHandle window);
 
