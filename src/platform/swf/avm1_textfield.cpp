@@ -257,6 +257,23 @@ double TextWidth(Machine& m, const EditTextObject& field) {
   return std::round(std::max(widest, width));
 }
 
+// The field's format follows what changes it: colour, size and alignment
+// reach the renderer through the field's own definition.
+void ApplyFormat(EditTextObject& field, const FieldFormat& format) {
+  field.format = format;
+  field.text_color = FromRgb(format.color & 0xFFFFFFu, 255);
+  EditTextDef& def = OwnDef(field);
+  def.height = std::max(0.0, format.size) * 20;
+  def.align = format.align == "right"     ? TextAlign::Right
+              : format.align == "center"  ? TextAlign::Center
+              : format.align == "justify" ? TextAlign::Justify
+                                          : TextAlign::Left;
+  def.left_margin = format.left_margin * 20;
+  def.right_margin = format.right_margin * 20;
+  def.indent = format.indent * 20;
+  def.leading = format.leading * 20;
+}
+
 struct FieldProperty {
   const char* name;
   Value (*get)(Machine&, EditTextObject&);
@@ -319,6 +336,7 @@ const FieldProperty kProperties[] = {
        std::uint32_t c = ToUint32(m.ToNumber(v)) & 0xFFFFFFu;
        f.text_color = FromRgb(c, 255);
        f.format.color = c;
+       f.new_format.color = c;
      }},
     {"tabIndex", [](Machine&, EditTextObject&) { return Value::Undefined(); }, NoSet},
     {"autoSize", [](Machine&, EditTextObject& f) { return Value::String(f.auto_size); },
@@ -332,7 +350,10 @@ const FieldProperty kProperties[] = {
        PullVariable(m, f);
        return Value::String(f.text);
      },
-     [](Machine& m, EditTextObject& f, const Value& v) { SetText(m, f, m.ToString(v)); }},
+     [](Machine& m, EditTextObject& f, const Value& v) {
+       ApplyFormat(f, f.new_format);
+       SetText(m, f, m.ToString(v));
+     }},
     {"type",
      [](Machine&, EditTextObject& f) {
        return Value::String(f.def->read_only ? "dynamic" : "input");
@@ -350,6 +371,7 @@ const FieldProperty kProperties[] = {
      },
      [](Machine& m, EditTextObject& f, const Value& v) {
        std::string s = m.ToString(v);
+       ApplyFormat(f, f.new_format);
        SetText(m, f, f.def->html ? HtmlToPlain(s) : s);
      }},
     {"variable",
@@ -358,6 +380,15 @@ const FieldProperty kProperties[] = {
      },
      [](Machine& m, EditTextObject& f, const Value& v) {
        f.variable = v.is_null_or_undefined() ? "" : m.ToString(v);
+       Binding b;
+       if (Bind(m, f, b) && m.Get(b.holder, b.name).is_undefined()) {
+         // Bound to a variable not yet set: the field starts over from its
+         // initial text, which the variable takes.
+         f.text = f.def->html ? HtmlToPlain(f.def->initial_text) : f.def->initial_text;
+         if (!f.text.empty()) {
+           m.Put(b.holder, b.name, Value::String(f.text));
+         }
+       }
        PullVariable(m, f);
      }},
     {"hscroll", [](Machine&, EditTextObject& f) { return Value::Number(f.hscroll); },
@@ -429,21 +460,18 @@ const FieldProperty kProperties[] = {
     {"styleSheet", [](Machine&, EditTextObject&) { return Value::Undefined(); }, NoSet},
 };
 
-// The field's format follows what changes it: colour, size and alignment
-// reach the renderer through the field's own definition.
-void ApplyFormat(EditTextObject& field, const FieldFormat& format) {
-  field.format = format;
-  field.text_color = FromRgb(format.color & 0xFFFFFFu, 255);
-  EditTextDef& def = OwnDef(field);
-  def.height = std::max(0.0, format.size) * 20;
-  def.align = format.align == "right"     ? TextAlign::Right
-              : format.align == "center"  ? TextAlign::Center
-              : format.align == "justify" ? TextAlign::Justify
-                                          : TextAlign::Left;
-  def.left_margin = format.left_margin * 20;
-  def.right_margin = format.right_margin * 20;
-  def.indent = format.indent * 20;
-  def.leading = format.leading * 20;
+// Whether the range of a getTextFormat or setTextFormat call (none: the
+// whole text; one index: that character) holds any of the text.
+bool CoversText(Machine& m, const EditTextObject& f, const std::vector<Value>& args) {
+  double length = static_cast<double>(Utf16(f.text).size());
+  double begin = args.empty() ? 0 : m.ToNumber(args[0]);
+  double end = args.size() < 2 ? (args.empty() ? length : begin + 1) : m.ToNumber(args[1]);
+  if (!std::isfinite(begin) || !std::isfinite(end)) {
+    return length > 0;
+  }
+  begin = std::clamp(begin, 0.0, length);
+  end = std::clamp(end, 0.0, length);
+  return begin < end;
 }
 
 Value CreateTextField(Machine& m, const Value& self, std::vector<Value>& args) {
@@ -496,6 +524,7 @@ void Machine::OnTextFieldCreated(EditTextObject& field) {
     field.format.bold = font->bold;
     field.format.italic = font->italic;
   }
+  field.new_format = field.format;
   Binding b;
   if (Bind(*this, field, b)) {
     Value v = Get(b.holder, b.name);
@@ -564,11 +593,12 @@ void Machine::InstallTextField() {
     SetText(m, f, f.text + m.ArgString(args, 0));
     return Value::Undefined();
   });
-  method("getTextFormat", [](Machine& m, EditTextObject& f, std::vector<Value>&) {
-    return Value::Obj(NewTextFormatObject(m, f.text.empty() ? nullptr : &f.format));
+  method("getTextFormat", [](Machine& m, EditTextObject& f, std::vector<Value>& args) {
+    return Value::Obj(NewTextFormatObject(m, CoversText(m, f, args) ? &f.format : nullptr));
   });
   method("setTextFormat", [](Machine& m, EditTextObject& f, std::vector<Value>& args) {
-    if (!args.empty() && args.back().is_object()) {
+    std::vector<Value> range(args.begin(), args.empty() ? args.end() : args.end() - 1);
+    if (!args.empty() && args.back().is_object() && CoversText(m, f, range)) {
       FieldFormat format = f.format;
       ApplyTextFormatObject(m, args.back().object, format);
       ApplyFormat(f, format);
@@ -582,13 +612,11 @@ void Machine::InstallTextField() {
     return Value::Undefined();
   });
   method("getNewTextFormat", [](Machine& m, EditTextObject& f, std::vector<Value>&) {
-    return Value::Obj(NewTextFormatObject(m, &f.format));
+    return Value::Obj(NewTextFormatObject(m, &f.new_format));
   });
   method("setNewTextFormat", [](Machine& m, EditTextObject& f, std::vector<Value>& args) {
     if (!args.empty() && args[0].is_object()) {
-      FieldFormat format = f.format;
-      ApplyTextFormatObject(m, args[0].object, format);
-      ApplyFormat(f, format);
+      ApplyTextFormatObject(m, args[0].object, f.new_format);
     }
     return Value::Undefined();
   });

@@ -2,15 +2,18 @@
 // field is null until set; setters convert as the player stores them (whole
 // numbers rounded half to even, margins never negative, colours unsigned).
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 
+#include "avm1_strings.h"
 #include "avm1_text.h"
 
 namespace quellwin::swf {
 namespace {
 
-enum class FieldKind { Text, Int, Margin, Color, Bool, Align, Tabs, Display };
+enum class FieldKind { Text, Int, Margin, Number, Color, Bool, Align, Tabs, Display };
 
 struct FormatField {
   const char* name;
@@ -27,7 +30,7 @@ constexpr FormatField kFields[] = {
     {"rightMargin", FieldKind::Margin}, {"indent", FieldKind::Int},
     {"leading", FieldKind::Int},        {"blockIndent", FieldKind::Int},
     {"tabStops", FieldKind::Tabs},      {"bullet", FieldKind::Bool},
-    {"kerning", FieldKind::Bool},       {"letterSpacing", FieldKind::Int},
+    {"kerning", FieldKind::Bool},       {"letterSpacing", FieldKind::Number},
     {"display", FieldKind::Display},
 };
 
@@ -39,19 +42,28 @@ Object* Store(const Value& self) {
   return self.object->primitive.object;
 }
 
-Value Convert(Machine& m, FieldKind kind, const Value& v, const Value& old) {
+// The constructor truncates whole numbers and keeps negative margins; the
+// setters round and clamp.
+Value Convert(Machine& m, FieldKind kind, const Value& v, const Value& old, bool construct) {
   if (v.is_null_or_undefined()) {
-    return kind == FieldKind::Display ? old : Value::Null();
+    return kind == FieldKind::Display ? Value::String("block") : Value::Null();
   }
   switch (kind) {
-    case FieldKind::Text:
-      return Value::String(m.ToString(v));
+    case FieldKind::Text: {
+      std::u16string text = Utf16(m.ToString(v));
+      return Value::String(Utf8(text.substr(0, std::min<std::size_t>(text.size(), 64))));
+    }
     case FieldKind::Int:
-      return Value::Number(RoundToInt32(m.ToNumber(v)));
+      return Value::Number(construct ? ToInt32(m.ToNumber(v)) : RoundToInt32(m.ToNumber(v)));
     case FieldKind::Margin: {
       double n = m.ToNumber(v);
+      if (construct) {
+        return Value::Number(ToInt32(n));
+      }
       return Value::Number(RoundToInt32(n > 0 ? n : 0));
     }
+    case FieldKind::Number:
+      return Value::Number(m.ToNumber(v));
     case FieldKind::Color:
       return Value::Number(ToUint32(m.ToNumber(v)));
     case FieldKind::Bool:
@@ -59,11 +71,11 @@ Value Convert(Machine& m, FieldKind kind, const Value& v, const Value& old) {
     case FieldKind::Align:
     case FieldKind::Display: {
       std::string s = m.ToString(v);
-      for (char& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      }
       if (kind == FieldKind::Display) {
         return s == "none" || s == "inline" ? Value::String(s) : Value::String("block");
+      }
+      for (char& c : s) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       }
       if (s == "left" || s == "center" || s == "right" || s == "justify") {
         return Value::String(s);
@@ -191,8 +203,10 @@ void Machine::InstallTextFormat() {
       [](Machine& m, const Value&, std::vector<Value>& args) {
         Object* o = NewTextFormatObject(m, nullptr);
         Value self = Value::Obj(o);
+        Object* store = o->primitive.object;
         for (std::size_t i = 0; i < args.size() && i < 13; ++i) {
-          m.Put(self, kFields[i].name, args[i]);
+          const char* name = kFields[i].name;
+          store->Set(name, name, Convert(m, kFields[i].kind, args[i], Value::Null(), true));
         }
         return self;
       });
@@ -204,17 +218,18 @@ void Machine::InstallTextFormat() {
       const Property* p = store != nullptr ? store->Find(name) : nullptr;
       return p != nullptr ? p->value : Value::Undefined();
     });
-    Object* setter = NewFunction([name, kind](Machine& m, const Value& self,
-                                              std::vector<Value>& args) {
-      Object* store = Store(self);
-      if (store == nullptr) {
-        return Value::Undefined();
-      }
-      Property* p = store->Find(name);
-      Value old = p != nullptr ? p->value : Value::Null();
-      store->Set(name, name, Convert(m, kind, args.empty() ? Value::Undefined() : args[0], old));
-      return Value::Undefined();
-    });
+    Object* setter =
+        NewFunction([name, kind](Machine& m, const Value& self, std::vector<Value>& args) {
+          Object* store = Store(self);
+          if (store == nullptr) {
+            return Value::Undefined();
+          }
+          Property* p = store->Find(name);
+          Value old = p != nullptr ? p->value : Value::Null();
+          store->Set(name, name,
+                     Convert(m, kind, args.empty() ? Value::Undefined() : args[0], old, false));
+          return Value::Undefined();
+        });
     proto->SetWithFlags(Key(name), name, Value::Undefined(), 0);
     Property* p = proto->Find(Key(name));
     p->getter = getter;

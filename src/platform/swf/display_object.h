@@ -110,7 +110,8 @@ class EditTextObject final : public DisplayObject {
   double thickness = 0;
   std::int32_t scroll = 1;
   std::int32_t hscroll = 0;
-  FieldFormat format;  // of the whole text, and of text yet to come
+  FieldFormat format;      // of the text
+  FieldFormat new_format;  // of text yet to come
 };
 
 enum class ButtonState { Up, Over, Down };
