@@ -196,9 +196,11 @@ bool Bind(Machine& m, EditTextObject& field, Binding& out) {
   return holder.is_object();
 }
 
-void PullVariable(Machine& m, EditTextObject& field) {
+// Only a timeline's variables keep the field up to date; a path through an
+// object gives its value once, when the field is bound.
+void PullVariable(Machine& m, EditTextObject& field, bool any_holder = false) {
   Binding b;
-  if (!Bind(m, field, b)) {
+  if (!Bind(m, field, b) || (!any_holder && b.holder.object->cls != ObjectClass::Clip)) {
     return;
   }
   Value v = m.Get(b.holder, b.name);
@@ -389,7 +391,7 @@ const FieldProperty kProperties[] = {
            m.Put(b.holder, b.name, Value::String(f.text));
          }
        }
-       PullVariable(m, f);
+       PullVariable(m, f, true);
      }},
     {"hscroll", [](Machine&, EditTextObject& f) { return Value::Number(f.hscroll); },
      [](Machine& m, EditTextObject& f, const Value& v) {

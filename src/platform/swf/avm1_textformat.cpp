@@ -46,7 +46,9 @@ Object* Store(const Value& self) {
 // setters round and clamp.
 Value Convert(Machine& m, FieldKind kind, const Value& v, const Value& old, bool construct) {
   if (v.is_null_or_undefined()) {
-    return kind == FieldKind::Display ? Value::String("block") : Value::Null();
+    return kind == FieldKind::Display ? Value::String("block")
+           : kind == FieldKind::Align ? old
+                                      : Value::Null();
   }
   switch (kind) {
     case FieldKind::Text: {
