@@ -222,41 +222,17 @@ void SetText(Machine& m, EditTextObject& field, std::string text) {
   PushVariable(m, field);
 }
 
-// Lines as the renderer breaks them, for the scroll and size figures.
-std::size_t LineCount(const EditTextObject& field) {
-  if (field.text.empty()) {
-    return 1;
-  }
-  bool multi = field.def && field.def->multiline;
-  if (!multi) {
-    return 1;
-  }
-  return 1 + static_cast<std::size_t>(std::count_if(field.text.begin(), field.text.end(),
-                                                    [](char c) { return c == '\r' || c == '\n'; }));
+TextMeasure Measure(Machine& m, const EditTextObject& field) {
+  return MeasureText(m.player.movie(), field);
 }
 
-double TextWidth(Machine& m, const EditTextObject& field) {
-  const FontDef* font = m.player.movie() != nullptr && field.def
-                            ? m.player.movie()->FindFont(field.def->font)
-                            : nullptr;
-  double size = field.format.size;
-  double widest = 0, width = 0;
-  for (char32_t c : Utf16(field.text)) {
-    if (c == '\r' || c == '\n') {
-      widest = std::max(widest, width);
-      width = 0;
-      continue;
-    }
-    double advance = size * 0.5;
-    if (font != nullptr && !font->advances.empty()) {
-      auto it = font->glyph_of_code.find(static_cast<std::uint16_t>(c));
-      if (it != font->glyph_of_code.end() && it->second < font->advances.size()) {
-        advance = font->advances[it->second] * size / (font->em_units / 20.0) / 20.0;
-      }
-    }
-    width += advance + field.format.letter_spacing;
-  }
-  return std::round(std::max(widest, width));
+// Whole lines the field shows at once.
+double VisibleLines(Machine& m, const EditTextObject& field) {
+  TextMeasure t = Measure(m, field);
+  double room = field.def ? field.def->bounds.height() - 80 : 0;
+  return t.line_height > 0
+             ? std::max(1.0, std::floor((room + field.format.leading * 20) / t.line_height))
+             : 1;
 }
 
 // The field's format follows what changes it: colour, size and alignment
@@ -320,10 +296,15 @@ const FieldProperty kProperties[] = {
        double n = m.ToNumber(v);
        if (std::isfinite(n)) {
          f.scroll = static_cast<std::int32_t>(
-             std::clamp(n, 1.0, static_cast<double>(std::max<std::size_t>(1, LineCount(f)))));
+             std::clamp(n, 1.0, static_cast<double>(Measure(m, f).lines)));
        }
      }},
-    {"maxscroll", [](Machine&, EditTextObject&) { return Value::Number(1); }, NoSet},
+    {"maxscroll",
+     [](Machine& m, EditTextObject& f) {
+       double lines = static_cast<double>(Measure(m, f).lines);
+       return Value::Number(std::max(1.0, lines - VisibleLines(m, f) + 1));
+     },
+     NoSet},
     {"borderColor", [](Machine&, EditTextObject& f) { return Value::Number(Rgb(f.border_color)); },
      [](Machine& m, EditTextObject& f, const Value& v) {
        f.border_color = FromRgb(ToUint32(m.ToNumber(v)), 255);
@@ -433,20 +414,15 @@ const FieldProperty kProperties[] = {
      },
      NoSet},
     {"bottomScroll",
-     [](Machine&, EditTextObject& f) { return Value::Number(static_cast<double>(LineCount(f))); },
-     NoSet},
-    {"textWidth", [](Machine& m, EditTextObject& f) { return Value::Number(TextWidth(m, f)); },
-     NoSet},
-    {"textHeight",
-     [](Machine&, EditTextObject& f) {
-       if (f.text.empty()) {
-         return Value::Number(0);
-       }
-       double line = std::round(f.format.size * 1.15);
-       return Value::Number(static_cast<double>(LineCount(f)) * (line + f.format.leading) -
-                            f.format.leading);
+     [](Machine& m, EditTextObject& f) {
+       double lines = static_cast<double>(Measure(m, f).lines);
+       return Value::Number(std::min(lines, f.scroll + VisibleLines(m, f) - 1));
      },
      NoSet},
+    {"textWidth", [](Machine& m, EditTextObject& f) { return Value::Number(Measure(m, f).width); },
+     NoSet},
+    {"textHeight",
+     [](Machine& m, EditTextObject& f) { return Value::Number(Measure(m, f).height); }, NoSet},
     {"restrict",
      [](Machine&, EditTextObject& f) {
        return f.has_restrict ? Value::String(f.restrict_chars) : Value::Null();
