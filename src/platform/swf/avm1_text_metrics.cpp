@@ -56,7 +56,7 @@ TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field) {
       if (it == font->glyph_of_code.end() || it->second >= font->advances.size()) {
         return 0.0;
       }
-      return font->advances[it->second] * size / font->em_units + spacing;
+      return std::floor(font->advances[it->second] * size / font->em_units) + spacing;
     }
     return size * 0.5 + spacing;  // a device font: an average advance
   };
