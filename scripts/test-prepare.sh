@@ -7,6 +7,11 @@ cd "$(dirname "$0")/.."
 ruffle_dir=build/dev/ruffle
 if [ ! -f "$ruffle_dir/node_modules/@ruffle-rs/ruffle/ruffle.js" ]; then
   mkdir -p "$ruffle_dir"
-  npm install --prefix "$ruffle_dir" --no-audit --no-fund --no-save --loglevel=error \
-    @ruffle-rs/ruffle@0.6.0
+  echo "test-prepare: installing @ruffle-rs/ruffle 0.6.0 from npm into $ruffle_dir (once)"
+  if ! npm install --prefix "$ruffle_dir" --no-audit --no-fund --no-save --loglevel=error \
+    @ruffle-rs/ruffle@0.6.0; then
+    echo "test-prepare: npm could not install @ruffle-rs/ruffle, which the ruffle_* tests need;" \
+      "check that the npm registry can be reached (npm ping), then run this again" >&2
+    exit 1
+  fi
 fi

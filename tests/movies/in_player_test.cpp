@@ -108,7 +108,11 @@ TEST_P(PanelInPlayer, GoingHomeFromAPageAsHelpTopicsDoes) {
   EXPECT_EQ(movie.commands, (std::vector<std::string>{"cmdHelpStatus"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, PanelInPlayer, ::testing::Values("main.swf", "slate.swf"));
+INSTANTIATE_TEST_SUITE_P(Themes, PanelInPlayer, ::testing::Values("main.swf", "slate.swf"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           const std::string file = param.param;
+                           return file.substr(0, file.find('.'));
+                         });
 
 // The labels that the help files name, field 2 of each line.
 std::set<std::string> HelpLabels() {

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cctype>
+
 #include "panel/links.h"
 #include "support/test_program.h"
 #include "tray/tray_menu.h"
@@ -98,7 +100,19 @@ INSTANTIATE_TEST_SUITE_P(Names, CommonStepOnlyTest,
                          ::testing::Values("cmdSettings", "cmdControl", "cmdInteractive", "cmdHelp",
                                            "cmdsettingsstatus", "CMDCLOSE", "cmdClose ", "",
                                            "cmdAbout", std::string(100000, 'x'),
-                                           std::string("cmdClose\0", 9)));
+                                           std::string("cmdClose\0", 9)),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           // The letters of the name, cut short, and its place for the
+                           // names that differ only in case, spaces or length.
+                           std::string name;
+                           for (char c : param.param.substr(0, 16)) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) {
+                               name += c;
+                             }
+                           }
+                           return (name.empty() ? "Empty" : name) + "_" +
+                                  std::to_string(param.index);
+                         });
 
 TEST_F(MainWindowTest, TipTogglesFromTheMissingDefault) {
   ASSERT_TRUE(Command("cmdTipStatus"));

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "conformance_case.h"
+#include "conformance_dir.h"
 
 namespace swftest {
 namespace {
@@ -76,12 +77,11 @@ class Area : public testing::TestWithParam<const char*> {};
 
 TEST_P(Area, MatchesThePassingList) {
   const std::string area = GetParam();
-  const fs::path root = QUELLWIN_CONFORMANCE_DIR;
-  const fs::path list_path = QUELLWIN_CONFORMANCE_LIST;
-  if (!fs::is_directory(root)) {
-    GTEST_SKIP() << "conformance cases not found at " << root
-                 << " (set QUELLWIN_CONFORMANCE_DIR when configuring)";
+  if (const std::string missing = MissingConformanceCases(); !missing.empty()) {
+    GTEST_SKIP() << missing;
   }
+  const fs::path root = ConformanceDir();
+  const fs::path list_path = QUELLWIN_CONFORMANCE_LIST;
   std::vector<CaseSpec> cases = FindCases(root, area);
   ASSERT_FALSE(cases.empty()) << "no cases under " << root / area;
   std::set<std::string> listed = ReadList(list_path);

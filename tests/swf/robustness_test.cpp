@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "conformance_dir.h"
 #include "swf_builder.h"
 #include "swf_player.h"
 #include "swf_reader.h"
@@ -21,7 +22,7 @@ using quellwin::swf::Player;
 using quellwin::swf::ReadSwf;
 using quellwin::swf::Renderer;
 
-const std::filesystem::path kCases = QUELLWIN_CONFORMANCE_DIR;
+constexpr std::size_t kHeaderBytes = 8;
 
 Bytes ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -30,15 +31,15 @@ Bytes ReadFile(const std::filesystem::path& path) {
 
 // The same movie stored uncompressed, so damage lands in tags, not in zlib.
 Bytes Uncompressed(const Bytes& swf) {
-  if (swf.size() < 8 || swf[0] != 'C') {
+  if (swf.size() < kHeaderBytes || swf[0] != 'C') {
     return swf;
   }
-  Bytes out(swf.begin(), swf.begin() + 8);
+  Bytes out(swf.begin(), swf.begin() + kHeaderBytes);
   out[0] = 'F';
   z_stream z{};
   inflateInit(&z);
-  z.next_in = const_cast<Bytef*>(swf.data() + 8);
-  z.avail_in = static_cast<uInt>(swf.size() - 8);
+  z.next_in = const_cast<Bytef*>(swf.data() + kHeaderBytes);
+  z.avail_in = static_cast<uInt>(swf.size() - kHeaderBytes);
   std::uint8_t chunk[4096];
   int status = Z_OK;
   while (status == Z_OK) {
@@ -70,18 +71,27 @@ void Exercise(const Bytes& data) {
   renderer.RenderImage(player, 24, 24);
 }
 
+// Real movies from the conformance cases, each with a body past its header; a
+// missing or empty one fails the test instead of being damaged at random.
 std::vector<Bytes> SampleFiles() {
   std::vector<Bytes> files;
   for (const char* name : {"avm1/button_goto", "avm1/shared_stack", "avm1/goto_both_ways1",
                            "visual/simple_shapes/layers", "avm1/mouse_events"}) {
-    Bytes file = ReadFile(kCases / name / "test.swf");
-    EXPECT_FALSE(file.empty()) << "missing sample " << name;
+    const auto path = ConformanceDir() / name / "test.swf";
+    Bytes file = ReadFile(path);
+    if (file.size() <= kHeaderBytes) {
+      ADD_FAILURE() << "sample " << path << " is missing or has nothing past its header";
+      continue;
+    }
     files.push_back(file);
   }
   return files;
 }
 
 TEST(Robustness, EveryPrefixOfRealFilesLoadsOrFailsCleanly) {
+  if (const std::string missing = MissingConformanceCases(); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
   for (const Bytes& file : SampleFiles()) {
     for (const Bytes& form : {file, Uncompressed(file)}) {
       for (std::size_t n = 0; n <= form.size(); ++n) {
@@ -91,17 +101,51 @@ TEST(Robustness, EveryPrefixOfRealFilesLoadsOrFailsCleanly) {
   }
 }
 
+// Needs no conformance cases: one movie with each kind of record the reader
+// takes apart, cut at every length and stored both ways; shorter than a header
+// is refused.
+TEST(Robustness, EveryPrefixOfABuiltMovieLoadsOrFailsCleanly) {
+  TagStream inner;
+  inner.Place(1, 2);
+  inner.ShowFrame();
+  SwfBuilder movie(100, 100);
+  movie.RectShape(2, 0, 0, 10, 10, {255, 0, 0});
+  movie.Sprite(3, inner, 1);
+  movie.Button(4, 2, 2, 2, 2, {{0x0008, Actions().Trace("down").Play()}});
+  movie.Place(1, 3);
+  movie.Place(2, 4);
+  movie.DoAction(Actions().Trace("a").GotoFrame(0).Play());
+  movie.ShowFrame();
+  for (bool compressed : {false, true}) {
+    const Bytes whole = movie.Build(compressed);
+    for (std::size_t n = 0; n <= whole.size(); ++n) {
+      const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
+      if (n < kHeaderBytes) {
+        EXPECT_FALSE(ReadSwf(part).ok()) << n << " bytes";
+      }
+      Exercise(part);
+    }
+    EXPECT_TRUE(ReadSwf(whole).ok());
+  }
+}
+
 TEST(Robustness, RandomByteFlipsWithAFixedSeed) {
+  if (const std::string missing = MissingConformanceCases(); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
   std::mt19937 random(20240611);
   std::vector<Bytes> files;
   for (const Bytes& file : SampleFiles()) {
     files.push_back(Uncompressed(file));
+    ASSERT_GT(files.back().size(), kHeaderBytes) << "a sample inflates to nothing";
   }
+  ASSERT_FALSE(files.empty());
   for (int round = 0; round < 3000; ++round) {
     Bytes data = files[static_cast<std::size_t>(round) % files.size()];
     int flips = 1 + static_cast<int>(random() % 6);
     for (int i = 0; i < flips; ++i) {
-      std::size_t at = 8 + random() % (data.size() - 8);
+      // The header stays whole: damage lands in the tags.
+      std::size_t at = kHeaderBytes + random() % (data.size() - kHeaderBytes);
       data[at] =
           round % 3 == 0 ? static_cast<std::uint8_t>(random()) : data[at] ^ (1u << (random() % 8));
     }

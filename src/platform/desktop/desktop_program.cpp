@@ -1,5 +1,9 @@
 #include "platform/desktop/desktop_program.h"
 
+#include <unistd.h>
+
+#include <QSystemTrayIcon>
+
 #include <QApplication>
 #include <iostream>
 #include <optional>
@@ -136,7 +140,24 @@ struct DesktopProgram::Parts {
     }
   }
 
+  // What the user can act on before anything goes wrong, said once on standard
+  // error: no tray to show the icon in yet, a program folder the lists cannot be
+  // written to.
+  void SayWhatIsMissing() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+      std::cerr << "quellwin: no system tray runs yet; Quellwin keeps running and its icon "
+                   "appears when one starts\n";
+    }
+    const auto folder = options.program_folder;
+    if (::access(folder.c_str(), W_OK) != 0) {
+      std::cerr << "quellwin: the program folder " << folder.string()
+                << " cannot be written, so the Exception and History lists will not be saved; "
+                   "install Quellwin into a folder of yours with scripts/install.sh\n";
+    }
+  }
+
   int Run() {
+    SayWhatIsMissing();
     gate.Deliver([this] { app.Start(); });
     if (gate.ended()) {
       return gate.exit_code();

@@ -1,6 +1,7 @@
 // The actions on variables, objects, functions and timelines, and the
 // dispatch of every action to its handler.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -78,9 +79,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       } else if (ResolvePath(act, ToString(where), found)) {
         clip = ClipOf(found);
       }
-      PushValue(clip != nullptr && std::isfinite(index)
-                    ? GetPropertyByIndex(*clip, static_cast<int>(index))
-                    : Value::Undefined());
+      PushValue(clip != nullptr && std::isfinite(index) ? GetPropertyByIndex(*clip, ToInt32(index))
+                                                        : Value::Undefined());
       return;
     }
     case 0x23: {  // SetProperty
@@ -95,7 +95,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
         clip = ClipOf(found);
       }
       if (clip != nullptr && std::isfinite(index)) {
-        SetPropertyByIndex(*clip, static_cast<int>(index), v);
+        SetPropertyByIndex(*clip, ToInt32(index), v);
       }
       return;
     }
@@ -112,7 +112,9 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       }
       if (clip != nullptr && std::isfinite(clone_depth)) {
         // The action's depth already counts from the timeline's base.
-        CloneClip(*clip, name, static_cast<int>(clone_depth) - 16384);
+        CloneClip(*clip, name,
+                  static_cast<int>(std::clamp<std::int64_t>(
+                      std::int64_t{ToInt32(clone_depth)} - 16384, -65536, 65536)));
       }
       return;
     }

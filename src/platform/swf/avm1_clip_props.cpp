@@ -8,7 +8,9 @@
 #include <numbers>
 
 #include "avm1_machine.h"
+#include "avm1_strings.h"
 #include "swf_player.h"
+#include "swf_text.h"
 
 namespace quellwin::swf {
 namespace {
@@ -157,7 +159,9 @@ bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Valu
       continue;
     }
     bool same = insensitive ? Key(child->name) == Key(name) : child->name == name;
-    if (same && child->kind() != ObjectKind::Shape) {
+    ObjectKind kind = child->kind();
+    if (same &&
+        (kind == ObjectKind::Clip || kind == ObjectKind::Button || kind == ObjectKind::EditText)) {
       out = Value::Obj(ScriptObject(*child));
       return true;
     }

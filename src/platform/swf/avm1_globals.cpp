@@ -121,7 +121,7 @@ void Machine::InstallGlobals() {
     int radix = 0;
     if (args.size() > 1 && !args[1].is_undefined()) {
       double r = m.ToNumber(args[1]);
-      radix = std::isfinite(r) ? static_cast<int>(r) : 0;
+      radix = std::isfinite(r) ? ToInt32(r) : 0;
       if (radix == 0 && !std::isfinite(r)) {
         radix = 0;
       } else if (radix < 2 || radix > 36) {
@@ -255,7 +255,7 @@ void Machine::InstallGlobals() {
     if (!args.empty()) {
       double id = m.ToNumber(args[0]);
       if (std::isfinite(id)) {
-        m.player.intervals.erase(static_cast<int>(id));
+        m.player.intervals.erase(ToInt32(id));
       }
     }
     return Value::Undefined();

@@ -90,7 +90,7 @@ void Machine::InstallInput() {
   }
   Native(key_object, "isDown", [](Machine& m, const Value&, std::vector<Value>& args) {
     double code = m.ArgNumber(args, 0, -1);
-    return Value::Bool(std::isfinite(code) && m.keys_down.count(static_cast<int>(code)) != 0);
+    return Value::Bool(std::isfinite(code) && m.keys_down.count(ToInt32(code)) != 0);
   });
   Native(key_object, "getCode", [](Machine& m, const Value&, std::vector<Value>&) {
     return Value::Number(m.last_key_code);
@@ -127,6 +127,22 @@ void Machine::InstallInput() {
     return Value::Number(m.player.stage_height());
   });
   InstallSound();
+  Object* system = NewObject(object_proto);
+  Define(global, "System", Value::Obj(system));
+  Object* security = NewObject(object_proto);
+  Define(system, "security", Value::Obj(security));
+  bool network = player.movie_ && player.movie_->use_network;
+  Define(security, "sandboxType", Value::String(network ? "localWithNetwork" : "localWithFile"));
+  for (const char* name : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"}) {
+    Native(security, name,
+           [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
+  }
+  Object* capabilities = NewObject(object_proto);
+  Define(system, "capabilities", Value::Obj(capabilities));
+  Define(capabilities, "version", Value::String("LNX 10,0,0,0"));
+  Define(capabilities, "os", Value::String("Linux"));
+  Define(capabilities, "playerType", Value::String("StandAlone"));
+  Define(system, "useCodepage", Value::Bool(false));
   Define(stage_object, "scaleMode", Value::String("showAll"), kDontEnum);
   Define(stage_object, "align", Value::String(""), kDontEnum);
   Define(stage_object, "showMenu", Value::Bool(true), kDontEnum);
@@ -143,7 +159,7 @@ void Machine::InstallSound() {
     }
     Value pending = m.Get(self, "__pendingCompletion");
     if (pending.is_number()) {
-      m.player.intervals.erase(static_cast<int>(pending.number));
+      m.player.intervals.erase(ToInt32(pending.number));
     }
     Player::Interval done;
     done.id = m.player.next_interval_id++;
@@ -160,7 +176,7 @@ void Machine::InstallSound() {
   Native(proto, "stop", [](Machine& m, const Value& self, std::vector<Value>&) {
     Value pending = m.Get(self, "__pendingCompletion");
     if (pending.is_number()) {
-      m.player.intervals.erase(static_cast<int>(pending.number));
+      m.player.intervals.erase(ToInt32(pending.number));
     }
     return Value::Undefined();
   });

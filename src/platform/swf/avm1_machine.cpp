@@ -53,6 +53,7 @@ void Machine::Reset(int swf_version) {
   InstallMovieClip();
   InstallInput();
   InstallColor();
+  InstallStubs();
   InstallTextFormat();
   InstallTextField();
 }
@@ -516,6 +517,8 @@ void Machine::DoTry(Activation& act, ByteReader& payload, std::size_t& pc, int d
     if (!act.returned) {
       act.returned = returned;
       act.result = result;
+    } else {
+      pending.reset();  // a return in finally drops the exception
     }
   }
   if (pending) {

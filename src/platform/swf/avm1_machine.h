@@ -92,6 +92,9 @@ class Machine {
   void RunBlock(MovieClip& clip, const CodePtr& code);
   Object* ClipObject(MovieClip& clip);
   Object* ScriptObject(DisplayObject& object);
+  // The value of a text field's variable ("name", "path:name", "a.b"),
+  // looked up from the clip that holds the field.
+  bool ReadTextVariable(MovieClip& owner, const std::string& variable, Value& out);
   // A clip with onPress, onRelease, onRollOver ... takes pointer events.
   bool ActsAsButton(MovieClip& clip);
   bool HitTestShape(const DisplayObject& object, Point stage_twips);
@@ -219,6 +222,7 @@ class Machine {
   void InstallColor();
   void InstallTextField();   // avm1_textfield.cpp
   void InstallTextFormat();  // avm1_textformat.cpp
+  void InstallStubs();
   void InstallDate();
   void InstallError();
 

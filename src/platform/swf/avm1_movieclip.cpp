@@ -52,6 +52,15 @@ bool ContainsPoint(const DisplayObject& object, Point stage, int depth) {
 
 }  // namespace
 
+bool Machine::ReadTextVariable(MovieClip& owner, const std::string& variable, Value& out) {
+  Activation act;
+  act.scope = {global, ClipObject(owner)};
+  act.locals = act.scope.back();
+  act.base = act.target = owner.serial;
+  out = GetVariable(act, variable);
+  return !out.is_undefined();
+}
+
 bool Machine::ActsAsButton(MovieClip& clip) {
   if (clip.script == nullptr) {
     return false;
@@ -214,7 +223,8 @@ void Machine::InstallMovieClip() {
              if (!std::isfinite(d)) {
                return Value::Undefined();
              }
-             to = static_cast<int>(d) + kDepthOffset;
+             to = static_cast<int>(
+                 std::clamp<std::int64_t>(std::int64_t{ToInt32(d)} + kDepthOffset, -1, 65536));
            }
            if (to < 0 || to > 65535 || to == clip.depth) {
              return Value::Undefined();
@@ -279,7 +289,7 @@ void Machine::InstallMovieClip() {
            }
            m.pending_init_object =
                args.size() > 2 && args[2].is_object() ? args[2].object : nullptr;
-           MovieClip* made = m.CloneClip(clip, m.ToString(args[0]), static_cast<int>(d));
+           MovieClip* made = m.CloneClip(clip, m.ToString(args[0]), ToInt32(d));
            m.pending_init_object = nullptr;
            return init_from(m, made, args, 2);
          }));

@@ -44,7 +44,7 @@ void Machine::InstallNumberBoolean() {
            int radix = 10;
            if (!args.empty() && !args[0].is_undefined()) {
              double r = m.ToNumber(args[0]);
-             radix = std::isfinite(r) ? static_cast<int>(r) : 10;
+             radix = std::isfinite(r) ? ToInt32(r) : 10;
            }
            return Value::String(NumberToRadix(n, radix));
          });

@@ -167,7 +167,7 @@ void Machine::InstallError() {
   Define(error_proto, "message", Value::String("Error"));
   Define(error_proto, "name", Value::String("Error"));
   Native(error_proto, "toString", [](Machine& m, const Value& self, std::vector<Value>&) {
-    return Value::String(m.ToString(m.Get(self, "message")));
+    return m.Get(self, "message");  // as it is, even when not text
   });
 }
 

@@ -160,7 +160,8 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
       double count = ToNumber(Pop());
       double index = ToNumber(Pop());
       std::u16string s = Utf16(ToString(Pop()));
-      long start = std::isnan(index) ? 0 : static_cast<long>(index) - 1;
+      long start =
+          std::isnan(index) ? 0 : static_cast<long>(std::clamp(index, -1.0, 4294967296.0)) - 1;
       start = std::max<long>(0, start);
       long n = std::isnan(count)
                    ? 0

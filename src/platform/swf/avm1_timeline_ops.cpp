@@ -57,7 +57,7 @@ MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int dept
   if (parent == nullptr || clip.sprite == nullptr) {
     return nullptr;
   }
-  int internal = depth + 16384;
+  std::int64_t internal = std::int64_t{depth} + 16384;
   if (internal < 0 || internal > 65535) {
     return nullptr;
   }

@@ -52,6 +52,10 @@ void Player::QueueMouseEvent(std::uint32_t event, const char* method) {
   }
 }
 
+void Player::SyncTextVariables() {
+  avm_->SyncTextFields();
+}
+
 void Player::RunClipEventNow(MovieClip& clip, std::uint32_t event) {
   std::uint64_t serial = clip.serial;
   std::vector<ClipAction> actions = clip.clip_actions;

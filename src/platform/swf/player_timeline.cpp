@@ -391,7 +391,7 @@ void Player::Unregister(DisplayObject& object) {
   } else if (ButtonObject* button = AsButton(&object)) {
     buttons_.erase(button->serial);
     children = &button->children;
-  } else if (object.kind() == ObjectKind::EditText) {
+  } else {
     text_fields_.erase(object.serial);
   }
   if (children != nullptr) {

@@ -155,6 +155,7 @@ struct SwfMovie {
   int version = 0;
   std::uint32_t file_length = 0;      // as the header declares it
   std::uint16_t max_recursion = 256;  // ScriptLimits
+  bool use_network = false;           // FileAttributes
   bool compressed = false;
   Rect frame_size;  // twips
   double frame_rate = 12;

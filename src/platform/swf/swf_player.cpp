@@ -87,9 +87,6 @@ void Player::Tick() {
   }
   RunIntervals();
   FinishStep();
-  if (root_) {
-    avm_->SyncTextFields();
-  }
   ++ticks_;
   avm_->CollectGarbage();
 }
@@ -194,7 +191,8 @@ void Player::RunQueue() {
   while (!queue_.empty()) {
     QueuedAction next = std::move(queue_.front());
     queue_.pop_front();
-    if (++blocks > limits.max_blocks_per_run) {
+    // Event calls come with the blocks that made them; only blocks count.
+    if (next.method == nullptr && ++blocks > limits.max_blocks_per_run) {
       queue_.clear();  // a goto loop between frames: give up for this run
       break;
     }
@@ -217,6 +215,7 @@ void Player::RunQueue() {
   }
   avm_->stack.clear();
   running_queue_ = false;
+  SyncTextVariables();
 }
 
 void Player::Trace(const std::string& text) {
@@ -278,7 +277,8 @@ DisplayObject* Player::ObjectBySerial(std::uint64_t serial) const {
   if (MovieClip* clip = ClipBySerial(serial)) {
     return clip;
   }
-  if (auto it = buttons_.find(serial); it != buttons_.end()) {
+  auto it = buttons_.find(serial);
+  if (it != buttons_.end()) {
     return it->second;
   }
   auto field = text_fields_.find(serial);

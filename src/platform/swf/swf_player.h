@@ -165,6 +165,8 @@ class Player {
   std::map<std::uint64_t, MovieClip*> clips_;             // every clip alive, by creation order
   std::map<std::uint64_t, ButtonObject*> buttons_;        // every button alive
   std::map<std::uint64_t, EditTextObject*> text_fields_;  // every text field alive
+  // Fields bound to a variable show its value after each step.
+  void SyncTextVariables();
   DisplayObject* ObjectBySerial(std::uint64_t serial) const;
 
   struct QueuedAction {

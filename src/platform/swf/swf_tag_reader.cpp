@@ -31,6 +31,7 @@ enum TagCode : std::uint16_t {
   kFrameLabel = 43,
   kExportAssets = 56,
   kScriptLimits = 65,
+  kFileAttributes = 69,
   kImportAssets = 57,
   kImportAssets2 = 71,
   kDoInitAction = 59,
@@ -313,6 +314,9 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
       }
       return;
     }
+    case kFileAttributes:
+      movie_.use_network = (body.U8() & 0x01) != 0;
+      return;
     case kScriptLimits:
       movie_.max_recursion = body.U16();
       return;

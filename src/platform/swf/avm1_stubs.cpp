@@ -1,0 +1,52 @@
+// Classes the player has but this one does not model: constructors that make
+// plain objects of the class, so scripts can test for them, make them and
+// subclass them.
+
+#include "avm1_machine.h"
+
+namespace quellwin::swf {
+
+void Machine::InstallStubs() {
+  auto make_class = [this](Object* on, const char* name) {
+    Object* proto = NewObject(object_proto);
+    Object* f = NewFunction({}, {});
+    f->native = [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); };
+    Define(proto, "constructor", Value::Obj(f));
+    Define(f, "prototype", Value::Obj(proto));
+    Define(on, name, Value::Obj(f));
+  };
+  for (const char* name :
+       {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars", "LocalConnection", "Microphone",
+        "MovieClipLoader", "NetConnection", "NetStream", "PrintJob", "SharedObject", "TextSnapshot",
+        "Video", "XML", "XMLNode", "XMLSocket"}) {
+    make_class(global, name);
+  }
+  for (const char* name : {"Accessibility", "Selection"}) {
+    Define(global, name, Value::Obj(NewObject(object_proto)));
+  }
+  // Version bits as ASSetPropFlags has them: LocalConnection and Video come
+  // with version 6, the flash package with 8.
+  SetFlags(global, "LocalConnection", 0x80, 0);
+  SetFlags(global, "Video", 0x80, 0);
+  Object* flash = NewObject(object_proto);
+  Define(global, "flash", Value::Obj(flash), kDontEnum | 0x1000);
+  const std::pair<const char*, std::vector<const char*>> packages[] = {
+      {"geom", {"Transform", "ColorTransform"}},
+      {"display", {"BitmapData"}},
+      {"external", {"ExternalInterface"}},
+      {"net", {"FileReference", "FileReferenceList"}},
+      {"text", {"TextRenderer"}},
+      {"filters",
+       {"BitmapFilter", "BevelFilter", "BlurFilter", "ColorMatrixFilter", "ConvolutionFilter",
+        "DisplacementMapFilter", "DropShadowFilter", "GlowFilter", "GradientBevelFilter",
+        "GradientGlowFilter"}}};
+  for (const auto& [package, classes] : packages) {
+    Object* p = NewObject(object_proto);
+    Define(flash, package, Value::Obj(p));
+    for (const char* name : classes) {
+      make_class(p, name);
+    }
+  }
+}
+
+}  // namespace quellwin::swf
