@@ -156,6 +156,114 @@ std::string HtmlOf(const EditTextObject& field) {
   return out;
 }
 
+// An attribute of an HTML tag, quoted with either mark or bare.
+bool Attribute(const std::string& tag, const std::string& name, std::string& out) {
+  std::string lower = Lower(tag);
+  std::size_t at = 0;
+  while ((at = lower.find(name, at)) != std::string::npos) {
+    bool starts =
+        at > 0 && (lower[at - 1] == ' ' || lower[at - 1] == '\t' || lower[at - 1] == '\n');
+    std::size_t eq = at + name.size();
+    while (eq < lower.size() && lower[eq] == ' ') {
+      ++eq;
+    }
+    if (!starts || eq >= lower.size() || lower[eq] != '=') {
+      at += name.size();
+      continue;
+    }
+    std::size_t v = eq + 1;
+    while (v < tag.size() && tag[v] == ' ') {
+      ++v;
+    }
+    if (v < tag.size() && (tag[v] == '"' || tag[v] == '\'')) {
+      std::size_t close = tag.find(tag[v], v + 1);
+      out = tag.substr(v + 1, close == std::string::npos ? std::string::npos : close - v - 1);
+    } else {
+      std::size_t end = tag.find_first_of(" \t\n", v);
+      out = tag.substr(v, end == std::string::npos ? std::string::npos : end - v);
+    }
+    return true;
+  }
+  return false;
+}
+
+std::uint32_t HtmlColour(const std::string& text) {
+  if (text.empty() || text[0] != '#') {
+    return 0;
+  }
+  std::uint32_t v = 0;
+  for (std::size_t i = 1; i < text.size() && i <= 6; ++i) {
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) {
+      break;
+    }
+    v = v << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return v;
+}
+
+// The format the first tags of an HTML text give, over the field's own.
+void FormatFromHtml(const std::string& html, FieldFormat& f) {
+  bool font = false, paragraph = false, block = false;
+  for (std::size_t i = html.find('<'); i != std::string::npos; i = html.find('<', i + 1)) {
+    std::size_t end = html.find('>', i);
+    if (end == std::string::npos) {
+      return;
+    }
+    std::string tag = html.substr(i + 1, end - i - 1);
+    std::string lower = Lower(tag);
+    std::string name = lower.substr(0, lower.find_first_of(" \t\n"));
+    std::string v;
+    if (name == "font" && !font) {
+      font = true;
+      if (Attribute(tag, "face", v)) {
+        f.font = v;
+      }
+      if (Attribute(tag, "size", v)) {
+        f.size = RoundToInt32(StringToNumber(v, 8));
+      }
+      if (Attribute(tag, "color", v)) {
+        f.color = HtmlColour(v);
+      }
+      if (Attribute(tag, "letterspacing", v)) {
+        f.letter_spacing = StringToNumber(v, 8);
+      }
+      if (Attribute(tag, "kerning", v)) {
+        f.kerning = v == "1";
+      }
+    } else if (name == "p" && !paragraph) {
+      paragraph = true;
+      if (Attribute(tag, "align", v)) {
+        std::string a = Lower(v);
+        if (a == "left" || a == "right" || a == "center" || a == "justify") {
+          f.align = a;
+        }
+      }
+    } else if (name == "textformat" && !block) {
+      block = true;
+      const std::pair<const char*, double*> numbers[] = {{"leading", &f.leading},
+                                                         {"indent", &f.indent},
+                                                         {"blockindent", &f.block_indent},
+                                                         {"leftmargin", &f.left_margin},
+                                                         {"rightmargin", &f.right_margin}};
+      for (const auto& [attr, slot] : numbers) {
+        if (Attribute(tag, attr, v)) {
+          *slot = RoundToInt32(StringToNumber(v, 8));
+        }
+      }
+    } else if (name == "b") {
+      f.bold = true;
+    } else if (name == "i") {
+      f.italic = true;
+    } else if (name == "u") {
+      f.underline = true;
+    } else if (name == "li") {
+      f.bullet = true;
+    }
+  }
+}
+
 struct Binding {
   Value holder;
   std::string name;
@@ -355,6 +463,9 @@ const FieldProperty kProperties[] = {
      [](Machine& m, EditTextObject& f, const Value& v) {
        std::string s = m.ToString(v);
        ApplyFormat(f, f.new_format);
+       if (f.def->html) {
+         FormatFromHtml(s, f.format);
+       }
        SetText(m, f, f.def->html ? HtmlToPlain(s) : s);
      }},
     {"variable",
@@ -501,6 +612,9 @@ void Machine::OnTextFieldCreated(EditTextObject& field) {
     field.format.font = font->name.empty() ? field.format.font : font->name;
     field.format.bold = font->bold;
     field.format.italic = font->italic;
+  }
+  if (def.html) {
+    FormatFromHtml(def.initial_text, field.format);
   }
   field.new_format = field.format;
   Binding b;
