@@ -19,6 +19,8 @@ struct TextMeasure {
   double width = 0;        // pixels, the widest line
   double height = 0;       // pixels, every line and the leading between them
   double line_height = 0;  // twips, with the leading
+  double width_twips = 0;
+  double height_twips = 0;
 };
 // The embedded font the field's format names, when the field uses outlines.
 const FontDef* FieldFont(const SwfMovie* movie, const EditTextObject& field);

@@ -132,13 +132,14 @@ TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field) {
   for (double w : widths) {
     widest = std::max(widest, w);
   }
-  out.width = text.empty() ? 0 : std::floor(widest / 20);
+  out.width_twips = text.empty() ? 0 : widest;
+  out.width = std::floor(out.width_twips / 20);
   double leading = f.leading * 20;
   out.line_height = line_height + leading;
-  out.height = text.empty() ? 0
-                            : std::floor((static_cast<double>(out.lines) * line_height +
-                                          static_cast<double>(out.lines - 1) * leading) /
-                                         20);
+  out.height_twips = text.empty() ? 0
+                                  : static_cast<double>(out.lines) * line_height +
+                                        static_cast<double>(out.lines - 1) * leading;
+  out.height = std::floor(out.height_twips / 20);
   return out;
 }
 

@@ -325,9 +325,41 @@ void PushVariable(Machine& m, EditTextObject& field) {
   }
 }
 
+TextMeasure Measure(Machine& m, const EditTextObject& field);
+
+// A field that sizes itself fits its text and the 2-pixel gutters, keeping
+// the side it is anchored to; a wrapping field only grows down.
+void FitToText(Machine& m, EditTextObject& field) {
+  if (field.auto_size == "none" || !field.def) {
+    return;
+  }
+  TextMeasure t = Measure(m, field);
+  Rect b = field.def->bounds;
+  auto height = static_cast<std::int32_t>(std::ceil(t.height_twips)) + 80;
+  b.y_max = b.y_min + height;
+  if (!field.def->word_wrap) {
+    auto width = static_cast<std::int32_t>(std::ceil(t.width_twips)) + 80;
+    if (field.auto_size == "right") {
+      b.x_min = b.x_max - width;
+    } else if (field.auto_size == "center") {
+      std::int32_t middle = (b.x_min + b.x_max) / 2;
+      b.x_min = middle - width / 2;
+      b.x_max = b.x_min + width;
+    } else {
+      b.x_max = b.x_min + width;
+    }
+  }
+  const Rect& old = field.def->bounds;
+  if (b.x_min != old.x_min || b.x_max != old.x_max || b.y_min != old.y_min ||
+      b.y_max != old.y_max) {
+    OwnDef(field).bounds = b;
+  }
+}
+
 void SetText(Machine& m, EditTextObject& field, std::string text) {
   field.text = std::move(text);
   PushVariable(m, field);
+  FitToText(m, field);
 }
 
 TextMeasure Measure(Machine& m, const EditTextObject& field) {
@@ -435,6 +467,7 @@ const FieldProperty kProperties[] = {
        std::string s =
            v.type == Value::Type::Boolean ? (v.boolean ? "left" : "none") : Lower(m.ToString(v));
        f.auto_size = s == "left" || s == "center" || s == "right" ? s : "none";
+       FitToText(m, f);
      }},
     {"text",
      [](Machine& m, EditTextObject& f) {
