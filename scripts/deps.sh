@@ -16,6 +16,7 @@ needs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   "chromium cmd:chromium|chromium-browser"
   xvfb xdotool openbox trayer
+  desktop-file-utils # the install test validates the menu entries
   python3 python3-yaswfp fonts-dejavu-core
   fonts-liberation # the labels' stand-in for the panel's font
   scrot # run.sh's screenshots on a virtual desktop

@@ -144,7 +144,11 @@ void SaveHistoryList(Lists& lists) {
   if (history.count() > 100) {
     ClearList(lists, history);
   }
-  WriteTextLines(ProgramFile(lists.folder, kHistoryListFile), EntriesIn(history));
+  WriteHistoryFile(lists);
+}
+
+void WriteHistoryFile(Lists& lists) {
+  WriteTextLines(ProgramFile(lists.folder, kHistoryListFile), EntriesIn(*lists.history));
 }
 
 }  // namespace quellwin

@@ -40,6 +40,10 @@ void ClearList(Lists& lists, ListBox& list);
 void LoadLists(Lists& lists);
 void AddCurrentDomain(Lists& lists);
 void SaveExceptionList(Lists& lists);
+// The exit's save: a History List of more than 100 entries is emptied first.
 void SaveHistoryList(Lists& lists);
+// The History List's file as the list stands, the list left alone (the saves
+// made while the program goes on).
+void WriteHistoryFile(Lists& lists);
 
 }  // namespace quellwin

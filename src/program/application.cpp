@@ -104,14 +104,14 @@ void Application::ShowHelpWindow() {
 
 void Application::StoreForExit() {
   if (main_) {
-    StoreKeptValues(*this);
+    StoreKeptValues(*this, HistorySave::AsTheExitDoes);
     main_->TrayX1->SetShowIcon(false);
   }
 }
 
 void Application::StoreNow() {
   if (main_) {
-    StoreKeptValues(*this);
+    StoreKeptValues(*this, HistorySave::AsItStands);
   }
 }
 

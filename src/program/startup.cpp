@@ -129,7 +129,7 @@ void LoadMainWindow(Application& app) {
   form.TrayX1->SetToolTip(kTrayToolTip);
 }
 
-void StoreKeptValues(Application& app) {
+void StoreKeptValues(Application& app, HistorySave history) {
   Platform& platform = app.platform();
   SharedState& state = app.state();
   FrmMain& form = app.MainWindow();
@@ -142,7 +142,11 @@ void StoreKeptValues(Application& app) {
   SaveSetting(platform.settings, setting::kPlacementX, std::to_string(geometry.left));
   SaveSetting(platform.settings, setting::kPlacementY, std::to_string(geometry.top));
 
-  SaveHistoryList(app.lists());
+  if (history == HistorySave::AsTheExitDoes) {
+    SaveHistoryList(app.lists());
+  } else {
+    WriteHistoryFile(app.lists());
+  }
 }
 
 void SetTopMost(Window& window) {

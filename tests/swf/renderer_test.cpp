@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <zlib.h>
+
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <iterator>
 
 #include "swf_builder.h"
 #include "swf_geometry.h"
@@ -288,8 +291,12 @@ Bytes CheckerBitmap(std::uint16_t id) {
   uLongf size = compressBound(static_cast<uLong>(argb.size()));
   Bytes packed(size);
   compress(packed.data(), &size, argb.data(), static_cast<uLong>(argb.size()));
-  Bytes body = {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), 5, 2, 0, 2, 0};
-  body.insert(body.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(size));
+  // Sized once: GCC 12's optimiser saw a false overrun in growing the header.
+  Bytes body(7 + size);
+  const std::uint8_t header[] = {
+      static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), 5, 2, 0, 2, 0};
+  std::copy(std::begin(header), std::end(header), body.begin());
+  std::copy_n(packed.begin(), size, body.begin() + 7);
   return body;
 }
 

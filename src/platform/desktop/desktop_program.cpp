@@ -132,12 +132,11 @@ struct DesktopProgram::Parts {
       return;
     }
     const KeptValues now{app.state().gHistoricalCount, app.MainWindow().lstHistory->count()};
-    if (now != kept) {
-      kept = now;
-      if (!store_soon.isActive()) {
-        store_soon.start(options.store_delay_ms);
-      }
+    // The values as the start-up read them are stored already.
+    if (kept && now != *kept && !store_soon.isActive()) {
+      store_soon.start(options.store_delay_ms);
     }
+    kept = now;
   }
 
   // What the user can act on before anything goes wrong, said once on standard
@@ -161,9 +160,6 @@ struct DesktopProgram::Parts {
     gate.Deliver([this] { app.Start(); });
     if (gate.ended()) {
       return gate.exit_code();
-    }
-    if (app.main_window_exists()) {
-      kept = {app.state().gHistoricalCount, app.MainWindow().lstHistory->count()};
     }
     QString why;
     if (!addresses.Listen(&why)) {
@@ -197,7 +193,7 @@ struct DesktopProgram::Parts {
   SessionEnd session_end;
   AddressServer addresses;
   QTimer store_soon;
-  KeptValues kept;
+  std::optional<KeptValues> kept;
   std::set<int> told;
 };
 

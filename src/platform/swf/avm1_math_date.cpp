@@ -127,6 +127,10 @@ void Machine::InstallMath() {
     if (args.empty()) {
       return Value::Number(-std::numeric_limits<double>::infinity());
     }
+    if (args.size() == 1) {
+      m.ToNumber(args[0]);  // converted, yet one number alone gives NaN
+      return Value::Number(kNaN);
+    }
     double r = -std::numeric_limits<double>::infinity();
     for (const Value& v : args) {
       double n = m.ToNumber(v);
@@ -140,6 +144,10 @@ void Machine::InstallMath() {
   Native(math, "min", [](Machine& m, const Value&, std::vector<Value>& args) {
     if (args.empty()) {
       return Value::Number(std::numeric_limits<double>::infinity());
+    }
+    if (args.size() == 1) {
+      m.ToNumber(args[0]);  // converted, yet one number alone gives NaN
+      return Value::Number(kNaN);
     }
     double r = std::numeric_limits<double>::infinity();
     for (const Value& v : args) {

@@ -380,8 +380,9 @@ void Machine::InstallMovieClip() {
       Matrix g = clip.GlobalMatrix();
       Matrix inverse;
       Point out = to_global ? g.Apply(at) : (g.Invert(inverse) ? inverse.Apply(at) : at);
-      m.Put(pt, "x", Value::Number(out.x / 20));
-      m.Put(pt, "y", Value::Number(out.y / 20));
+      // The player keeps the result in twips.
+      m.Put(pt, "x", Value::Number(std::round(out.x) / 20));
+      m.Put(pt, "y", Value::Number(std::round(out.y) / 20));
       return Value::Undefined();
     };
   };
