@@ -690,6 +690,13 @@ void Machine::InstallTextField() {
         return Value::Obj(m.NewObject(m.textfield_proto));
       });
   for (const FieldProperty& prop : kProperties) {
+    proto->SetWithFlags(Key(prop.name), prop.name, Value::Undefined(), 0);
+    std::string name = prop.name;
+    bool player8 = name == "gridFitType" || name == "antiAliasType" || name == "thickness" ||
+                   name == "sharpness" || name == "filters";
+    if (player8 && version < 8) {
+      continue;  // older movies see a plain slot of that name
+    }
     auto get = prop.get;
     auto set = prop.set;
     Object* getter = NewFunction([get](Machine& m, const Value& self, std::vector<Value>&) {
@@ -702,7 +709,6 @@ void Machine::InstallTextField() {
       }
       return Value::Undefined();
     });
-    proto->SetWithFlags(Key(prop.name), prop.name, Value::Undefined(), 0);
     Property* p = proto->Find(Key(prop.name));
     p->getter = getter;
     p->setter = setter;
@@ -748,18 +754,20 @@ void Machine::InstallTextField() {
   method("getDepth", [](Machine&, EditTextObject& f, std::vector<Value>&) {
     return Value::Number(static_cast<double>(f.depth) - kDepthOffset);
   });
-  method("replaceText", [](Machine& m, EditTextObject& f, std::vector<Value>& args) {
-    std::u16string text = Utf16(f.text);
-    double begin = m.ArgNumber(args, 0), end = m.ArgNumber(args, 1);
-    if (!(begin >= 0) || !(end >= begin)) {
+  if (version >= 7) {
+    method("replaceText", [](Machine& m, EditTextObject& f, std::vector<Value>& args) {
+      std::u16string text = Utf16(f.text);
+      double begin = m.ArgNumber(args, 0), end = m.ArgNumber(args, 1);
+      if (!(begin >= 0) || !(end >= begin)) {
+        return Value::Undefined();
+      }
+      auto b = static_cast<std::size_t>(std::min<double>(begin, static_cast<double>(text.size())));
+      auto e = static_cast<std::size_t>(std::min<double>(end, static_cast<double>(text.size())));
+      text.replace(b, e - b, Utf16(m.ArgString(args, 2)));
+      SetText(m, f, Utf8(text));
       return Value::Undefined();
-    }
-    auto b = static_cast<std::size_t>(std::min<double>(begin, static_cast<double>(text.size())));
-    auto e = static_cast<std::size_t>(std::min<double>(end, static_cast<double>(text.size())));
-    text.replace(b, e - b, Utf16(m.ArgString(args, 2)));
-    SetText(m, f, Utf8(text));
-    return Value::Undefined();
-  });
+    });
+  }
   Native(clip_proto, "createTextField", CreateTextField);
 }
 
