@@ -102,6 +102,10 @@ void Machine::ExtendBounds(const DisplayObject& object, const Matrix& to_space, 
     if (shape.shape) {
       add_rect(shape.shape->bounds);
     }
+  } else if (object.kind() == ObjectKind::EditText) {
+    if (const auto& def = static_cast<const EditTextObject&>(object).def) {
+      add_rect(def->bounds);
+    }
   }
   const ChildList* children = nullptr;
   if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
@@ -125,31 +129,6 @@ Rect Machine::BoundsIn(const DisplayObject& object, const Matrix& to_space) {
 }
 
 bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Value& out) {
-  if (clip.kind() == ObjectKind::EditText) {
-    auto& field = static_cast<EditTextObject&>(clip);
-    std::string key = Key(name);
-    if (key == Key("text") || key == Key("htmlText")) {
-      out = Value::String(field.text);
-      return true;
-    }
-    if (key == "length") {
-      out = Value::Number(static_cast<double>(Utf16(field.text).size()));
-      return true;
-    }
-    if (key == Key("textColor")) {
-      out = Value::Number(field.text_color.r << 16 | field.text_color.g << 8 | field.text_color.b);
-      return true;
-    }
-    if (key == "border" || key == "background") {
-      out = Value::Bool(key == "border" ? field.border : field.background);
-      return true;
-    }
-    if (key == "variable") {
-      out = field.def && !field.def->variable.empty() ? Value::String(field.def->variable)
-                                                      : Value::Null();
-      return true;
-    }
-  }
   if (!name.empty() && name[0] == '_') {
     std::string key = Key(name);
     if (key == "_root" || key == "_level0") {
@@ -261,33 +240,6 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
 }
 
 bool Machine::SetClipProperty(DisplayObject& clip, const std::string& name, const Value& v) {
-  if (clip.kind() == ObjectKind::EditText) {
-    auto& field = static_cast<EditTextObject&>(clip);
-    std::string key = Key(name);
-    if (key == Key("text") || key == Key("htmlText")) {
-      field.text = key == Key("htmlText") ? HtmlToPlain(ToString(v)) : ToString(v);
-      if (field.def && !field.def->variable.empty()) {
-        if (MovieClip* owner = AsClip(field.parent)) {
-          Activation act;
-          act.scope = {global, ClipObject(*owner)};
-          act.locals = act.scope.back();
-          act.base = act.target = owner->serial;
-          SetVariable(act, field.def->variable, Value::String(field.text));
-        }
-      }
-      return true;
-    }
-    if (key == Key("textColor")) {
-      std::uint32_t rgb = ToUint32(ToNumber(v));
-      field.text_color = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                          static_cast<std::uint8_t>(rgb), field.text_color.a};
-      return true;
-    }
-    if (key == "border" || key == "background") {
-      (key == "border" ? field.border : field.background) = ToBoolean(v);
-      return true;
-    }
-  }
   int index = PropertyIndex(name);
   if (index < 0) {
     return false;

@@ -15,7 +15,8 @@ Value Machine::ToPrimitive(const Value& v, bool prefer_string) {
     return v;
   }
   Object* o = v.object;
-  if (o->cls == ObjectClass::Clip || o->cls == ObjectClass::Button) {
+  if (o->cls == ObjectClass::Clip || o->cls == ObjectClass::Button ||
+      o->cls == ObjectClass::TextField) {
     if (!prefer_string) {
       return v;  // a clip has no number; as text it is its path
     }

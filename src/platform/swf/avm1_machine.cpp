@@ -59,6 +59,8 @@ void Machine::Reset(int swf_version) {
   InstallLoadVars(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
+  InstallTextFormat();
+  InstallTextField();
 }
 
 void Machine::CollectGarbage() {

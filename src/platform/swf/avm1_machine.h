@@ -21,6 +21,7 @@ namespace quellwin::swf {
 class Player;
 class MovieClip;
 class DisplayObject;
+class EditTextObject;
 
 using CodePtr = std::shared_ptr<const std::vector<std::uint8_t>>;
 
@@ -73,6 +74,8 @@ class Machine {
   Object* date_proto = nullptr;
   Object* error_proto = nullptr;
   Object* button_proto = nullptr;
+  Object* textfield_proto = nullptr;
+  Object* textformat_proto = nullptr;
   Object* key_object = nullptr;
   Object* mouse_object = nullptr;
   Object* stage_object = nullptr;
@@ -100,6 +103,11 @@ class Machine {
   std::string DisplayPath(const DisplayObject& object);
   // A clip of an exported symbol with a registered class takes the class.
   void OnClipCreated(MovieClip& clip);
+  // A text field bound to a variable takes its value, or gives it its text.
+  void OnTextFieldCreated(EditTextObject& field);
+  // Bound fields show their variables' values (once a frame).
+  void SyncTextFields();
+  MovieClip* ClipAtPath(MovieClip& base, const std::string& path);
   // Calls obj[name](args) when it is a function; false when there is none.
   bool CallMethodIfAny(const Value& obj, const std::string& name, std::vector<Value> args);
   void CollectGarbage();
@@ -212,6 +220,8 @@ class Machine {
   void InstallInput();
   void InstallSound();
   void InstallColor();
+  void InstallTextField();   // avm1_textfield.cpp
+  void InstallTextFormat();  // avm1_textformat.cpp
   void InstallStubs();
   void InstallDate();
   void InstallError();

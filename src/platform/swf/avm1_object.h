@@ -86,6 +86,7 @@ enum class ObjectClass {
   Clip,
   Button,
   TextField,
+  TextFormat,
   Error
 };
 

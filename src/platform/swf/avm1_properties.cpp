@@ -72,11 +72,7 @@ Object* Machine::ScriptObject(DisplayObject& object) {
     bool field = object.kind() == ObjectKind::EditText;
     o->cls = button ? ObjectClass::Button : field ? ObjectClass::TextField : ObjectClass::Plain;
     o->clip = object.serial;
-    Value text_field_class = Get(Value::Obj(global), "TextField");
-    Value field_proto = text_field_class.is_object() ? Get(text_field_class, "prototype") : Value();
-    o->proto = button                             ? Value::Obj(button_proto)
-               : field && field_proto.is_object() ? field_proto
-                                                  : Value::Obj(object_proto);
+    o->proto = Value::Obj(button ? button_proto : field ? textfield_proto : object_proto);
     object.script = o;
   }
   return object.script;
@@ -146,7 +142,8 @@ bool Machine::HasProperty(Object* object, const std::string& name) {
         p != nullptr && (p->flags & HiddenFlagsFor(version)) == 0) {
       return true;
     }
-    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button) {
+    if (cur->cls == ObjectClass::Clip || cur->cls == ObjectClass::Button ||
+        cur->cls == ObjectClass::TextField) {
       if (DisplayObject* clip = DisplayOf(cur);
           clip != nullptr && GetClipProperty(*clip, name, ignored)) {
         return true;

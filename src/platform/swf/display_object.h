@@ -96,6 +96,22 @@ class EditTextObject final : public DisplayObject {
   Rgba border_color{0, 0, 0, 255};
   Rgba background_color{255, 255, 255, 255};
   Rgba text_color{0, 0, 0, 255};
+  // What scripts set beyond the definition (which they replace when they
+  // change its flags or bounds).
+  std::string variable;
+  std::string restrict_chars;
+  bool has_restrict = false;
+  bool condense_white = false;
+  bool mouse_wheel_enabled = true;
+  std::string auto_size = "none";
+  std::string anti_alias_type = "normal";
+  std::string grid_fit_type = "pixel";
+  double sharpness = 0;
+  double thickness = 0;
+  std::int32_t scroll = 1;
+  std::int32_t hscroll = 0;
+  FieldFormat format;      // of the text
+  FieldFormat new_format;  // of text yet to come
 };
 
 enum class ButtonState { Up, Over, Down };

@@ -53,20 +53,7 @@ void Player::QueueMouseEvent(std::uint32_t event, const char* method) {
 }
 
 void Player::SyncTextVariables() {
-  for (auto& [serial, field] : text_fields_) {
-    (void)serial;
-    if (field->def == nullptr || field->def->variable.empty()) {
-      continue;
-    }
-    MovieClip* owner = AsClip(field->parent);
-    if (owner == nullptr) {
-      continue;
-    }
-    Value v;
-    if (avm_->ReadTextVariable(*owner, field->def->variable, v)) {
-      field->text = avm_->ToString(v);
-    }
-  }
+  avm_->SyncTextFields();
 }
 
 void Player::RunClipEventNow(MovieClip& clip, std::uint32_t event) {
@@ -108,6 +95,27 @@ MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name,
   parent.children[depth] = std::move(clip);
   ++object_count_;
   clips_[raw->serial] = raw;
+  return raw;
+}
+
+EditTextObject* Player::CreateTextField(MovieClip& parent, const std::string& name,
+                                        std::uint16_t depth,
+                                        std::shared_ptr<const EditTextDef> def) {
+  if (object_count_ >= limits.max_objects || parent.NestingLevel() >= limits.max_nesting) {
+    return nullptr;
+  }
+  RemoveChild(parent.children, depth);
+  auto field = std::make_unique<EditTextObject>();
+  field->def = std::move(def);
+  field->depth = depth;
+  field->name = name;
+  field->parent = &parent;
+  field->serial = next_serial_++;
+  EditTextObject* raw = field.get();
+  parent.children[depth] = std::move(field);
+  ++object_count_;
+  text_fields_[raw->serial] = raw;
+  avm_->OnTextFieldCreated(*raw);
   return raw;
 }
 
@@ -159,6 +167,12 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
     (void)serial;
     if (button->script != nullptr) {
       roots.push_back(button->script);
+    }
+  }
+  for (const auto& [serial, field] : text_fields_) {
+    (void)serial;
+    if (field->script != nullptr) {
+      roots.push_back(field->script);
     }
   }
   for (const auto& [id, interval] : intervals) {

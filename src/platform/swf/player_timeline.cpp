@@ -367,6 +367,7 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     BuildButtonState(*button, VisualState(KeyOf(*button)));
   } else if (raw->kind() == ObjectKind::EditText) {
     text_fields_[raw->serial] = static_cast<EditTextObject*>(raw);
+    avm_->OnTextFieldCreated(*static_cast<EditTextObject*>(raw));
   }
   return raw;
 }

@@ -96,6 +96,10 @@ class Player {
   PlayerCallbacks callbacks;
   PlayerLimits limits;
 
+  // A text field made by a script (createTextField), replacing what was at the depth.
+  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::uint16_t depth,
+                                  std::shared_ptr<const EditTextDef> def);
+
  private:
   friend class Machine;
   using ButtonKey = std::vector<std::uint32_t>;

@@ -82,6 +82,28 @@ struct EditTextDef {
   std::string initial_text;
 };
 
+// The character format of a text field as scripts read it.
+struct FieldFormat {
+  std::string font = "Times New Roman";
+  double size = 12;  // pixels
+  std::uint32_t color = 0;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  std::string url;
+  std::string target;
+  std::string align = "left";
+  double left_margin = 0;
+  double right_margin = 0;
+  double indent = 0;
+  double leading = 0;
+  double block_indent = 0;
+  bool bullet = false;
+  bool kerning = false;
+  double letter_spacing = 0;
+  std::vector<double> tab_stops;
+};
+
 // The plain text of a field's HTML: tags dropped, paragraph and line breaks
 // kept as '\r', the usual entities decoded.
 std::string HtmlToPlain(const std::string& html);

@@ -212,15 +212,9 @@ EditTextDef ReadEditText(ByteReader& in) {
 }
 
 std::string HtmlToPlain(const std::string& html) {
-  static const std::pair<const char*, char> kEntities[] = {{"&amp;", '&'},
-                                                           {"&lt;", '<'},
-                                                           {"&gt;", '>'},
-                                                           {"&quot;", '"'},
-                                                           {
-                                                               "&apos;",
-                                                               '\'',
-                                                           },
-                                                           {"&nbsp;", ' '}};
+  static const std::pair<const char*, const char*> kEntities[] = {
+      {"&amp;", "&"},   {"&lt;", "<"},   {"&gt;", ">"},
+      {"&quot;", "\""}, {"&apos;", "'"}, {"&nbsp;", "\u00A0"}};
   std::string out;
   bool paragraph_open = false;
   for (std::size_t i = 0; i < html.size();) {

@@ -1,0 +1,111 @@
+// Text fields and text formats as scripts use them: fields made by
+// createTextField, their text and a bound variable, and the conversions
+// TextFormat's setters make.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "swf_builder.h"
+#include "swf_player.h"
+#include "swf_reader.h"
+
+namespace swftest {
+namespace {
+
+using quellwin::swf::Player;
+using quellwin::swf::ReadSwf;
+using Item = std::variant<std::string, int>;
+
+// Pushes strings and integers in order.
+Actions& Push(Actions& a, const std::vector<Item>& items) {
+  Bytes payload;
+  for (const Item& item : items) {
+    if (const auto* s = std::get_if<std::string>(&item)) {
+      payload.push_back(0);
+      payload.insert(payload.end(), s->begin(), s->end());
+      payload.push_back(0);
+    } else {
+      auto v = static_cast<std::uint32_t>(std::get<int>(item));
+      payload.insert(payload.end(),
+                     {7, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                      static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)});
+    }
+  }
+  return a.Raw(0x96, payload);
+}
+
+constexpr std::uint8_t kGetVariable = 0x1C, kSetVariable = 0x1D, kGetMember = 0x4E,
+                       kSetMember = 0x4F, kCallMethod = 0x52, kNew = 0x40, kTrace = 0x26,
+                       kPop = 0x17;
+
+// Traces of frame 1 and then of frame 2.
+std::vector<std::string> TwoFrames(const Actions& first, const Actions& second) {
+  SwfBuilder movie(100, 100, 24, 8);
+  movie.DoAction(first);
+  movie.ShowFrame();
+  movie.DoAction(second);
+  movie.ShowFrame();
+  Player player;
+  std::vector<std::string> traces;
+  player.callbacks.on_trace = [&](const std::string& t) { traces.push_back(t); };
+  player.Load(ReadSwf(movie.Build()));
+  player.Tick();
+  player.Tick();
+  return traces;
+}
+
+Actions& TraceMember(Actions& a, const std::string& object, const std::string& name) {
+  Push(a, {object}).Op(kGetVariable);
+  return Push(a, {name}).Op(kGetMember).Op(kTrace);
+}
+
+TEST(TextFieldScript, AMadeFieldKeepsItsTextAndFollowsItsVariable) {
+  Actions first;
+  // createTextField("tf", 1, 10, 20, 100, 30); tf.variable = "v"; v = "bound";
+  Push(first, {30, 100, 20, 10, 1, "tf", 6, "_root"}).Op(kGetVariable);
+  Push(first, {"createTextField"}).Op(kCallMethod).Op(kPop);
+  Push(first, {"tf"}).Op(kGetVariable);
+  Push(first, {"text", "héllo"}).Op(kSetMember);
+  TraceMember(first, "tf", "text");
+  TraceMember(first, "tf", "length");
+  TraceMember(first, "tf", "_x");
+  Push(first, {"tf"}).Op(kGetVariable);
+  Push(first, {"variable", "v"}).Op(kSetMember);
+  Push(first, {"v", "bound"}).Op(kSetVariable);
+  Actions second;
+  TraceMember(second, "tf", "text");
+  // Writing the text writes the variable.
+  Push(second, {"tf"}).Op(kGetVariable);
+  Push(second, {"text", "back"}).Op(kSetMember);
+  Push(second, {"v"}).Op(kGetVariable).Op(kTrace);
+  EXPECT_EQ(TwoFrames(first, second),
+            (std::vector<std::string>{"héllo", "5", "10", "bound", "back"}));
+}
+
+TEST(TextFieldScript, TextFormatSettersConvertAsThePlayerStores) {
+  struct Case {
+    const char* field;
+    int value;
+    const char* read;
+  };
+  const Case cases[] = {{"size", -3, "-3"},   {"leftMargin", -3, "0"}, {"color", -3, "4294967293"},
+                        {"bold", 0, "false"}, {"align", 5, "null"},    {"letterSpacing", -2, "-2"}};
+  Actions first;
+  Push(first, {"f", 0, "TextFormat"}).Op(kNew).Op(kSetVariable);
+  std::vector<std::string> want;
+  for (const Case& c : cases) {
+    Push(first, {"f"}).Op(kGetVariable);
+    Push(first, {c.field, c.value}).Op(kSetMember);
+    TraceMember(first, "f", c.field);
+    want.push_back(c.read);
+  }
+  TraceMember(first, "f", "font");
+  want.push_back("null");
+  EXPECT_EQ(TwoFrames(first, Actions{}), want);
+}
+
+}  // namespace
+}  // namespace swftest
