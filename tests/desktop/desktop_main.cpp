@@ -28,28 +28,9 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) {
     return RUN_ALL_TESTS();
   }
-  // Now and then, with many desktops starting at once, a window manager never
-  // comes up on its new server; a fresh server then does.
-  std::unique_ptr<DesktopSession> session;
   std::string missing;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    session = std::make_unique<DesktopSession>();
-    missing = session->Start();
-    if (missing.find("not installed") != std::string::npos) {
-      break;  // trying again will not help
-    }
-    if (!missing.empty()) {
-      continue;
-    }
-    if (!session->StartWindowManager()) {
-      missing = "openbox did not start";
-    } else if (!session->StartTrayHost()) {
-      missing = "trayer did not start";
-    } else {
-      break;
-    }
-  }
-  if (!missing.empty()) {
+  std::unique_ptr<DesktopSession> session = quellwin::desktop_test::StartDesktop(missing);
+  if (!session) {
     if (DesktopSession::Required()) {
       std::cerr << "desktop tests cannot run: " << missing << "\n";
       return 1;

@@ -189,6 +189,27 @@ void DesktopSession::StopTrayHost() {
   Within(2000, [] { return !SelectionOwned("_NET_SYSTEM_TRAY_S0"); });
 }
 
+std::unique_ptr<DesktopSession> StartDesktop(std::string& missing) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    auto session = std::make_unique<DesktopSession>();
+    missing = session->Start();
+    if (missing.find("not installed") != std::string::npos) {
+      return nullptr;  // trying again will not help
+    }
+    if (!missing.empty()) {
+      continue;
+    }
+    if (!session->StartWindowManager()) {
+      missing = "openbox did not start";
+    } else if (!session->StartTrayHost()) {
+      missing = "trayer did not start";
+    } else {
+      return session;
+    }
+  }
+  return nullptr;
+}
+
 bool Xdotool(const std::string& arguments) {
   return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 namespace quellwin::desktop_test {
@@ -30,6 +31,12 @@ class DesktopSession {
   pid_t tray_host_ = 0;
   std::string display_;
 };
+
+// A whole desktop: the server, the window manager and the tray host. Now and
+// then, with many desktops starting at once, a window manager never comes up on
+// its new server; a fresh server then does. Null, with the reason in missing,
+// when one of them does not start.
+std::unique_ptr<DesktopSession> StartDesktop(std::string& missing);
 
 // The one session of this test program; null when the desktop tests skip.
 DesktopSession* Session();

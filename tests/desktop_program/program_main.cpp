@@ -23,24 +23,9 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) {
     return RUN_ALL_TESTS();
   }
-  std::unique_ptr<DesktopSession> session;
   std::string missing;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    session = std::make_unique<DesktopSession>();
-    missing = session->Start();
-    if (missing.find("not installed") != std::string::npos) {
-      break;
-    }
-    if (missing.empty() && !session->StartWindowManager()) {
-      missing = "openbox did not start";
-    } else if (missing.empty() && !session->StartTrayHost()) {
-      missing = "trayer did not start";
-    }
-    if (missing.empty()) {
-      break;
-    }
-  }
-  if (!missing.empty()) {
+  std::unique_ptr<DesktopSession> session = quellwin::desktop_test::StartDesktop(missing);
+  if (!session) {
     if (DesktopSession::Required()) {
       std::cerr << "desktop program tests cannot run: " << missing << "\n";
       return 1;

@@ -76,6 +76,48 @@ void StartVariablesLoad(Machine& m, Object* clip, const std::string& url) {
   m.player.pending_loads.push_back(std::move(load));
 }
 
+// What LoadVars and XML share: loading from an address into an object, the
+// byte counts, and onData handing the text to the parse method before onLoad.
+void InstallLoadingMethods(Machine& m, Object* proto, const char* parse_method) {
+  m.Native(proto, "load", [](Machine& mm, const Value& self, std::vector<Value>& args) {
+    if (!self.is_object() || args.empty()) {
+      return Value::Bool(false);
+    }
+    StartScriptLoad(mm, self.object, mm.ToString(args[0]));
+    return Value::Bool(true);
+  });
+  m.Native(proto, "sendAndLoad", [](Machine& mm, const Value& self, std::vector<Value>& args) {
+    if (!self.is_object() || args.size() < 2 || !args[1].is_object()) {
+      return Value::Bool(false);
+    }
+    StartScriptLoad(mm, args[1].object, mm.ToString(args[0]));
+    return Value::Bool(true);
+  });
+  m.Native(proto, "send",
+           [](Machine&, const Value&, std::vector<Value>&) { return Value::Bool(false); });
+  m.Native(proto, "addRequestHeader",
+           [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
+  for (const char* name : {"getBytesLoaded", "getBytesTotal"}) {
+    std::string field = name[8] == 'L' ? "_bytesLoaded" : "_bytesTotal";
+    m.Native(proto, name, [field](Machine& mm, const Value& self, std::vector<Value>&) {
+      return mm.Get(self, field);
+    });
+  }
+  std::string parse = parse_method;
+  m.Native(proto, "onData", [parse](Machine& mm, const Value& self, std::vector<Value>& args) {
+    if (args.empty() || args[0].is_undefined()) {
+      mm.CallMethodIfAny(self, "onLoad", {Value::Bool(false)});
+      return Value::Undefined();
+    }
+    mm.CallMethod(self, parse, {args[0]});
+    mm.Put(self, "loaded", Value::Bool(true));
+    mm.CallMethodIfAny(self, "onLoad", {Value::Bool(true)});
+    return Value::Undefined();
+  });
+  m.Native(proto, "onLoad",
+           [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
+}
+
 void InstallLoadVars(Machine& m) {
   Object* proto = m.NewObject(m.object_proto);
   m.Class("LoadVars", proto,
@@ -101,42 +143,7 @@ void InstallLoadVars(Machine& m) {
     }
     return Value::Undefined();
   });
-  m.Native(proto, "load", [](Machine& mm, const Value& self, std::vector<Value>& args) {
-    if (!self.is_object() || args.empty()) {
-      return Value::Bool(false);
-    }
-    StartScriptLoad(mm, self.object, mm.ToString(args[0]));
-    return Value::Bool(true);
-  });
-  m.Native(proto, "sendAndLoad", [](Machine& mm, const Value&, std::vector<Value>& args) {
-    if (args.size() < 2 || !args[1].is_object()) {
-      return Value::Bool(false);
-    }
-    StartScriptLoad(mm, args[1].object, mm.ToString(args[0]));
-    return Value::Bool(true);
-  });
-  m.Native(proto, "send",
-           [](Machine&, const Value&, std::vector<Value>&) { return Value::Bool(false); });
-  m.Native(proto, "addRequestHeader",
-           [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
-  for (const char* name : {"getBytesLoaded", "getBytesTotal"}) {
-    std::string field = name[8] == 'L' ? "_bytesLoaded" : "_bytesTotal";
-    m.Native(proto, name, [field](Machine& mm, const Value& self, std::vector<Value>&) {
-      return mm.Get(self, field);
-    });
-  }
-  m.Native(proto, "onData", [](Machine& mm, const Value& self, std::vector<Value>& args) {
-    if (args.empty() || args[0].is_undefined()) {
-      mm.CallMethodIfAny(self, "onLoad", {Value::Bool(false)});
-      return Value::Undefined();
-    }
-    mm.CallMethod(self, "decode", {args[0]});
-    mm.Put(self, "loaded", Value::Bool(true));
-    mm.CallMethodIfAny(self, "onLoad", {Value::Bool(true)});
-    return Value::Undefined();
-  });
-  m.Native(proto, "onLoad",
-           [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
+  InstallLoadingMethods(m, proto, "decode");
 }
 
 }  // namespace quellwin::swf

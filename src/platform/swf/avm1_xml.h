@@ -52,6 +52,9 @@ void XmlAdopt(Machine& m, Object* parent, Object* proto,
 // Starts a load of `url` for an XML or LoadVars object: onData later receives
 // the text, or undefined when it cannot be had.
 void StartScriptLoad(Machine& m, Object* target, const std::string& url);
+// load, sendAndLoad, send, addRequestHeader, the byte counts, onData (which hands
+// the text to parse_method, then calls onLoad) and onLoad, on a class's prototype.
+void InstallLoadingMethods(Machine& m, Object* proto, const char* parse_method);
 // loadVariables: the pairs in the file become variables of the clip.
 void StartVariablesLoad(Machine& m, Object* clip, const std::string& url);
 

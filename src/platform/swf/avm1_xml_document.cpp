@@ -83,42 +83,7 @@ void InstallXml(Machine& m, Object* node_proto) {
              Value text = args.empty() ? Value::Null() : Value::String(mm.ToString(args[0]));
              return Value::Obj(NewXmlNode(mm, node_proto, 3, text));
            });
-  m.Native(proto, "load", [](Machine& mm, const Value& self, std::vector<Value>& args) {
-    if (!self.is_object() || args.empty()) {
-      return Value::Bool(false);
-    }
-    StartScriptLoad(mm, self.object, mm.ToString(args[0]));
-    return Value::Bool(true);
-  });
-  m.Native(proto, "sendAndLoad", [](Machine& mm, const Value& self, std::vector<Value>& args) {
-    if (!self.is_object() || args.size() < 2 || !args[1].is_object()) {
-      return Value::Bool(false);
-    }
-    StartScriptLoad(mm, args[1].object, mm.ToString(args[0]));
-    return Value::Bool(true);
-  });
-  m.Native(proto, "send",
-           [](Machine&, const Value&, std::vector<Value>&) { return Value::Bool(false); });
-  m.Native(proto, "addRequestHeader",
-           [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
-  for (const char* name : {"getBytesLoaded", "getBytesTotal"}) {
-    std::string field = name[8] == 'L' ? "_bytesLoaded" : "_bytesTotal";
-    m.Native(proto, name, [field](Machine& mm, const Value& self, std::vector<Value>&) {
-      return mm.Get(self, field);
-    });
-  }
-  m.Native(proto, "onData", [](Machine& mm, const Value& self, std::vector<Value>& args) {
-    if (args.empty() || args[0].is_undefined()) {
-      mm.CallMethodIfAny(self, "onLoad", {Value::Bool(false)});
-      return Value::Undefined();
-    }
-    mm.CallMethod(self, "parseXML", {args[0]});
-    mm.Put(self, "loaded", Value::Bool(true));
-    mm.CallMethodIfAny(self, "onLoad", {Value::Bool(true)});
-    return Value::Undefined();
-  });
-  m.Native(proto, "onLoad",
-           [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
+  InstallLoadingMethods(m, proto, "parseXML");
 }
 
 }  // namespace quellwin::swf
