@@ -82,7 +82,7 @@ FrmMain& Application::MainWindow() {
 }
 
 PartWiring& Application::parts() {
-  CreateMainWindow();
+  MainWindow();  // the parts are wired with the main window
   return *parts_;
 }
 

@@ -52,7 +52,8 @@ class Application {
   Lists& lists() { return lists_; }
   // Every trap shows its box and ends through the program's one ending.
   const Trap& trap() const { return trap_; }
-  // The parts as the main window wired them (for the harness and tests).
+  // The parts as the main window wired them (for the harness and tests); throws
+  // std::logic_error before the start-up has created the main window.
   PartWiring& parts();
 
  private:

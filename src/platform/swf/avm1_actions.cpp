@@ -72,14 +72,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       return;
     case 0x22: {  // GetProperty
       double index = ToNumber(Pop());
-      Value where = Pop();
-      Value found;
-      MovieClip* clip = nullptr;
-      if (where.is_string() && where.text.empty()) {
-        clip = target;
-      } else if (ResolvePath(act, ToString(where), found)) {
-        clip = ClipOf(found);
-      }
+      MovieClip* clip = PropertyTarget(act, Pop(), target);
       PushValue(clip != nullptr && std::isfinite(index) ? GetPropertyByIndex(*clip, ToInt32(index))
                                                         : Value::Undefined());
       return;
@@ -87,14 +80,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x23: {  // SetProperty
       Value v = Pop();
       double index = ToNumber(Pop());
-      Value where = Pop();
-      Value found;
-      MovieClip* clip = nullptr;
-      if (where.is_string() && where.text.empty()) {
-        clip = target;
-      } else if (ResolvePath(act, ToString(where), found)) {
-        clip = ClipOf(found);
-      }
+      MovieClip* clip = PropertyTarget(act, Pop(), target);
       if (clip != nullptr && std::isfinite(index)) {
         SetPropertyByIndex(*clip, ToInt32(index), v);
       }

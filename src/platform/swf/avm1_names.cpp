@@ -87,6 +87,14 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
   return Value::Undefined();
 }
 
+MovieClip* Machine::PropertyTarget(Activation& act, const Value& where, MovieClip* target) {
+  if (where.is_string() && where.text.empty()) {
+    return target;
+  }
+  Value found;
+  return ResolvePath(act, ToString(where), found) ? ClipOf(found) : nullptr;
+}
+
 bool Machine::ResolvePath(Activation& act, const std::string& path, Value& out) {
   MovieClip* target = TargetClip(act);
   if (path.empty()) {

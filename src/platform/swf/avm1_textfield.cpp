@@ -11,6 +11,7 @@
 #include "avm1_text.h"
 #include "display_object.h"
 #include "swf_player.h"
+#include "xml_parse.h"
 
 namespace quellwin::swf {
 namespace {
@@ -51,32 +52,6 @@ Rgba FromRgb(std::uint32_t v, std::uint8_t alpha) {
               static_cast<std::uint8_t>(v), alpha};
 }
 
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string Upper(std::string s) {
   for (char& c : s) {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -94,7 +69,7 @@ std::string HtmlOf(const EditTextObject& field) {
   const FieldFormat& f = field.format;
   char colour[8];
   std::snprintf(colour, sizeof colour, "#%06X", f.color & 0xFFFFFFu);
-  std::string font_open = "<FONT FACE=\"" + Escape(f.font) + "\" SIZE=\"" + Number(f.size) +
+  std::string font_open = "<FONT FACE=\"" + EscapeXml(f.font) + "\" SIZE=\"" + Number(f.size) +
                           "\" COLOR=\"" + colour + "\" LETTERSPACING=\"" +
                           Number(f.letter_spacing) + "\" KERNING=\"" + (f.kerning ? "1" : "0") +
                           "\">";
@@ -148,7 +123,7 @@ std::string HtmlOf(const EditTextObject& field) {
     std::string line = text.substr(start, end == std::string::npos ? end : end - start);
     out += block_open;
     out += f.bullet ? "<LI>" : "<P ALIGN=\"" + Upper(f.align) + "\">";
-    out += font_open + open_tags + Escape(line) + close_tags + "</FONT>";
+    out += font_open + open_tags + EscapeXml(line) + close_tags + "</FONT>";
     out += f.bullet ? "</LI>" : "</P>";
     out += block ? "</TEXTFORMAT>" : "";
     start = end == std::string::npos ? end : end + 1;

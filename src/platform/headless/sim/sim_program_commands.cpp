@@ -160,6 +160,13 @@ void AddUserActions(CommandTable& table, SimWorld& world) {
   };
 }
 
+// The parts an entry point works on; a call before the main window exists
+// makes it first, as the program's own first use would.
+PartWiring& WiredParts(Application& app) {
+  app.CreateMainWindow();
+  return app.parts();
+}
+
 void AddLifeCommands(CommandTable& table, SimWorld& world) {
   table["start"] = [&world](const Command& c) {
     c.Expect(0, 0);
@@ -217,9 +224,9 @@ void AddCalls(CommandTable& table, SimWorld& world) {
       {"HideMainWindow", [](Application& app, const Command&) { app.HideMainWindow(); }},
       {"ShowHelpWindow", [](Application& app, const Command&) { app.ShowHelpWindow(); }},
       {"ListThemeMovies",
-       [](Application& app, const Command&) { ListThemeMovies(app.parts().themes); }},
+       [](Application& app, const Command&) { ListThemeMovies(WiredParts(app).themes); }},
       {"ProbeUserIntent",
-       [](Application& app, const Command&) { ProbeUserIntent(app.parts().watch); }},
+       [](Application& app, const Command&) { ProbeUserIntent(WiredParts(app).watch); }},
       {"UpdateCounterLabels",
        [](Application& app, const Command&) {
          app.CreateMainWindow();
@@ -229,7 +236,7 @@ void AddCalls(CommandTable& table, SimWorld& world) {
        [](Application& app, const Command&) { app.CreateMainWindow().IEWin->RefreshWindows(); }},
       {"mPop_Click",
        [](Application& app, const Command& c) {
-         mPop_Click(app.parts().menu, static_cast<std::int16_t>(ParseInteger(c.arg(1))));
+         mPop_Click(WiredParts(app).menu, static_cast<std::int16_t>(ParseInteger(c.arg(1))));
        }},
       {"RunListCommand",
        [](Application& app, const Command& c) {
@@ -239,7 +246,7 @@ void AddCalls(CommandTable& table, SimWorld& world) {
        }},
       {"shkMain_FSCommand",
        [](Application& app, const Command& c) {
-         shkMain_FSCommand(app.parts().panel, "", c.arg(1));
+         shkMain_FSCommand(WiredParts(app).panel, "", c.arg(1));
        }},
   };
   table["call"] = [&world](const Command& c) {
