@@ -12,8 +12,9 @@
 namespace quellwin::program_test {
 namespace {
 
-// A stored count as the program encodes it ("5" with the shift 10).
-constexpr const char* kStoredFive = "10;43;";
+// A stored count of 5 encoded with the shift 5, which the program never draws
+// (it draws 10 to 50): a stored value that differs was written anew.
+constexpr const char* kStoredFive = "5;48;";
 
 // The tray icon's window inside trayer, at the top right of the screen.
 QString TrayIconWindow() {
