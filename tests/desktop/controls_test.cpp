@@ -206,10 +206,17 @@ TEST_F(ControlsTest, TheMainWindowFollowsAPointerDrag) {
   window->SetGeometry({1500, 1500, 6810, 5160});
   window->SetVisible(true);
   QWidget* widget = WidgetOf(*window);
+  // Qt maps the press to the screen with its own record of where the window is, which lags the
+  // server's under load; a drag started before the two agree hands the window manager a wrong
+  // grab point.
   ASSERT_TRUE(WaitUntil([&] {
     return widget->windowHandle() != nullptr && widget->windowHandle()->isExposed() &&
-           Place(*window) == QPoint(100, 100);
-  }));
+           Place(*window) == QPoint(100, 100) &&
+           widget->frameGeometry().topLeft() == QPoint(100, 100);
+  })) << Place(*window).x()
+      << "," << Place(*window).y() << " qt " << widget->frameGeometry().x() << ","
+      << widget->frameGeometry().y() << " inner " << widget->geometry().x() << ","
+      << widget->geometry().y();
   // As cmdMove does: the press on the window asks for the drag.
   PressWatch press([&] { window->BeginDrag(); });
   widget->installEventFilter(&press);
