@@ -57,6 +57,7 @@ void Machine::Reset(int swf_version) {
   InstallStubs();
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
+  InstallMovieClipLoader(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
   InstallTextFormat();

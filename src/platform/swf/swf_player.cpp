@@ -23,6 +23,8 @@ void Player::Unload() {
   ticks_ = 0;
   instance_count_ = 0;
   root_.reset();
+  levels_.clear();
+  load_inits_.clear();
   clips_.clear();
   buttons_.clear();
   text_fields_.clear();
@@ -86,6 +88,7 @@ void Player::Tick() {
   if (first && root_) {
     QueueClipEvent(*root_, kClipLoad, "onLoad");
   }
+  RunLoadInits();
   RunIntervals();
   RunPendingLoads();
   FinishStep();
@@ -301,7 +304,7 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
     return clip;
   }
   if (path[0] == '/') {
-    clip = root_.get();
+    clip = &LevelRootOf(base);
     pos = 1;
   }
   while (clip != nullptr && pos < path.size()) {
@@ -311,8 +314,12 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
     if (part.empty() || part == "this") {
       continue;
     }
-    if (part == "_root" || part == "_level0") {
-      clip = root_.get();
+    if (part == "_root") {
+      clip = &LevelRootOf(*clip);
+      continue;
+    }
+    if (int level = 0; LevelNumber(part, level)) {
+      clip = Level(level);
       continue;
     }
     if (part == "_parent" || part == "..") {
@@ -337,7 +344,8 @@ std::string Player::PathOf(const MovieClip& clip) const {
   for (int guard = 0; o->parent != nullptr && guard < 256; o = o->parent, ++guard) {
     path = "." + o->name + path;  // buttons hold clips too
   }
-  return "_level0" + path;
+  int level = o->kind() == ObjectKind::Clip ? LevelOf(*static_cast<const MovieClip*>(o)) : 0;
+  return "_level" + std::to_string(level) + path;
 }
 
 }  // namespace quellwin::swf
