@@ -139,7 +139,7 @@ void Machine::InstallInput() {
   }
   Object* capabilities = NewObject(object_proto);
   Define(system, "capabilities", Value::Obj(capabilities));
-  Define(capabilities, "version", Value::String("LNX 10,0,0,0"));
+  Define(capabilities, "version", Value::String(player.VersionString()));
   Define(capabilities, "os", Value::String("Linux"));
   Define(capabilities, "playerType", Value::String("StandAlone"));
   Define(system, "useCodepage", Value::Bool(false));

@@ -86,6 +86,9 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
       return out;
     }
   }
+  if (key == Key("$version")) {
+    return Value::String(player.VersionString());
+  }
   found = false;
   return Value::Undefined();
 }

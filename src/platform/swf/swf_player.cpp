@@ -50,6 +50,10 @@ void Player::Load(const LoadResult& result) {
   avm_->Reset(movie_->version);
 }
 
+std::string Player::VersionString() const {
+  return "LNX " + std::to_string(player_version) + ",0,0,0";
+}
+
 bool Player::LoadFile(const std::string& path) {
   Load(ReadSwfFile(path));
   return has_movie();

@@ -98,6 +98,10 @@ class Player {
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
+  // The Flash Player version scripts see (System.capabilities.version,
+  // getVersion, $version); read when a movie loads.
+  int player_version = 32;
+  std::string VersionString() const;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
   EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::uint16_t depth,
