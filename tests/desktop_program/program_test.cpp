@@ -138,11 +138,18 @@ TEST_F(ProgramTest, PointingAtAPanelButtonWritesItsHint) {
   ClickTrayIcon("1");
   const std::string main = WindowNamed("Tandrel Quellwin");
   ASSERT_FALSE(main.empty()) << run.log();
-  // The Settings button lies on the left of the panel's main page.
-  Xdotool({"mousemove", "--window", QString::fromStdString(main), "60", "150"});
-  QThread::msleep(300);
-  Xdotool({"mousemove", "--window", QString::fromStdString(main), "62", "152"});
-  EXPECT_TRUE(run.WaitForLine("statusline Reset the Session Counter", 5000, true)) << run.log();
+  // The Reset button lies on the left of the panel's main page. The movie may still be coming to
+  // that page when the window shows, so the pointer enters the button again until the hint comes.
+  bool hinted = false;
+  for (int attempt = 0; attempt < 10 && !hinted; ++attempt) {
+    Xdotool({"mousemove", "--window", QString::fromStdString(main), "20", "20"});
+    QThread::msleep(200);
+    Xdotool({"mousemove", "--window", QString::fromStdString(main), "60", "150"});
+    QThread::msleep(200);
+    Xdotool({"mousemove", "--window", QString::fromStdString(main), "62", "152"});
+    hinted = run.WaitForLine("statusline Reset the Session Counter", 1000, true);
+  }
+  EXPECT_TRUE(hinted) << run.log();
 }
 
 }  // namespace
