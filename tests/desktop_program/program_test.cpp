@@ -120,6 +120,20 @@ TEST_F(ProgramTest, ASymlinkedListFileIsReplacedNotWrittenThrough) {
   EXPECT_EQ(line, "keep me\r");
 }
 
+// A missing list file stops the start with its report; ending the session while
+// the report is open ends the program without a crash and without writing the
+// History List, which was never read.
+TEST_F(ProgramTest, ASignalDuringTheStartsErrorReportEndsWithoutStoring) {
+  TipsOff();
+  home_.Write("HistoryList.txt", "http://opener.example/\r\n");
+  std::filesystem::remove(home_.folder() / "ExceptionList.txt");
+  ProgramRun run(home_);
+  ASSERT_FALSE(WindowNamed("Quellwin").empty()) << run.log();
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.WaitForEnd(), 0) << run.log();
+  EXPECT_EQ(home_.Read("HistoryList.txt"), "http://opener.example/\r\n");
+}
+
 TEST_F(ProgramTest, F1OpensTheHelpWindow) {
   TipsOff();
   ProgramRun run(home_);
