@@ -287,6 +287,33 @@ void FillAliased(QPainter& painter, QBrush brush, const std::vector<QPainterPath
   painter.setTransform(saved);
 }
 
+// A stroke as the outline of its area, filled like a fill: in the shape's own
+// space, at least a shape pixel wide, or, for a line that keeps its width,
+// `device_width` pixels wide on the device.
+void StrokeAliased(QPainter& painter, const QBrush& brush, const QPainterPath& path,
+                   const LineStyle& line, const QTransform& to_device, double device_width) {
+  QPainterPathStroker stroker;
+  stroker.setCapStyle(ToCap(line.start_cap));
+  stroker.setJoinStyle(ToJoin(line.join));
+  stroker.setMiterLimit(line.miter_limit);
+  QPainterPath area;
+  QTransform outline_to_device = to_device;
+  QBrush paint = brush;
+  if (device_width > 0) {
+    stroker.setWidth(std::min(device_width, 32000.0));
+    area = stroker.createStroke(to_device.map(path));
+    outline_to_device = QTransform();
+    if (paint.style() != Qt::SolidPattern) {
+      paint.setTransform(paint.transform() * to_device);
+    }
+  } else {
+    stroker.setWidth(std::clamp<double>(line.width, 20, 640000));
+    area = stroker.createStroke(path);
+  }
+  area.setFillRule(Qt::WindingFill);
+  FillAliased(painter, paint, {area}, outline_to_device);
+}
+
 }  // namespace
 
 const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
@@ -316,7 +343,7 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
         // A closed outline is joined where it ends unless its style asks for caps.
         paths.strokes.push_back(ToPath(stroke.contours,
                                        line.no_close ? Closing::Never : Closing::WhenEndsMeet,
-                                       Qt::OddEvenFill));
+                                       Qt::OddEvenFill, Curves::Flattened));
         double half = line.width / 2.0 *
                       (line.join == JoinStyle::Miter ? std::max(1.0, line.miter_limit) : 1.0);
         if (line.no_hscale || line.no_vscale) {
@@ -708,6 +735,12 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
         pen.setWidthF(std::min(device_width, 32000.0));
       } else {
         pen.setWidthF(std::min<double>(line.width, 32000));  // Qt refuses wider pens
+      }
+      if (pixel_exact) {
+        StrokeAliased(painter, pen.brush(), paths.layers[l].strokes[i], line,
+                      ToQTransform(m) * device,
+                      (line.no_hscale || line.no_vscale) ? std::max(1.0, device_width) : 0);
+        continue;
       }
       painter.setPen(pen);
       // An aliased one-pixel stroke along a pixel edge lights one of the two
