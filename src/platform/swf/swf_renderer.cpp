@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -287,6 +288,18 @@ void FillAliased(QPainter& painter, QBrush brush, const std::vector<QPainterPath
   painter.setTransform(saved);
 }
 
+QRegion MaskRegion(const QPainter& painter, const QPainterPath& device_path) {
+  const QPaintDevice& device = *painter.device();
+  std::vector<QRect> rects;
+  for (const PixelSpan& span :
+       AliasedSpans(device_path, QTransform(), QRect(0, 0, device.width(), device.height()))) {
+    rects.emplace_back(span.left, span.y, span.right - span.left, 1);
+  }
+  QRegion region;
+  region.setRects(rects.data(), static_cast<int>(rects.size()));
+  return region;
+}
+
 // A stroke as the outline of its area, filled like a fill: in the shape's own
 // space, at least a shape pixel wide, or, for a line that keeps its width,
 // `device_width` pixels wide on the device.
@@ -474,6 +487,12 @@ QImage Renderer::RenderImage(const Player& player, int width, int height,
   return image;
 }
 
+bool Renderer::PixelExact(const QPainter& painter) const {
+  // Without anti-aliasing, shapes light the pixels the reference lights.
+  return !antialias_ && painter.device() != nullptr && painter.device()->devicePixelRatio() == 1 &&
+         painter.device()->devType() == QInternal::Image;
+}
+
 void Renderer::DrawChildren(QPainter& painter, DrawContext& ctx, const ChildList& children,
                             const Matrix& m, const ColorTransform& cx, int nesting) {
   struct Mask {
@@ -493,13 +512,22 @@ void Renderer::DrawChildren(QPainter& painter, DrawContext& ctx, const ChildList
       DrawObject(painter, ctx, *child, m, cx, nesting + 1);
       continue;
     }
-    QPainterPath clip = masks.front().path;
-    for (std::size_t i = 1; i < masks.size(); ++i) {
-      clip = clip.intersected(masks[i].path);
-    }
     painter.save();
     painter.setTransform(QTransform());
-    painter.setClipPath(clip, Qt::IntersectClip);
+    if (PixelExact(painter)) {
+      // The pixels each mask lights, as a fill would light them.
+      QRegion clip = MaskRegion(painter, masks.front().path);
+      for (std::size_t i = 1; i < masks.size(); ++i) {
+        clip &= MaskRegion(painter, masks[i].path);
+      }
+      painter.setClipRegion(clip, Qt::IntersectClip);
+    } else {
+      QPainterPath clip = masks.front().path;
+      for (std::size_t i = 1; i < masks.size(); ++i) {
+        clip = clip.intersected(masks[i].path);
+      }
+      painter.setClipPath(clip, Qt::IntersectClip);
+    }
     DrawObject(painter, ctx, *child, m, cx, nesting + 1);
     painter.restore();
   }
@@ -692,10 +720,7 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
   QTransform device = painter.transform();
   painter.setTransform(ToQTransform(m) * device);
   double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));  // device px per twip
-  // Without anti-aliasing, fills light the pixels the reference lights.
-  bool pixel_exact = !antialias_ && painter.device() != nullptr &&
-                     painter.device()->devicePixelRatio() == 1 &&
-                     painter.device()->devType() == QInternal::Image;
+  bool pixel_exact = PixelExact(painter);
   for (std::size_t l = 0; l < paths.layers.size(); ++l) {
     const GeometryLayer& layer = shape.geometry->layers[l];
     const ShapeLayer& styles = shape.layers[l];
