@@ -55,6 +55,7 @@ void Machine::Reset(int swf_version) {
   InstallInput();
   InstallColor();
   InstallStubs();
+  InstallSelection();
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
   InstallBitmapData(*this);

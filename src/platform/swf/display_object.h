@@ -112,6 +112,11 @@ class EditTextObject final : public DisplayObject {
   std::int32_t hscroll = 0;
   FieldFormat format;      // of the text
   FieldFormat new_format;  // of text yet to come
+  // The selection in UTF-16 units: from the anchor to the caret, which is
+  // where typing goes.
+  std::uint32_t selection_anchor = 0;
+  std::uint32_t selection_caret = 0;
+  std::optional<std::uint32_t> tab_index;
 };
 
 enum class ButtonState { Up, Over, Down };
