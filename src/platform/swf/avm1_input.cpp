@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "avm1_machine.h"
+#include "avm1_xml.h"
 #include "swf_player.h"
 
 namespace quellwin::swf {
@@ -127,22 +128,7 @@ void Machine::InstallInput() {
     return Value::Number(m.player.stage_height());
   });
   InstallSound();
-  Object* system = NewObject(object_proto);
-  Define(global, "System", Value::Obj(system));
-  Object* security = NewObject(object_proto);
-  Define(system, "security", Value::Obj(security));
-  bool network = player.movie_ && player.movie_->use_network;
-  Define(security, "sandboxType", Value::String(network ? "localWithNetwork" : "localWithFile"));
-  for (const char* name : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"}) {
-    Native(security, name,
-           [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
-  }
-  Object* capabilities = NewObject(object_proto);
-  Define(system, "capabilities", Value::Obj(capabilities));
-  Define(capabilities, "version", Value::String("LNX 10,0,0,0"));
-  Define(capabilities, "os", Value::String("Linux"));
-  Define(capabilities, "playerType", Value::String("StandAlone"));
-  Define(system, "useCodepage", Value::Bool(false));
+  InstallSystem(*this);
   Define(stage_object, "scaleMode", Value::String("showAll"), kDontEnum);
   Define(stage_object, "align", Value::String(""), kDontEnum);
   Define(stage_object, "showMenu", Value::Bool(true), kDontEnum);

@@ -21,9 +21,7 @@ void Machine::InstallStubs() {
         "Video", "XML", "XMLNode", "XMLSocket"}) {
     make_class(global, name);
   }
-  for (const char* name : {"Accessibility", "Selection"}) {
-    Define(global, name, Value::Obj(NewObject(object_proto)));
-  }
+  Define(global, "Selection", Value::Obj(NewObject(object_proto)));
   // Version bits as ASSetPropFlags has them: LocalConnection and Video come
   // with version 6, the flash package with 8.
   SetFlags(global, "LocalConnection", 0x80, 0);
