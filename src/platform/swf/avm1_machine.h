@@ -220,7 +220,6 @@ class Machine {
   void InstallMath();
   void InstallMovieClip();
   void InstallInput();
-  void InstallSound();
   void InstallColor();
   void InstallTextField();   // avm1_textfield.cpp
   void InstallTextFormat();  // avm1_textformat.cpp
