@@ -62,6 +62,7 @@ void Machine::Reset(int swf_version) {
   InstallGeom(*this);
   InstallTextFormat();
   InstallTextField();
+  InstallAsNative(*this);
 }
 
 void Machine::CollectGarbage() {

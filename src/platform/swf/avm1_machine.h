@@ -230,7 +230,6 @@ class Machine {
   void InstallMath();
   void InstallMovieClip();
   void InstallInput();
-  void InstallSound();
   void InstallColor();
   void InstallTextField();   // avm1_textfield.cpp
   void InstallTextFormat();  // avm1_textformat.cpp

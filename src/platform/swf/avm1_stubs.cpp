@@ -21,7 +21,6 @@ void Machine::InstallStubs() {
         "Video", "XML", "XMLNode", "XMLSocket"}) {
     make_class(global, name);
   }
-  Define(global, "Accessibility", Value::Obj(NewObject(object_proto)));
   // Version bits as ASSetPropFlags has them: LocalConnection and Video come
   // with version 6, the flash package with 8.
   SetFlags(global, "LocalConnection", 0x80, 0);

@@ -63,6 +63,9 @@ Object* InstallXmlNode(Machine& m);
 void InstallXml(Machine& m, Object* node_proto);
 void InstallLoadVars(Machine& m);
 void InstallBitmapData(Machine& m);
-void InstallGeom(Machine& m);  // flash.geom.Point and Rectangle
+void InstallGeom(Machine& m);    // flash.geom.Point and Rectangle
+void InstallSystem(Machine& m);  // System and Accessibility
+void InstallSound(Machine& m);
+void InstallAsNative(Machine& m);  // last: it hands out what the others installed
 
 }  // namespace quellwin::swf
