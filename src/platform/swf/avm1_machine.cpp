@@ -83,6 +83,13 @@ void Machine::CollectGarbage() {
   heap.Collect(roots);
 }
 
+void Machine::ChargeActions(std::size_t n) {
+  actions_run += n;
+  if (actions_run > kMaxActionsPerRun) {
+    throw ScriptAbort{};
+  }
+}
+
 void Machine::PushValue(Value v) {
   if (stack.size() < player.limits.max_stack) {
     stack.push_back(std::move(v));
@@ -306,7 +313,9 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
   }
   Object* arguments = NewArray(args);
   Define(arguments, "callee", Value::Obj(fn));
-  Define(arguments, "caller", Value::Null());
+  // The caller is the script function running the call (native ones such as
+  // apply are passed over); code outside any function reads as null.
+  Define(arguments, "caller", Value::Obj(running_.empty() ? nullptr : running_.back()->callee));
   Value super_value = Value::Undefined();
   Object* home_proto =
       home != nullptr ? home : (self.is_object() ? self.object->proto_object() : nullptr);
