@@ -17,8 +17,8 @@ void Machine::InstallStubs() {
   };
   for (const char* name :
        {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars", "LocalConnection", "Microphone",
-        "MovieClipLoader", "NetConnection", "NetStream", "PrintJob", "SharedObject", "TextSnapshot",
-        "Video", "XML", "XMLNode", "XMLSocket"}) {
+        "NetConnection", "NetStream", "PrintJob", "SharedObject", "TextSnapshot", "Video", "XML",
+        "XMLNode", "XMLSocket"}) {
     make_class(global, name);
   }
   // Version bits as ASSetPropFlags has them: LocalConnection and Video come

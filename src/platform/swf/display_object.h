@@ -69,7 +69,12 @@ class MovieClip final : public DisplayObject {
   MovieClip() : DisplayObject(ObjectKind::Clip) {}
   const Timeline* timeline = nullptr;
   std::shared_ptr<const SpriteDef> sprite;  // keeps `timeline` alive; null for the root
-  std::uint32_t current_frame = 0;          // 1-based; 0 before the first frame ran
+  // Set on the root of a loaded movie: it keeps `timeline` alive, and the
+  // clips below place their characters from its dictionary.
+  std::shared_ptr<const SwfMovie> movie;
+  std::string loaded_url;
+  std::uint32_t loaded_bytes = 0;
+  std::uint32_t current_frame = 0;  // 1-based; 0 before the first frame ran
   bool playing = true;
   ChildList children;
   // onClipEvent handlers from PlaceObject, by event bit.
