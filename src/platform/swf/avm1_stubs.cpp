@@ -17,8 +17,8 @@ void Machine::InstallStubs() {
   };
   for (const char* name :
        {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars", "LocalConnection", "Microphone",
-        "MovieClipLoader", "NetConnection", "NetStream", "PrintJob", "SharedObject", "TextSnapshot",
-        "Video", "XML", "XMLNode", "XMLSocket"}) {
+        "MovieClipLoader", "NetConnection", "NetStream", "PrintJob", "SharedObject", "Video", "XML",
+        "XMLNode", "XMLSocket"}) {
     make_class(global, name);
   }
   for (const char* name : {"Accessibility", "Selection"}) {
