@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "avm1_text.h"
 #include "avm1_xml.h"
 #include "swf_player.h"
 
@@ -63,6 +64,7 @@ void Machine::Reset(int swf_version) {
   InstallGeom(*this);
   InstallTextFormat();
   InstallTextField();
+  InstallTextSnapshot(*this);
   InstallAsNative(*this);
 }
 

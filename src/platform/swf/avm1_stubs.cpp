@@ -17,7 +17,7 @@ void Machine::InstallStubs() {
   };
   for (const char* name :
        {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars", "LocalConnection", "Microphone",
-        "NetConnection", "NetStream", "PrintJob", "SharedObject", "TextSnapshot", "Video", "XML",
+        "NetConnection", "NetStream", "PrintJob", "SharedObject", "Video", "XML",
         "XMLNode", "XMLSocket"}) {
     make_class(global, name);
   }

@@ -70,10 +70,13 @@ MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int dept
   place.name = name;
   place.clip_actions = std::make_shared<const std::vector<ClipAction>>(clip.clip_actions);
   bool visible = clip.visible;
+  bool text_given_away = clip.static_text_given_away;
+  clip.static_text_given_away = true;
   player.RemoveChild(parent->children, slot);  // may be the source itself
   MovieClip* copy = AsClip(player.InstantiateScripted(*parent, *place.character, slot, &place));
   if (copy != nullptr) {
     copy->visible = visible;
+    copy->static_text_given_away = text_given_away;
   }
   return copy;
 }

@@ -79,6 +79,8 @@ class MovieClip final : public DisplayObject {
   ChildList children;
   // onClipEvent handlers from PlaceObject, by event bit.
   std::vector<ClipAction> clip_actions;
+  // A duplicate takes its source's static text from text snapshots.
+  bool static_text_given_away = false;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
 };
