@@ -219,6 +219,7 @@ class Machine {
   void InstallNumberBoolean();
   void InstallMath();
   void InstallMovieClip();
+  void InstallDrawing();  // avm1_drawing.cpp
   void InstallInput();
   void InstallSound();
   void InstallColor();

@@ -36,6 +36,12 @@ bool ContainsPoint(const DisplayObject& object, Point stage, int depth) {
   const ChildList* children = nullptr;
   if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
     children = &clip->children;
+    std::shared_ptr<const ShapeDef> drawn = clip->drawing ? clip->drawing->Shape() : nullptr;
+    Matrix inverse;
+    if (drawn && object.GlobalMatrix().Invert(inverse) &&
+        ShapeContains(*drawn, inverse.Apply(stage))) {
+      return true;
+    }
   } else if (const ButtonObject* button = AsButton(const_cast<DisplayObject*>(&object))) {
     children = &button->children;
   }
@@ -401,11 +407,11 @@ void Machine::InstallMovieClip() {
            m.player.GetUrl(m.ArgString(args, 0), args.size() > 1 ? m.ToString(args[1]) : "");
            return Value::Undefined();
          }));
-  for (const char* name : {"startDrag", "stopDrag", "setMask", "loadMovie", "unloadMovie",
-                           "loadVariables", "lineStyle", "beginFill", "beginGradientFill", "moveTo",
-                           "lineTo", "curveTo", "endFill", "clear"}) {
+  for (const char* name :
+       {"startDrag", "stopDrag", "setMask", "loadMovie", "unloadMovie", "loadVariables"}) {
     Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }
+  InstallDrawing();
 }
 
 }  // namespace quellwin::swf

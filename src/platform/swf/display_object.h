@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "swf_drawing.h"
 #include "swf_movie.h"
 
 namespace quellwin::swf {
@@ -74,6 +75,8 @@ class MovieClip final : public DisplayObject {
   ChildList children;
   // onClipEvent handlers from PlaceObject, by event bit.
   std::vector<ClipAction> clip_actions;
+  // What scripts drew into it with lineTo and the like; shown beneath its children.
+  std::unique_ptr<Drawing> drawing;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
 };
