@@ -232,6 +232,7 @@ class Machine {
   void InstallNumberBoolean();
   void InstallMath();
   void InstallMovieClip();
+  void InstallDrawing();  // avm1_drawing.cpp
   void InstallInput();
   void InstallColor();
   void InstallTextField();   // avm1_textfield.cpp

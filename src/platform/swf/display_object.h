@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "swf_drawing.h"
 #include "swf_movie.h"
 
 namespace quellwin::swf {
@@ -81,6 +82,8 @@ class MovieClip final : public DisplayObject {
   std::vector<ClipAction> clip_actions;
   // A duplicate takes its source's static text from text snapshots.
   bool static_text_given_away = false;
+  // What scripts drew into it with lineTo and the like; shown beneath its children.
+  std::unique_ptr<Drawing> drawing;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
 };
