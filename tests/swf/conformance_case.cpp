@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -129,6 +130,50 @@ void ReadSpec(CaseSpec& spec, const toml::table& toml) {
   }
 }
 
+// With QUELLWIN_CONFORMANCE_DUMP=FOLDER, each picture taken is written there
+// with the reference's and a map of the differences (bright where they are
+// far apart), to look at when a case fails.
+void DumpPicture(const CaseSpec& spec, const ImageComparison& cmp, const QImage& got,
+                 const QImage& want) {
+  const char* folder = std::getenv("QUELLWIN_CONFORMANCE_DUMP");
+  if (folder == nullptr || *folder == '\0') {
+    return;
+  }
+  std::string stem = spec.name + "." + cmp.name;
+  std::replace(stem.begin(), stem.end(), '/', '_');
+  fs::path base = fs::path(folder) / stem;
+  fs::create_directories(folder);
+  QImage ours = got.convertToFormat(QImage::Format_ARGB32);
+  QImage theirs = want.convertToFormat(QImage::Format_ARGB32);
+  ours.save(QString::fromStdString(base.string() + ".got.png"));
+  theirs.save(QString::fromStdString(base.string() + ".want.png"));
+  if (ours.size() != theirs.size()) {
+    return;
+  }
+  QImage map(ours.size(), QImage::Format_RGB32);
+  std::ofstream listing(base.string() + ".diff.txt");
+  int listed = 0;
+  for (int y = 0; y < ours.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(theirs.constScanLine(y));
+    auto* out = reinterpret_cast<QRgb*>(map.scanLine(y));
+    for (int x = 0; x < ours.width(); ++x) {
+      auto spread = [](int d) { return d == 0 ? 0 : std::min(255, 64 + std::abs(d) * 8); };
+      int far =
+          std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                    std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+      if (far > cmp.tolerance && listed++ < 400) {
+        listing << x << "," << y << " got " << qRed(a[x]) << " " << qGreen(a[x]) << " "
+                << qBlue(a[x]) << " " << qAlpha(a[x]) << " want " << qRed(b[x]) << " "
+                << qGreen(b[x]) << " " << qBlue(b[x]) << " " << qAlpha(b[x]) << "\n";
+      }
+      out[x] = qRgb(spread(qRed(a[x]) - qRed(b[x])) | spread(qAlpha(a[x]) - qAlpha(b[x])),
+                    spread(qGreen(a[x]) - qGreen(b[x])), spread(qBlue(a[x]) - qBlue(b[x])));
+    }
+  }
+  map.save(QString::fromStdString(base.string() + ".diff.png"));
+}
+
 CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest);
 
 }  // namespace
@@ -238,6 +283,7 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
     Renderer renderer;
     taken[cmp.name] =
         renderer.RenderImage(player, want.width(), want.height(), {!spec.low_quality});
+    DumpPicture(spec, cmp, taken[cmp.name], want);
   };
   for (int frame = 1; frame <= spec.frames; ++frame) {
     player.Tick();

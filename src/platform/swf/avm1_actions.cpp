@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "avm1_machine.h"
+#include "avm1_strings.h"
 #include "avm1_xml.h"
 #include "swf_player.h"
 
@@ -121,7 +122,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     }
     case 0x26: {  // Trace
       Value v = Pop();
-      player.Trace(v.is_undefined() ? "undefined" : ToString(v));
+      player.Trace(v.is_undefined() ? "undefined" : PrintableText(ToString(v)));
       return;
     }
     case 0x27: {  // StartDrag

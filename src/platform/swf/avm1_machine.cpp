@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "avm1_text.h"
 #include "avm1_xml.h"
 #include "swf_player.h"
 
@@ -55,6 +56,7 @@ void Machine::Reset(int swf_version) {
   InstallInput();
   InstallColor();
   InstallStubs();
+  InstallSelection();
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
   InstallMovieClipLoader(*this);
@@ -62,6 +64,8 @@ void Machine::Reset(int swf_version) {
   InstallGeom(*this);
   InstallTextFormat();
   InstallTextField();
+  InstallTextSnapshot(*this);
+  InstallAsNative(*this);
 }
 
 void Machine::CollectGarbage() {
@@ -80,6 +84,13 @@ void Machine::CollectGarbage() {
   }
   player.AddScriptRoots(roots);
   heap.Collect(roots);
+}
+
+void Machine::ChargeActions(std::size_t n) {
+  actions_run += n;
+  if (actions_run > kMaxActionsPerRun) {
+    throw ScriptAbort{};
+  }
 }
 
 void Machine::PushValue(Value v) {
@@ -309,7 +320,9 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
   }
   Object* arguments = NewArray(args);
   Define(arguments, "callee", Value::Obj(fn));
-  Define(arguments, "caller", Value::Null());
+  // The caller is the script function running the call (native ones such as
+  // apply are passed over); code outside any function reads as null.
+  Define(arguments, "caller", Value::Obj(running_.empty() ? nullptr : running_.back()->callee));
   Value super_value = Value::Undefined();
   Object* home_proto =
       home != nullptr ? home : (self.is_object() ? self.object->proto_object() : nullptr);

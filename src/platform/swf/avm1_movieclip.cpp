@@ -37,6 +37,12 @@ bool ContainsPoint(const DisplayObject& object, Point stage, int depth) {
   const ChildList* children = nullptr;
   if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
     children = &clip->children;
+    std::shared_ptr<const ShapeDef> drawn = clip->drawing ? clip->drawing->Shape() : nullptr;
+    Matrix inverse;
+    if (drawn && object.GlobalMatrix().Invert(inverse) &&
+        ShapeContains(*drawn, inverse.Apply(stage))) {
+      return true;
+    }
   } else if (const ButtonObject* button = AsButton(const_cast<DisplayObject*>(&object))) {
     children = &button->children;
   }
@@ -420,11 +426,10 @@ void Machine::InstallMovieClip() {
            StartVariablesLoad(m, m.ClipObject(clip), m.ArgString(args, 0));
            return Value::Undefined();
          }));
-  for (const char* name :
-       {"startDrag", "stopDrag", "setMask", "lineStyle", "beginFill", "beginGradientFill", "moveTo",
-        "lineTo", "curveTo", "endFill", "clear"}) {
+  for (const char* name : {"startDrag", "stopDrag", "setMask"}) {
     Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }
+  InstallDrawing();
 }
 
 }  // namespace quellwin::swf

@@ -65,6 +65,9 @@ void InstallLoadVars(Machine& m);
 void InstallMovieClipLoader(Machine& m);
 void InstallExternalInterface(Machine& m, Object* package);  // into flash.external
 void InstallBitmapData(Machine& m);
-void InstallGeom(Machine& m);  // flash.geom.Point and Rectangle
+void InstallGeom(Machine& m);    // flash.geom.Point and Rectangle
+void InstallSystem(Machine& m);  // System and Accessibility
+void InstallSound(Machine& m);
+void InstallAsNative(Machine& m);  // last: it hands out what the others installed
 
 }  // namespace quellwin::swf

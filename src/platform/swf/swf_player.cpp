@@ -33,6 +33,7 @@ void Player::Unload() {
   avm_->heap.Clear();
   hover_key_.clear();
   track_ = TrackState::Idle;
+  focus_ = 0;
 }
 
 void Player::Load(const LoadResult& result) {
@@ -206,12 +207,13 @@ void Player::RunQueue() {
       break;
     }
     if (next.method != nullptr && next.clip == 0) {
-      avm_->Broadcast(avm_->mouse_object, next.method);
+      avm_->Broadcast(next.key_listeners ? avm_->key_object : avm_->mouse_object, next.method,
+                      next.args);
       continue;
     }
     if (next.method != nullptr) {
       if (DisplayObject* object = ObjectBySerial(next.clip)) {
-        avm_->CallMethodIfAny(Value::Obj(avm_->ScriptObject(*object)), next.method, {});
+        avm_->CallMethodIfAny(Value::Obj(avm_->ScriptObject(*object)), next.method, next.args);
       }
       continue;
     }

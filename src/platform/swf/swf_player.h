@@ -29,6 +29,31 @@ bool LevelNumber(const std::string& name, int& level);
 // The script method a button transition calls (onPress ...), or null.
 const char* ButtonMethod(std::uint16_t condition);
 
+// A key as the player sees it: the code Key.getCode gives and the character it
+// types (0: none).
+struct KeyPress {
+  int code = 0;
+  char32_t ch = 0;
+};
+
+// Editing commands a host gives the focused text field.
+enum class TextCommand {
+  None,
+  Paste,
+  Copy,
+  Cut,
+  SelectAll,
+  MoveLeft,
+  MoveRight,
+  SelectLeft,
+  SelectRight,
+  MoveLeftLine,
+  MoveRightLine,
+  Backspace,
+  Delete,
+  Enter
+};
+
 struct PlayerCallbacks {
   // A trace line; "\r" already turned into "\n".
   std::function<void(const std::string& text)> on_trace;
@@ -96,6 +121,17 @@ class Player {
   void PointerUp(double x, double y);
   bool pointer_over_button() const { return !hover_key_.empty(); }
 
+  // Keyboard (player_keys.cpp): keys go to the focused object, the listeners
+  // of Key and the buttons' key actions; Tab moves the focus; typed text and
+  // editing commands go to the focused text field.
+  void KeyDown(const KeyPress& key);
+  void KeyUp(const KeyPress& key);
+  void TextInput(char32_t ch);
+  void TextControl(TextCommand command);
+  std::string clipboard;  // what Paste inserts and Copy replaces
+  // The focused button, clip or text field (Selection.getFocus), or null.
+  DisplayObject* focus() const;
+
   PlayerCallbacks callbacks;
   PlayerLimits limits;
   // The Flash Player version scripts see (System.capabilities.version,
@@ -139,6 +175,21 @@ class Player {
   void PointerUpdate(double x, double y);
   void Retrack();
   void FinishStep();
+
+  // Focus and tab order (player_focus.cpp).
+  // Moves the focus, running onKillFocus, onSetFocus and the listeners of
+  // Selection; a focused button or clip shows as rolled over.
+  void SetFocus(DisplayObject* object);
+  bool Focusable(DisplayObject& object);
+  void TabFocus(bool backwards);
+  std::vector<DisplayObject*> TabOrder();
+  void CollectTabbable(DisplayObject& object, std::vector<DisplayObject*>& out, int nesting);
+  bool Tabbable(DisplayObject& object);
+  std::optional<std::int32_t> TabIndexOf(DisplayObject& object);
+  // Keyboard (player_keys.cpp).
+  void QueueKeyEvent(std::uint32_t event, const char* method);
+  bool ButtonKeyPress(const KeyPress& key);
+  void QueueButtonKeyPress(DisplayObject& object, int button_key);
 
   // Actions (swf_player.cpp, player_script.cpp, the avm1_* files).
   void Queue(MovieClip& clip, const ActionBlock& block);
@@ -217,6 +268,8 @@ class Player {
     ActionBlock block;
     const char* method = nullptr;  // instead of a block: calls clip[method]()
     bool init = false;             // DoInitAction: ahead of the frame actions
+    bool key_listeners = false;    // with clip 0: the method goes to Key's listeners
+    std::vector<Value> args = {};  // for `method`
   };
   std::deque<QueuedAction> queue_;
   bool running_queue_ = false;
@@ -264,6 +317,10 @@ class Player {
   ButtonKey hover_key_;  // the tracked button (hovered, or captured while down)
   TrackState track_ = TrackState::Idle;
   bool track_as_menu_ = false;
+
+  std::uint64_t focus_ = 0;  // serial of the focused object
+  bool caps_lock_ = false;
+  bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 
 }  // namespace quellwin::swf
