@@ -57,6 +57,8 @@ void StartScriptLoad(Machine& m, Object* target, const std::string& url);
 void InstallLoadingMethods(Machine& m, Object* proto, const char* parse_method);
 // loadVariables: the pairs in the file become variables of the clip.
 void StartVariablesLoad(Machine& m, Object* clip, const std::string& url);
+// name=value&... pairs, URL-encoded, become properties of `self`.
+void DecodeVariables(Machine& m, const Value& self, const std::string& text);
 
 // XMLNode, then XML on top of it; the second takes the first's prototype.
 Object* InstallXmlNode(Machine& m);
