@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "conformance_compare.h"
+#include "conformance_socket.h"
 #include "swf_input_script.h"
 #include "swf_player.h"
 #include "swf_reader.h"
@@ -259,6 +260,26 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
       lines.push_back("  Target: " + target);
     };
   }
+  std::optional<ScriptedServer> server;
+  if (fs::exists(spec.dir / "socket.json")) {
+    try {
+      server.emplace(spec.dir / "socket.json");
+    } catch (const std::exception& e) {
+      return {Outcome::Fail, e.what()};
+    }
+    server->Attach(player);
+  }
+  if (spec.log_fetch) {
+    auto connect = std::move(player.callbacks.on_socket_connect);
+    player.callbacks.on_socket_connect = [&lines, connect](int socket, const std::string& host,
+                                                           int port) {
+      lines.push_back("Navigator::connect_socket");
+      lines.push_back("    Host: " + host + "; Port: " + std::to_string(port));
+      if (connect) {
+        connect(socket, host, port);
+      }
+    };
+  }
   // The reference runs each movie as if from the root of a file system.
   player.SetUrl("file:///test.swf");
   player.Load(ReadSwfFile((spec.dir / "test.swf").string()));
@@ -292,6 +313,9 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
     if (const auto* events = script.ForFrame(static_cast<std::size_t>(frame - 1))) {
       Deliver(player, *events);
     }
+    if (server) {
+      server->Advance(player);
+    }
     for (const ImageComparison& cmp : spec.images) {
       if (cmp.trigger.value_or(spec.frames) == frame) {
         take(cmp);
@@ -299,6 +323,9 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
     }
   }
 
+  if (server && !server->error().empty()) {
+    return {Outcome::Fail, "socket: " + server->error()};
+  }
   std::vector<std::string> expected = SplitLines(ReadText(spec.dir / subtest.output_path));
   std::string trace_difference =
       CompareTrace(lines, expected, spec.approximations ? &*spec.approximations : nullptr);

@@ -60,6 +60,7 @@ void Machine::Reset(int swf_version) {
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
   InstallMovieClipLoader(*this);
+  InstallXmlSocket(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
   InstallTextFormat();

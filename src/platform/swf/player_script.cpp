@@ -191,6 +191,12 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
       roots.push_back(load.target.object);
     }
   }
+  for (const auto& [id, socket] : sockets_) {
+    (void)id;
+    if (socket.owner.is_object()) {
+      roots.push_back(socket.owner.object);
+    }
+  }
   for (const LoadInit& init : load_inits_) {
     if (init.loader.is_object()) {
       roots.push_back(init.loader.object);

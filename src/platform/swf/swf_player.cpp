@@ -19,6 +19,7 @@ void Player::Unload() {
   queue_.clear();
   intervals.clear();
   pending_loads.clear();
+  sockets_.clear();
   init_actions_done_.clear();
   ticks_ = 0;
   instance_count_ = 0;
@@ -264,6 +265,21 @@ void Player::Deliver() {
       case Event::Kind::Url:
         if (callbacks.on_get_url) {
           callbacks.on_get_url(event.first, event.second);
+        }
+        break;
+      case Event::Kind::SocketConnect:
+        if (callbacks.on_socket_connect) {
+          callbacks.on_socket_connect(event.socket, event.first, event.port);
+        }
+        break;
+      case Event::Kind::SocketSend:
+        if (callbacks.on_socket_send) {
+          callbacks.on_socket_send(event.socket, event.first);
+        }
+        break;
+      case Event::Kind::SocketClose:
+        if (callbacks.on_socket_close) {
+          callbacks.on_socket_close(event.socket);
         }
         break;
     }

@@ -64,6 +64,12 @@ struct PlayerCallbacks {
   // The bytes behind a URL a script loads (XML.load, LoadVars.load), relative
   // to the movie; nothing when they cannot be had. Unset, every load fails.
   std::function<std::optional<std::string>(const std::string& url)> on_fetch;
+  // XMLSocket: a movie opens a connection, sends bytes on it, closes it. The
+  // host answers through Player::SocketConnected, SocketReceived and
+  // SocketClosed. Unset, connections never open.
+  std::function<void(int socket, const std::string& host, int port)> on_socket_connect;
+  std::function<void(int socket, const std::string& bytes)> on_socket_send;
+  std::function<void(int socket)> on_socket_close;
 };
 
 struct PlayerLimits {
@@ -114,6 +120,11 @@ class Player {
   // first tick.
   std::uint32_t current_frame() const { return root_ ? root_->current_frame : 0; }
   bool playing() const { return root_ && root_->playing; }
+
+  // The host's side of a socket a movie opened (see PlayerCallbacks).
+  void SocketConnected(int socket, bool ok);
+  void SocketReceived(int socket, const std::string& bytes);
+  void SocketClosed(int socket);
 
   // Pointer in stage pixels.
   void PointerMove(double x, double y);
@@ -247,6 +258,11 @@ class Player {
   // onLoadInit for the loaded movies whose first frame has run.
   void RunLoadInits();
 
+  // Sockets (player_sockets.cpp): the script object of each open socket.
+  int OpenSocket(Object* owner, const std::string& host, int port);
+  void SendOnSocket(int socket, const std::string& bytes);
+  void CloseSocket(int socket);
+
  private:
   std::shared_ptr<const SwfMovie> movie_;
   std::unique_ptr<MovieClip> root_;
@@ -310,11 +326,20 @@ class Player {
 
  private:
   struct Event {
-    enum class Kind { Trace, FsCommand, Url };
+    enum class Kind { Trace, FsCommand, Url, SocketConnect, SocketSend, SocketClose };
     Kind kind;
     std::string first;
     std::string second;
+    int socket = 0;
+    int port = 0;
   };
+  struct Socket {
+    Value owner;  // the XMLSocket
+    bool connected = false;
+    std::string pending;  // received bytes after the last NUL
+  };
+  std::map<int, Socket> sockets_;
+  int next_socket_ = 1;
   std::deque<Event> outbox_;
   bool delivering_ = false;
 
