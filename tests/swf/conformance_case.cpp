@@ -254,10 +254,26 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
     return ReadText(file);
   };
   if (spec.log_fetch) {
-    player.callbacks.on_get_url = [&](const std::string& url, const std::string& target) {
-      lines.push_back("Navigator::navigate_to_url:");
-      lines.push_back("  URL: " + url);
-      lines.push_back("  Target: " + target);
+    player.callbacks.on_request = [&](const UrlRequest& request) {
+      if (request.kind == UrlRequest::Kind::Navigate) {
+        lines.push_back("Navigator::navigate_to_url:");
+        lines.push_back("  URL: " + request.url);
+        lines.push_back("  Target: " + request.target);
+        if (!request.method.empty()) {
+          lines.push_back("  Method: " + request.method);
+          for (const auto& [name, value] : request.variables) {
+            lines.push_back("  Param: " + name + "=" + value);
+          }
+        }
+        return;
+      }
+      lines.push_back("Navigator::fetch:");
+      lines.push_back("  URL: " + request.url);
+      lines.push_back("  Method: " + request.method);
+      if (!request.content_type.empty()) {
+        lines.push_back("  Mime-Type: " + request.content_type);
+        lines.push_back("  Body: " + request.body);
+      }
     };
   }
   std::optional<ScriptedServer> server;
