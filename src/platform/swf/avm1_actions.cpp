@@ -419,11 +419,17 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       const char* const kMethods[] = {"", "GET", "POST", ""};
       std::string method = kMethods[flags & 3];
       if ((flags & 0x80) != 0) {  // loadVariables(Num)
-        MovieClip* into = is_level            ? player.Level(level)
-                          : target != nullptr ? player.ResolvePath(*target, window)
-                                              : nullptr;
+        // Into a clip, a level or a text field.
+        Object* into = nullptr;
+        if (is_level) {
+          MovieClip* clip = player.Level(level);
+          into = clip != nullptr ? ClipObject(*clip) : nullptr;
+        } else if (Value found; ResolvePath(act, window, found) && found.is_object() &&
+                                DisplayOf(found.object) != nullptr) {
+          into = found.object;
+        }
         if (into != nullptr) {
-          StartVariablesLoad(*this, ClipObject(*into), url, method,
+          StartVariablesLoad(*this, into, url, method,
                              target != nullptr ? ClipObject(*target) : nullptr);
         }
       } else if (is_level) {  // loadMovieNum, or a load into "_levelN"
