@@ -200,7 +200,14 @@ CaseResult RunCase(const CaseSpec& spec) {
     }
   }
 
+  // A few expected outputs were saved with CRLF line ends; the player's own
+  // lines never hold a carriage return (a trace turns it into a line break).
   std::vector<std::string> expected = SplitLines(ReadText(spec.dir / "output.txt"));
+  for (std::string& line : expected) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+  }
   std::string trace_difference =
       CompareTrace(lines, expected, spec.approximations ? &*spec.approximations : nullptr);
   if (!trace_difference.empty()) {

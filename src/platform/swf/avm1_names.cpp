@@ -78,7 +78,9 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
     return Value::Undefined();
   }
   Value out;
-  for (std::size_t i = act.scope.size(); i-- > 0;) {
+  // Version 4 movies see no globals (NaN and Infinity are undefined there).
+  std::size_t lowest = version < 5 && !act.scope.empty() && act.scope[0] == global ? 1 : 0;
+  for (std::size_t i = act.scope.size(); i-- > lowest;) {
     if (Lookup(act.scope[i], name, out)) {
       return out;
     }
@@ -208,11 +210,9 @@ void Machine::SetVariable(Activation& act, const std::string& name, Value v) {
 }
 
 void Machine::SetTarget(Activation& act, const Value& where) {
-  MovieClip* found = nullptr;
+  MovieClip* found = ClipOf(where);
   bool reset = false;
-  if (where.is_object()) {
-    found = ClipOf(where);
-  } else {
+  if (found == nullptr) {
     std::string path = ToString(where);
     if (path.empty()) {
       reset = true;
