@@ -198,7 +198,7 @@ Object* Machine::NewFunction(NativeFn fn, NativeFn construct) {
   f->construct = std::move(construct);
   Object* proto = NewObject(object_proto);
   Define(proto, "constructor", Value::Obj(f));
-  Define(f, "prototype", Value::Obj(proto));
+  Define(f, "prototype", Value::Obj(proto), kDontEnum | kDontDelete);
   return f;
 }
 
@@ -226,7 +226,7 @@ Object* Machine::Class(const std::string& name, Object* proto, NativeFn fn, Nati
   f->native = std::move(fn);
   f->construct = std::move(construct);
   Define(proto, "constructor", Value::Obj(f));
-  Define(f, "prototype", Value::Obj(proto));
+  Define(f, "prototype", Value::Obj(proto), kDontEnum | kDontDelete);
   Define(global, name, Value::Obj(f));
   return f;
 }
