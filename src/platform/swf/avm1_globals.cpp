@@ -202,6 +202,9 @@ void Machine::InstallGlobals() {
   Native(g, "parseFloat", [](Machine& m, const Value&, std::vector<Value>& args) {
     return args.empty() ? Value::Undefined() : Value::Number(ParseFloat(m.ToString(args[0])));
   });
+  Native(g, "getVersion", [](Machine& m, const Value&, std::vector<Value>&) {
+    return Value::String(m.player.VersionString());
+  });
   Native(g, "isNaN", [](Machine& m, const Value&, std::vector<Value>& args) {
     return Value::Bool(args.empty() || std::isnan(m.ToNumber(args[0])));
   });

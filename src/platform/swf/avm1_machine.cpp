@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "avm1_text.h"
 #include "avm1_xml.h"
 #include "swf_player.h"
 
@@ -56,12 +57,16 @@ void Machine::Reset(int swf_version) {
   InstallInput();
   InstallColor();
   InstallStubs();
+  InstallSelection();
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
+  InstallMovieClipLoader(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
   InstallTextFormat();
   InstallTextField();
+  InstallTextSnapshot(*this);
+  InstallAsNative(*this);
 }
 
 void Machine::CollectGarbage() {
@@ -186,8 +191,12 @@ Value* Machine::Register(Activation& act, std::uint8_t r) {
   if (r < act.registers.size()) {
     return &act.registers[r];
   }
-  // Past a function's own registers lie the four of the action list below.
-  if (!running_.empty() && running_.front() != &act && r < running_.front()->registers.size()) {
+  // Past a function's own registers lie the four of the action list below; a
+  // player before version 11 gives them only to a function with none of its
+  // own.
+  bool shared = act.registers.empty() || player.player_version >= 11;
+  if (shared && !running_.empty() && running_.front() != &act &&
+      r < running_.front()->registers.size()) {
     return &running_.front()->registers[r];
   }
   return nullptr;
@@ -330,7 +339,7 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
     // Preloading or suppressing `this` takes it from the names (it then
     // reads as the timeline); suppressing also wins over preloading.
     act.suppress_this = (s.flags & 0x03) != 0;
-    act.registers.resize(std::max<std::size_t>(s.register_count, 1));
+    act.registers.resize(s.register_count);
     std::size_t r = 1;
     auto preload = [&](std::uint16_t bit, const Value& v) {
       bool suppressed = (bit == 0x01 || bit == 0x10) && (s.flags & (bit << 1)) != 0;

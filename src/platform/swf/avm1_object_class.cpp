@@ -169,7 +169,7 @@ void Machine::InstallError() {
         !args[0].is_undefined()) {
       m.Put(self, "message", args[0]);
     }
-    return self;
+    return Value::Undefined();  // Error("x") called plainly makes nothing
   };
   auto make = [](Machine& m, const Value&, std::vector<Value>& args) {
     Object* e = m.NewObject(m.error_proto);
