@@ -53,6 +53,19 @@ std::string MissingFeature(const toml::table& features) {
   return {};
 }
 
+// A subtest's filter, as far as the cases use it: `os = "NAME"` and
+// `not(...)`; we run on Linux. Anything else holds.
+bool FilterHolds(std::string filter) {
+  filter.erase(std::remove(filter.begin(), filter.end(), ' '), filter.end());
+  if (filter.rfind("not(", 0) == 0 && filter.back() == ')') {
+    return !FilterHolds(filter.substr(4, filter.size() - 5));
+  }
+  if (filter.rfind("os=", 0) == 0) {
+    return filter == "os=\"linux\"";
+  }
+  return true;
+}
+
 void ReadImage(ImageComparison& cmp, const toml::table& table) {
   cmp.tolerance = table["tolerance"].value_or(0);
   cmp.max_outliers = table["max_outliers"].value_or(0L);
@@ -88,6 +101,22 @@ void ReadSpec(CaseSpec& spec, const toml::table& toml) {
       }
     }
     spec.approximations = a;
+  }
+  if (const toml::table* subtests = toml["subtests"].as_table()) {
+    for (const auto& [name, node] : *subtests) {
+      const toml::table* table = node.as_table();
+      if (table == nullptr || !FilterHolds((*table)["filter"].value_or(std::string()))) {
+        continue;
+      }
+      Subtest subtest;
+      subtest.name = std::string(name.str());
+      subtest.output_path = (*table)["output_path"].value_or(subtest.output_path);
+      subtest.player_version = (*table)["player_options"]["version"].value<int>();
+      spec.subtests.push_back(subtest);
+    }
+  }
+  if (spec.subtests.empty()) {
+    spec.subtests.push_back({});
   }
   if (const toml::table* images = toml["image_comparisons"].as_table()) {
     for (const auto& [name, node] : *images) {
@@ -145,6 +174,8 @@ void DumpPicture(const CaseSpec& spec, const ImageComparison& cmp, const QImage&
   map.save(QString::fromStdString(base.string() + ".diff.png"));
 }
 
+CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest);
+
 }  // namespace
 
 CaseSpec ReadCaseSpec(const fs::path& dir, const fs::path& root) {
@@ -182,8 +213,28 @@ CaseResult RunCase(const CaseSpec& spec) {
   if (!spec.skip_reason.empty()) {
     return {Outcome::Skip, spec.skip_reason};
   }
+  std::string notes;
+  for (const Subtest& subtest : spec.subtests) {
+    CaseResult result = RunSubtest(spec, subtest);
+    if (result.outcome != Outcome::Pass) {
+      if (!subtest.name.empty()) {
+        result.detail = "subtest " + subtest.name + ": " + result.detail;
+      }
+      return result;
+    }
+    notes += result.detail;
+  }
+  return {Outcome::Pass, notes};
+}
+
+namespace {
+
+CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
   std::vector<std::string> lines;
   Player player;
+  if (subtest.player_version) {
+    player.player_version = *subtest.player_version;
+  }
   player.callbacks.on_trace = [&](const std::string& text) {
     for (const std::string& l : SplitLines(text + "\n")) {
       lines.push_back(l);
@@ -246,7 +297,7 @@ CaseResult RunCase(const CaseSpec& spec) {
     }
   }
 
-  std::vector<std::string> expected = SplitLines(ReadText(spec.dir / "output.txt"));
+  std::vector<std::string> expected = SplitLines(ReadText(spec.dir / subtest.output_path));
   std::string trace_difference =
       CompareTrace(lines, expected, spec.approximations ? &*spec.approximations : nullptr);
   if (!trace_difference.empty()) {
@@ -268,5 +319,7 @@ CaseResult RunCase(const CaseSpec& spec) {
   }
   return {Outcome::Pass, notes};
 }
+
+}  // namespace
 
 }  // namespace swftest

@@ -223,23 +223,22 @@ QGradientStops Stops(const Gradient& g, const ColorTransform& cx) {
     while (next < g.stops.size() && at[next] < ratio) {
       ++next;
     }
-    QColor c;
-    if (next == 0) {
-      c = colors.front();
-    } else if (next == g.stops.size()) {
-      c = colors.back();
-    } else {
-      const QColor& a = colors[next - 1];
-      const QColor& b = colors[next];
-      double span = at[next] - at[next - 1];
-      double t = span > 0 ? (ratio - at[next - 1]) / span : 1;
-      auto mix = [&](int x, int y) {
-        return g.linear_rgb ? FromLinear(ToLinear(x) + (ToLinear(y) - ToLinear(x)) * t)
-                            : static_cast<int>(std::floor(x + (y - x) * t));
-      };
-      c = QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
-                 static_cast<int>(std::floor(a.alpha() + (b.alpha() - a.alpha()) * t)));
-    }
+    // Before the first stop and after the last the table holds their colours.
+    std::size_t from = next == 0 ? 0 : next - 1;
+    std::size_t to = std::min(next, g.stops.size() - 1);
+    const QColor& a = colors[from];
+    const QColor& b = colors[to];
+    double span = at[to] - at[from];
+    double t = from == to ? 0 : span > 0 ? (ratio - at[from]) / span : 1;
+    auto mix = [&](int x, int y) {
+      // Linear channels are kept in eight bits, rounded down, both for the
+      // stops and for what is mixed from them.
+      auto linear = [](int channel) { return std::floor(ToLinear(channel) * 255); };
+      return g.linear_rgb ? FromLinear(std::floor(linear(x) + (linear(y) - linear(x)) * t) / 255)
+                          : static_cast<int>(std::floor(x + (y - x) * t));
+    };
+    QColor c(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
+             static_cast<int>(std::floor(a.alpha() + (b.alpha() - a.alpha()) * t)));
     stops.push_back({ratio / 256.0, c});
     stops.push_back({(ratio + 1) / 256.0 - 1e-7, c});
   }
@@ -357,7 +356,10 @@ void StrokeAliased(QPainter& painter, const QBrush& brush, const std::vector<Con
 
 const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
   auto it = cache_.find(&shape);
-  if (it != cache_.end()) {
+  if (it != cache_.end() && it->second.revision == shape.revision) {
+    if (!paths_frozen_) {
+      it->second.last_frame = frame_number_;
+    }
     return it->second;
   }
   if (paths_frozen_) {
@@ -365,6 +367,8 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
     return kNothing;  // bands only read the cache; the survey filled it
   }
   CachedShape cached;
+  cached.revision = shape.revision;
+  cached.last_frame = frame_number_;
   Qt::FillRule rule = shape.winding_rule ? Qt::WindingFill : Qt::OddEvenFill;
   if (shape.geometry) {
     for (const GeometryLayer& layer : shape.geometry->layers) {
@@ -394,7 +398,7 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
       cached.layers.push_back(std::move(paths));
     }
   }
-  return cache_.emplace(&shape, std::move(cached)).first->second;
+  return cache_.insert_or_assign(&shape, std::move(cached)).first->second;
 }
 
 void Renderer::Render(const Player& player, QPainter& painter, const QRectF& target,
@@ -458,6 +462,12 @@ void Renderer::BeginFrame(const Player& player, const QRectF& target,
     last_signature_.clear();
     cached_movie_ = player.shared_movie();
   }
+  // Drawn shapes change as scripts draw: the paths of those not shown in the
+  // last frame go.
+  ++frame_number_;
+  std::erase_if(cache_, [this](const auto& entry) {
+    return entry.second.revision != 0 && entry.second.last_frame + 1 < frame_number_;
+  });
   antialias_ = options.antialias;
   Matrix base;
   stage_scale_ = StageMatrix(player, target, base) ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
@@ -625,6 +635,9 @@ void Renderer::DrawContent(QPainter& painter, DrawContext& ctx, const DisplayObj
       }
       return;
     case ObjectKind::Clip:
+      if (std::shared_ptr<const ShapeDef> drawn = Drawn(static_cast<const MovieClip&>(object))) {
+        DrawShape(painter, ctx, *drawn, m, cx);
+      }
       DrawChildren(painter, ctx, static_cast<const MovieClip&>(object).children, m, cx, nesting);
       return;
     case ObjectKind::Button:
@@ -644,6 +657,7 @@ QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int 
     return {};
   }
   const ChildList* children = nullptr;
+  QRectF box;
   switch (object.kind()) {
     case ObjectKind::Shape:
       if (const auto& shape = static_cast<const ShapeObject&>(object).shape) {
@@ -651,6 +665,9 @@ QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int 
       }
       return {};
     case ObjectKind::Clip:
+      if (std::shared_ptr<const ShapeDef> drawn = Drawn(static_cast<const MovieClip&>(object))) {
+        box = ToQTransform(m).mapRect(Paths(*drawn).extent);
+      }
       children = &static_cast<const MovieClip&>(object).children;
       break;
     case ObjectKind::Button:
@@ -660,7 +677,6 @@ QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int 
     case ObjectKind::EditText:
       return {};
   }
-  QRectF box;
   for (const auto& [depth, child] : *children) {
     box |= DeviceBounds(*child, m * child->matrix, nesting + 1);
   }
@@ -680,6 +696,9 @@ void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Ma
       }
       return;
     case ObjectKind::Clip:
+      if (std::shared_ptr<const ShapeDef> drawn = Drawn(static_cast<const MovieClip&>(object))) {
+        mask.addPath(ToQTransform(m).map(Paths(*drawn).all_fills));
+      }
       children = &static_cast<const MovieClip&>(object).children;
       break;
     case ObjectKind::Button:
@@ -713,6 +732,7 @@ void Renderer::DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& sh
   }
   ShapeImageCache::Key key{
       &shape,
+      shape.revision,
       {m.a, m.b, m.c, m.d, m.tx, m.ty},
       {cx.r_mult, cx.g_mult, cx.b_mult, cx.a_mult, cx.r_add, cx.g_add, cx.b_add, cx.a_add},
       stage_scale_,
@@ -726,6 +746,10 @@ void Renderer::DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& sh
     PaintShape(painter, shape, m, cx, !ctx.use_images);
     painter.restore();
   }
+}
+
+std::shared_ptr<const ShapeDef> Renderer::Drawn(const MovieClip& clip) {
+  return clip.drawing ? clip.drawing->Shape() : nullptr;
 }
 
 void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
