@@ -166,8 +166,9 @@ std::uint32_t HtmlColour(const std::string& text) {
   if (text.empty() || text[0] != '#') {
     return 0;
   }
+  // Digits past the sixth push the first ones out; a stray character ends the number.
   std::uint32_t v = 0;
-  for (std::size_t i = 1; i < text.size() && i <= 6; ++i) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
     char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
     int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
     if (digit < 0) {
@@ -175,11 +176,12 @@ std::uint32_t HtmlColour(const std::string& text) {
     }
     v = v << 4 | static_cast<std::uint32_t>(digit);
   }
-  return v;
+  return v & 0xFFFFFFu;
 }
 
 // The format the first tags of an HTML text give, over the field's own.
-void FormatFromHtml(const std::string& html, FieldFormat& f) {
+void FormatFromHtml(const std::string& whole, FieldFormat& f) {
+  const std::string html = whole.substr(0, HtmlReadableLength(whole));
   bool font = false, paragraph = false, block = false;
   for (std::size_t i = html.find('<'); i != std::string::npos; i = html.find('<', i + 1)) {
     std::size_t end = html.find('>', i);
@@ -289,7 +291,7 @@ void PullVariable(Machine& m, EditTextObject& field, bool any_holder = false) {
   Value v = m.Get(b.holder, b.name);
   if (!v.is_undefined()) {
     std::string text = m.ToString(v);
-    field.text = field.def && field.def->html ? HtmlToPlain(text) : text;
+    field.text = field.def && field.def->html ? HtmlToPlain(text, field.def->multiline) : text;
   }
 }
 
@@ -473,7 +475,7 @@ const FieldProperty kProperties[] = {
        if (f.def->html) {
          FormatFromHtml(s, f.format);
        }
-       SetText(m, f, f.def->html ? HtmlToPlain(s) : s);
+       SetText(m, f, f.def->html ? HtmlToPlain(s, f.def->multiline) : s);
      }},
     {"variable",
      [](Machine&, EditTextObject& f) {
@@ -485,7 +487,8 @@ const FieldProperty kProperties[] = {
        if (Bind(m, f, b) && m.Get(b.holder, b.name).is_undefined()) {
          // Bound to a variable not yet set: the field starts over from its
          // initial text, which the variable takes.
-         f.text = f.def->html ? HtmlToPlain(f.def->initial_text) : f.def->initial_text;
+         f.text =
+             f.def->html ? HtmlToPlain(f.def->initial_text, f.def->multiline) : f.def->initial_text;
          if (!f.text.empty()) {
            m.Put(b.holder, b.name, Value::String(f.text));
          }
