@@ -334,6 +334,9 @@ void FitToText(Machine& m, EditTextObject& field) {
 
 void SetText(Machine& m, EditTextObject& field, std::string text) {
   field.text = std::move(text);
+  auto length = static_cast<std::uint32_t>(Utf16(field.text).size());
+  field.selection_anchor = std::min(field.selection_anchor, length);
+  field.selection_caret = std::min(field.selection_caret, length);
   PushVariable(m, field);
   FitToText(m, field);
 }
@@ -437,7 +440,14 @@ const FieldProperty kProperties[] = {
        f.format.color = c;
        f.new_format.color = c;
      }},
-    {"tabIndex", [](Machine&, EditTextObject&) { return Value::Undefined(); }, NoSet},
+    {"tabIndex",
+     [](Machine&, EditTextObject& f) {
+       return f.tab_index ? Value::Number(*f.tab_index) : Value::Undefined();
+     },
+     [](Machine& m, EditTextObject& f, const Value& v) {
+       f.tab_index =
+           v.is_undefined() ? std::nullopt : std::optional<std::uint32_t>(ToUint32(m.ToNumber(v)));
+     }},
     {"autoSize", [](Machine&, EditTextObject& f) { return Value::String(f.auto_size); },
      [](Machine& m, EditTextObject& f, const Value& v) {
        std::string s =
@@ -638,6 +648,10 @@ void Machine::OnTextFieldCreated(EditTextObject& field) {
   }
 }
 
+void Machine::SetFieldText(EditTextObject& field, std::string text) {
+  SetText(*this, field, std::move(text));
+}
+
 MovieClip* Machine::ClipAtPath(MovieClip& base, const std::string& path) {
   return player.ResolvePath(base, path);
 }
@@ -698,7 +712,7 @@ void Machine::InstallTextField() {
     });
   };
   method("replaceSel", [](Machine& m, EditTextObject& f, std::vector<Value>& args) {
-    SetText(m, f, f.text + m.ArgString(args, 0));
+    m.ReplaceSelection(f, Utf16(m.ArgString(args, 0)));
     return Value::Undefined();
   });
   method("getTextFormat", [](Machine& m, EditTextObject& f, std::vector<Value>& args) {
