@@ -130,6 +130,9 @@ class Machine {
   bool CallMethodIfAny(const Value& obj, const std::string& name, std::vector<Value> args);
   void CollectGarbage();
   std::size_t actions_run = 0;  // in the current top-level run
+  // Native work that a file can make long (sorting) counts against the same
+  // bound as actions; over it the run is abandoned.
+  void ChargeActions(std::size_t n);
 
   // Property names: case-insensitive before version 7.
   std::string Key(const std::string& name) const;
@@ -237,8 +240,8 @@ class Machine {
   void InstallNumberBoolean();
   void InstallMath();
   void InstallMovieClip();
+  void InstallDrawing();  // avm1_drawing.cpp
   void InstallInput();
-  void InstallSound();
   void InstallColor();
   void InstallTextField();   // avm1_textfield.cpp
   void InstallTextFormat();  // avm1_textformat.cpp

@@ -313,16 +313,15 @@ void FitToText(Machine& m, EditTextObject& field) {
   auto height = static_cast<std::int32_t>(std::ceil(t.height_twips)) + 80;
   b.y_max = b.y_min + height;
   if (!field.def->word_wrap) {
+    // The field keeps its own left edge; a field anchored right or at its
+    // centre moves to keep that side where it was.
     auto width = static_cast<std::int32_t>(std::ceil(t.width_twips)) + 80;
-    if (field.auto_size == "right") {
-      b.x_min = b.x_max - width;
-    } else if (field.auto_size == "center") {
-      std::int32_t middle = (b.x_min + b.x_max) / 2;
-      b.x_min = middle - width / 2;
-      b.x_max = b.x_min + width;
-    } else {
-      b.x_max = b.x_min + width;
-    }
+    double shift = field.auto_size == "right"    ? b.width() - width
+                   : field.auto_size == "center" ? (b.width() - width) / 2.0
+                                                 : 0;
+    b.x_max = b.x_min + width;
+    field.matrix.tx += field.matrix.a * shift;
+    field.matrix.ty += field.matrix.b * shift;
   }
   const Rect& old = field.def->bounds;
   if (b.x_min != old.x_min || b.x_max != old.x_max || b.y_min != old.y_min ||

@@ -23,6 +23,9 @@
 
 namespace quellwin::swf {
 
+// "_level3" names level 3 (any letter case); false for anything else.
+bool LevelNumber(const std::string& name, int& level);
+
 // The script method a button transition calls (onPress ...), or null.
 const char* ButtonMethod(std::uint16_t condition);
 
@@ -131,6 +134,10 @@ class Player {
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
+  // The Flash Player version scripts see (System.capabilities.version,
+  // getVersion, $version); read when a movie loads.
+  int player_version = 32;
+  std::string VersionString() const;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
   EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::uint16_t depth,
@@ -216,8 +223,39 @@ class Player {
   MovieClip* ResolvePath(MovieClip& base, const std::string& path) const;
   std::string PathOf(const MovieClip& clip) const;
 
+ public:
+  // Loaded movies and levels (player_movies.cpp).
+  struct MovieLoadTarget {
+    std::uint64_t clip = 0;  // the clip a movie loads into, or
+    int level = -1;          // the level it loads into
+  };
+  // The movie whose dictionary the object's characters come from.
+  const SwfMovie* MovieOf(const DisplayObject& object) const;
+  MovieClip* Level(int level) const;
+  MovieClip* MakeLevel(int level);
+  int LevelOf(const MovieClip& top) const;
+  MovieClip& LevelRootOf(MovieClip& clip) const;
+  void ClearContent(MovieClip& clip);
+  void ReplaceContent(MovieClip& clip, std::shared_ptr<const SwfMovie> movie);
+  void UnloadLevel(int level);
+  void UnloadClip(MovieClip& clip);
+  // An empty url unloads the target at once; `loader` (a MovieClipLoader, or
+  // undefined) hears of the load's progress.
+  void StartMovieLoad(const std::string& url, const MovieLoadTarget& target, const Value& loader);
+  void FinishMovieLoad(Machine& m, const MovieLoadTarget& target, const std::string& url,
+                       const Value& loader, const std::optional<std::string>& data);
+  // onLoadInit for the loaded movies whose first frame has run.
+  void RunLoadInits();
+
+ private:
   std::shared_ptr<const SwfMovie> movie_;
   std::unique_ptr<MovieClip> root_;
+  std::map<int, std::unique_ptr<MovieClip>> levels_;  // _level1 and above
+  struct LoadInit {
+    std::uint64_t clip = 0;
+    Value loader;
+  };
+  std::vector<LoadInit> load_inits_;
   std::string load_error_;
   bool loop_ = true;
   std::uint64_t next_serial_ = 1;
