@@ -182,6 +182,11 @@ class Player {
   void SetFocus(DisplayObject* object);
   bool Focusable(DisplayObject& object);
   void TabFocus(bool backwards);
+  // A press focuses the selectable text field under the pointer, or nothing.
+  void FocusAtPointer();
+  void HideFocusHighlight();
+  // Enter and Space press the focused button or clip while it shows as focused.
+  bool PressFocused(const KeyPress& key);
   std::vector<DisplayObject*> TabOrder();
   void CollectTabbable(DisplayObject& object, std::vector<DisplayObject*>& out, int nesting);
   bool Tabbable(DisplayObject& object);
@@ -319,7 +324,9 @@ class Player {
   bool track_as_menu_ = false;
 
   std::uint64_t focus_ = 0;  // serial of the focused object
-  bool caps_lock_ = false;
+  // The focus was set by a script or a key and the pointer has not moved
+  // since: the focused object shows as focused and takes keys.
+  bool focus_highlight_ = false;
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 
