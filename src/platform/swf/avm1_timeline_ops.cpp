@@ -70,6 +70,8 @@ MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int dept
   place.name = name;
   place.clip_actions = std::make_shared<const std::vector<ClipAction>>(clip.clip_actions);
   bool visible = clip.visible;
+  bool text_given_away = clip.static_text_given_away;
+  clip.static_text_given_away = true;
   // What scripts drew goes with the copy.
   std::unique_ptr<Drawing> drawing =
       clip.drawing ? std::make_unique<Drawing>(*clip.drawing) : nullptr;
@@ -86,6 +88,7 @@ MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int dept
       copy->color_transform = *place.color_transform;
     }
     copy->visible = visible;
+    copy->static_text_given_away = text_given_away;
     copy->drawing = std::move(drawing);
   }
   return copy;

@@ -84,6 +84,8 @@ class Renderer {
   // false when there are too few threads or rows to be worth it.
   bool DrawInBands(const Player& player, const QRectF& target);
   const CachedShape& Paths(const ShapeDef& shape);
+  // Shapes and masks are drawn by our own pixel rule rather than Qt's.
+  bool PixelExact(const QPainter& painter) const;
   void DrawChildren(QPainter& painter, DrawContext& ctx, const ChildList& children, const Matrix& m,
                     const ColorTransform& cx, int nesting);
   void DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObject& object, const Matrix& m,
