@@ -140,12 +140,12 @@ class Player {
   std::string VersionString() const;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
-  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::uint16_t depth,
+  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::int32_t depth,
                                   std::shared_ptr<const EditTextDef> def);
 
  private:
   friend class Machine;
-  using ButtonKey = std::vector<std::uint32_t>;
+  using ButtonKey = std::vector<std::uint64_t>;  // depth << 16 | character, from the root down
   enum class TrackState { Idle, OverUp, OverDown, OutDown };
 
   // Timeline (player_timeline.cpp).
@@ -156,8 +156,8 @@ class Player {
   bool GotoLabel(MovieClip& clip, const std::string& label, bool stop);
   void ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame);
   DisplayObject* Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
-                             std::uint16_t depth, const PlaceObject* place, std::uint32_t frame);
-  void RemoveChild(ChildList& list, std::uint16_t depth);
+                             std::int32_t depth, const PlaceObject* place, std::uint32_t frame);
+  void RemoveChild(ChildList& list, std::int32_t depth);
   void Unregister(DisplayObject& object);
   void QueueFrameActions(MovieClip& clip, std::uint32_t frame);
   void QueueDoAction(MovieClip& clip, const DoAction& action);
@@ -206,9 +206,9 @@ class Player {
   // Construct and initialize handlers run as the clip is placed.
   void RunClipEventNow(MovieClip& clip, std::uint32_t event);
   // A clip made by a script (attachMovie, duplicateMovieClip ...).
-  DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::uint16_t depth,
+  DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::int32_t depth,
                                      const PlaceObject* place);
-  MovieClip* CreateEmptyClip(MovieClip& parent, const std::string& name, std::uint16_t depth);
+  MovieClip* CreateEmptyClip(MovieClip& parent, const std::string& name, std::int32_t depth);
   void CallFrame(MovieClip& clip, const Value& frame);
   double MillisecondsSinceStart() const;
   const std::string& url() const { return url_; }
