@@ -259,6 +259,8 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
       lines.push_back("  Target: " + target);
     };
   }
+  // The reference runs each movie as if from the root of a file system.
+  player.SetUrl("file:///test.swf");
   player.Load(ReadSwfFile((spec.dir / "test.swf").string()));
   InputScript script;
   if (fs::exists(spec.dir / "input.json")) {

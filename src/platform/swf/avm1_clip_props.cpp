@@ -223,7 +223,7 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
     case 14:
       return Value::String("");
     case 15:
-      return Value::String(player.url());
+      return Value::String(player.UrlOf(clip));
     case 16:
       return Value::Number(1);
     case 17:

@@ -137,6 +137,9 @@ class Player {
   // The Flash Player version scripts see (System.capabilities.version,
   // getVersion, $version); read when a movie loads.
   int player_version = 32;
+  // The address of the movie as scripts see it (_url); loads resolve
+  // relative addresses against it.
+  void SetUrl(const std::string& url) { url_ = url; }
   std::string VersionString() const;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
@@ -212,6 +215,8 @@ class Player {
   void CallFrame(MovieClip& clip, const Value& frame);
   double MillisecondsSinceStart() const;
   const std::string& url() const { return url_; }
+  // The address a clip's movie came from (_url).
+  std::string UrlOf(const DisplayObject& object) const;
   void AddScriptRoots(std::vector<Object*>& roots) const;
   void RunIntervals();
   void RunPendingLoads();
@@ -279,7 +284,8 @@ class Player {
   std::deque<QueuedAction> queue_;
   bool running_queue_ = false;
   std::unique_ptr<Machine> avm_;
-  std::set<std::uint16_t> init_actions_done_;  // sprites whose DoInitAction ran
+  // Sprites whose DoInitAction ran, by the movie that defines them.
+  std::set<std::pair<const SwfMovie*, std::uint16_t>> init_actions_done_;
   std::uint64_t ticks_ = 0;
   std::string url_;
 
@@ -303,6 +309,7 @@ class Player {
     std::string url;
     std::function<void(Machine&, const Value& target, const std::optional<std::string>& data)>
         finish;
+    bool fetch = true;  // false: nothing to fetch, only the finish to run in turn
   };
   std::vector<PendingLoad> pending_loads;
 
