@@ -95,6 +95,10 @@ class Player {
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
+  // The window the stage is shown in, in pixels; 0 takes the movie's size.
+  // Scripts see it as the stage's size when the movie does not scale.
+  double viewport_width = 0;
+  double viewport_height = 0;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
   EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::uint16_t depth,
