@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "avm1_machine.h"
+#include "avm1_strings.h"
 #include "avm1_xml.h"
 #include "swf_player.h"
 
@@ -121,7 +122,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     }
     case 0x26: {  // Trace
       Value v = Pop();
-      player.Trace(v.is_undefined() ? "undefined" : ToString(v));
+      player.Trace(v.is_undefined() ? "undefined" : PrintableText(ToString(v)));
       return;
     }
     case 0x27: {  // StartDrag
@@ -317,7 +318,12 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x83: {  // GetURL
       std::string url = payload.String();
       std::string window = payload.String();
-      player.GetUrl(url, window);
+      int level = 0;
+      if (LevelNumber(window, level)) {
+        player.StartMovieLoad(url, {0, level}, Value::Undefined());
+      } else {
+        player.GetUrl(url, window);
+      }
       return;
     }
     case 0x87: {  // StoreRegister
@@ -408,12 +414,24 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::uint8_t flags = payload.U8();
       std::string window = ToString(Pop());
       std::string url = ToString(Pop());
-      if ((flags & 0xC0) == 0) {
-        player.GetUrl(url, window);
-      } else if ((flags & 0x80) != 0 && target != nullptr) {  // loadVariables(Num)
-        if (MovieClip* into = player.ResolvePath(*target, window)) {
+      int level = 0;
+      bool is_level = LevelNumber(window, level);
+      if ((flags & 0x80) != 0) {  // loadVariables(Num)
+        MovieClip* into = is_level            ? player.Level(level)
+                          : target != nullptr ? player.ResolvePath(*target, window)
+                                              : nullptr;
+        if (into != nullptr) {
           StartVariablesLoad(*this, ClipObject(*into), url);
         }
+      } else if (is_level) {  // loadMovieNum, or a load into "_levelN"
+        player.StartMovieLoad(url, {0, level}, Value::Undefined());
+      } else if ((flags & 0x40) != 0) {  // loadMovie into a clip
+        MovieClip* into = target != nullptr ? player.ResolvePath(*target, window) : nullptr;
+        if (into != nullptr) {
+          player.StartMovieLoad(url, {into->serial, -1}, Value::Undefined());
+        }
+      } else {
+        player.GetUrl(url, window);
       }
       return;
     }

@@ -110,6 +110,9 @@ void Machine::ExtendBounds(const DisplayObject& object, const Matrix& to_space, 
   const ChildList* children = nullptr;
   if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
     children = &clip->children;
+    if (std::shared_ptr<const ShapeDef> drawn = clip->drawing ? clip->drawing->Shape() : nullptr) {
+      add_rect(drawn->bounds);
+    }
   } else if (const ButtonObject* button = AsButton(const_cast<DisplayObject*>(&object))) {
     children = &button->children;
   }

@@ -170,6 +170,9 @@ void Machine::InstallGlobals() {
     }
     return Value::Number(std::strtod(digits.c_str(), nullptr));
   });
+  Native(g, "getVersion", [](Machine& m, const Value&, std::vector<Value>&) {
+    return Value::String(m.player.VersionString());
+  });
   Native(g, "isNaN", [](Machine& m, const Value&, std::vector<Value>& args) {
     return Value::Bool(args.empty() || std::isnan(m.ToNumber(args[0])));
   });

@@ -22,6 +22,10 @@ void Machine::Broadcast(Object* source, const std::string& message, std::vector<
     return;
   }
   for (const Value& l : ArrayItems(listeners.object)) {
+    // A clip removed from the stage hears nothing more.
+    if (l.is_object() && l.object->cls == ObjectClass::Clip && DisplayOf(l.object) == nullptr) {
+      continue;
+    }
     CallMethodIfAny(l, message, args);
   }
 }

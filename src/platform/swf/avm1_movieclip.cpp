@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "avm1_machine.h"
+#include "avm1_xml.h"
 #include "swf_geometry.h"
 #include "swf_player.h"
 
@@ -36,6 +37,12 @@ bool ContainsPoint(const DisplayObject& object, Point stage, int depth) {
   const ChildList* children = nullptr;
   if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
     children = &clip->children;
+    std::shared_ptr<const ShapeDef> drawn = clip->drawing ? clip->drawing->Shape() : nullptr;
+    Matrix inverse;
+    if (drawn && object.GlobalMatrix().Invert(inverse) &&
+        ShapeContains(*drawn, inverse.Apply(stage))) {
+      return true;
+    }
   } else if (const ButtonObject* button = AsButton(const_cast<DisplayObject*>(&object))) {
     children = &button->children;
   }
@@ -94,8 +101,9 @@ void Machine::OnClipCreated(MovieClip& clip) {
   Object* init = pending_init_object;
   pending_init_object = nullptr;
   Value ctor;
-  if (!registered_classes.empty() && clip.sprite != nullptr && player.movie_) {
-    for (const auto& [name, id] : player.movie_->exports) {
+  const SwfMovie* movie = player.MovieOf(clip);
+  if (!registered_classes.empty() && clip.sprite != nullptr && movie != nullptr) {
+    for (const auto& [name, id] : movie->exports) {
       auto it = id == clip.character_id ? registered_classes.find(name) : registered_classes.end();
       if (it != registered_classes.end()) {
         ctor = Value::Obj(it->second);
@@ -255,12 +263,13 @@ void Machine::InstallMovieClip() {
   };
   Native(p, "attachMovie",
          with_clip([init_from](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-           if (args.size() < 3 || !m.player.movie_) {
+           const SwfMovie* movie = m.player.MovieOf(clip);
+           if (args.size() < 3 || movie == nullptr) {
              return Value::Undefined();
            }
-           auto it = m.player.movie_->exports.find(Lower(m.ToString(args[0])));
+           auto it = movie->exports.find(Lower(m.ToString(args[0])));
            double d = static_cast<double>(ToInt32(m.ToNumber(args[2]))) + kDepthOffset;
-           if (it == m.player.movie_->exports.end() || !std::isfinite(d) || d < 0 || d > 65535) {
+           if (it == movie->exports.end() || !std::isfinite(d) || d < 0 || d > 65535) {
              return Value::Undefined();
            }
            auto depth = static_cast<std::uint16_t>(d);
@@ -388,24 +397,39 @@ void Machine::InstallMovieClip() {
   };
   Native(p, "localToGlobal", with_clip(convert(true)));
   Native(p, "globalToLocal", with_clip(convert(false)));
-  Native(p, "getBytesLoaded", with_clip([](Machine& m, MovieClip&, std::vector<Value>&) {
-           return Value::Number(m.player.movie_ ? m.player.movie_->file_length : 0);
+  Native(p, "getBytesLoaded", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
+           const SwfMovie* movie = m.player.MovieOf(clip);
+           return Value::Number(movie != nullptr ? movie->file_length : 0);
          }));
-  Native(p, "getBytesTotal", with_clip([](Machine& m, MovieClip&, std::vector<Value>&) {
-           return Value::Number(m.player.movie_ ? m.player.movie_->file_length : 0);
+  Native(p, "getBytesTotal", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
+           const SwfMovie* movie = m.player.MovieOf(clip);
+           return Value::Number(movie != nullptr ? movie->file_length : 0);
          }));
-  Native(p, "getSWFVersion", with_clip([](Machine& m, MovieClip&, std::vector<Value>&) {
-           return Value::Number(m.version);
-         }));
+  Native(
+      p, "getSWFVersion", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
+        const SwfMovie* movie = m.player.MovieOf(clip);
+        return Value::Number(movie != nullptr && movie->version > 0 ? movie->version : m.version);
+      }));
   Native(p, "getURL", with_clip([](Machine& m, MovieClip&, std::vector<Value>& args) {
            m.player.GetUrl(m.ArgString(args, 0), args.size() > 1 ? m.ToString(args[1]) : "");
            return Value::Undefined();
          }));
-  for (const char* name : {"startDrag", "stopDrag", "setMask", "loadMovie", "unloadMovie",
-                           "loadVariables", "lineStyle", "beginFill", "beginGradientFill", "moveTo",
-                           "lineTo", "curveTo", "endFill", "clear"}) {
+  Native(p, "loadMovie", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           m.player.StartMovieLoad(m.ArgString(args, 0), {clip.serial, -1}, Value::Undefined());
+           return Value::Undefined();
+         }));
+  Native(p, "unloadMovie", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
+           m.player.UnloadClip(clip);
+           return Value::Undefined();
+         }));
+  Native(p, "loadVariables", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           StartVariablesLoad(m, m.ClipObject(clip), m.ArgString(args, 0));
+           return Value::Undefined();
+         }));
+  for (const char* name : {"startDrag", "stopDrag", "setMask"}) {
     Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }
+  InstallDrawing();
 }
 
 }  // namespace quellwin::swf

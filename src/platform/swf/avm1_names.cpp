@@ -70,18 +70,24 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
     return Value::Obj(global);
   }
   int level = 0;
-  if (key == "_root" || (IsLevel(name, level, version < 7) && level == 0)) {
-    return player.root_ ? Value::Obj(ClipObject(*player.root_)) : Value::Undefined();
+  if (key == "_root") {
+    MovieClip* base = TargetClip(act);
+    MovieClip* root = base != nullptr ? &player.LevelRootOf(*base) : player.root_.get();
+    return root != nullptr ? Value::Obj(ClipObject(*root)) : Value::Undefined();
   }
   if (IsLevel(name, level, version < 7)) {
-    found = false;
-    return Value::Undefined();
+    MovieClip* clip = player.Level(level);
+    found = clip != nullptr;
+    return clip != nullptr ? Value::Obj(ClipObject(*clip)) : Value::Undefined();
   }
   Value out;
   for (std::size_t i = act.scope.size(); i-- > 0;) {
     if (Lookup(act.scope[i], name, out)) {
       return out;
     }
+  }
+  if (key == Key("$version")) {
+    return Value::String(player.VersionString());
   }
   found = false;
   return Value::Undefined();
@@ -108,10 +114,11 @@ bool Machine::ResolvePath(Activation& act, const std::string& path, Value& out) 
   bool have = false;
   std::size_t pos = 0;
   if (path[0] == '/') {
-    if (!player.root_) {
+    MovieClip* root = target != nullptr ? &player.LevelRootOf(*target) : player.root_.get();
+    if (root == nullptr) {
       return false;
     }
-    cur = Value::Obj(ClipObject(*player.root_));
+    cur = Value::Obj(ClipObject(*root));
     have = true;
     pos = 1;
   }

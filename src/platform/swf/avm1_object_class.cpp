@@ -75,10 +75,10 @@ void Machine::InstallObject() {
     if (name.empty() || !getter.is_object() || !getter.object->is_function()) {
       return Value::Bool(false);
     }
-    if (!setter.is_null() && !(setter.is_object() && setter.object->is_function())) {
-      if (!setter.is_undefined() || args.size() > 2) {
-        return Value::Bool(false);
-      }
+    // The setter must be given: a function, or null for a read-only property.
+    if (args.size() < 3 ||
+        !(setter.is_null() || (setter.is_object() && setter.object->is_function()))) {
+      return Value::Bool(false);
     }
     Object* o = self.object;
     std::string key = m.Key(name);
@@ -86,7 +86,12 @@ void Machine::InstallObject() {
     if (Property* existing = o->Find(key)) {
       flags = existing->flags;
     }
-    o->SetWithFlags(key, name, Value::Undefined(), flags);
+    // A stored value stays underneath: array methods still read it.
+    Value stored = Value::Undefined();
+    if (Property* existing = o->Find(key)) {
+      stored = existing->value;
+    }
+    o->SetWithFlags(key, name, stored, flags);
     Property* prop = o->Find(key);
     prop->getter = getter.object;
     prop->setter = setter.is_object() ? setter.object : nullptr;

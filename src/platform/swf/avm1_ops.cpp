@@ -157,16 +157,15 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
     }
     case 0x15:    // StringExtract
     case 0x35: {  // MBStringExtract
-      double count = ToNumber(Pop());
-      double index = ToNumber(Pop());
+      // A 1-based index and a count, both signed 32-bit; a negative count
+      // takes the rest.
+      std::int64_t count = ToInt32(ToNumber(Pop()));
+      std::int64_t index = ToInt32(ToNumber(Pop()));
       std::u16string s = Utf16(ToString(Pop()));
-      long start =
-          std::isnan(index) ? 0 : static_cast<long>(std::clamp(index, -1.0, 4294967296.0)) - 1;
-      start = std::max<long>(0, start);
-      long n = std::isnan(count)
-                   ? 0
-                   : (count < 0 ? static_cast<long>(s.size()) : static_cast<long>(count));
-      if (start >= static_cast<long>(s.size()) || n <= 0) {
+      auto size = static_cast<std::int64_t>(s.size());
+      std::int64_t start = std::max<std::int64_t>(0, index - 1);
+      std::int64_t n = count < 0 ? size : count;
+      if (start >= size || n <= 0) {
         PushValue(Value::String(""));
       } else {
         PushValue(Value::String(
@@ -176,7 +175,7 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
     }
     case 0x18: {  // ToInteger
       double n = ToNumber(Pop());
-      PushValue(Value::Number(std::isnan(n) ? 0 : std::trunc(n)));
+      PushValue(Value::Number(ToInt32(n)));
       return true;
     }
     case 0x21: {  // StringAdd
@@ -196,9 +195,10 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
     }
     case 0x32:    // CharToAscii
     case 0x36: {  // MBCharToAscii
+      // A character past the 16-bit range (or half of one) reads as U+FFFD.
       std::u16string s = Utf16(ToString(Pop()));
       PushValue(s.empty() ? (version >= 5 ? Value::Number(kNaN) : Value::Number(0))
-                          : Value::Number(s[0]));
+                          : Value::Number(s[0] >= 0xD800 && s[0] < 0xE000 ? 0xFFFD : s[0]));
       return true;
     }
     case 0x33:    // AsciiToChar
@@ -299,7 +299,11 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
           r = a >> (b & 31);
           break;
         default:
+          // Up to version 8 the unsigned result reads back as signed.
           r = ToUint32(na) >> (b & 31);
+          if (version < 9) {
+            r = static_cast<std::int32_t>(static_cast<std::uint32_t>(r));
+          }
           break;
       }
       PushValue(Value::Number(r));

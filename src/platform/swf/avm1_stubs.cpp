@@ -15,13 +15,11 @@ void Machine::InstallStubs() {
     Define(f, "prototype", Value::Obj(proto));
     Define(on, name, Value::Obj(f));
   };
-  for (const char* name :
-       {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars", "LocalConnection", "Microphone",
-        "MovieClipLoader", "NetConnection", "NetStream", "PrintJob", "SharedObject", "TextSnapshot",
-        "Video", "XML", "XMLNode", "XMLSocket"}) {
+  for (const char* name : {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars",
+                           "LocalConnection", "Microphone", "NetConnection", "NetStream",
+                           "PrintJob", "SharedObject", "Video", "XML", "XMLNode", "XMLSocket"}) {
     make_class(global, name);
   }
-  Define(global, "Selection", Value::Obj(NewObject(object_proto)));
   // Version bits as ASSetPropFlags has them: LocalConnection and Video come
   // with version 6, the flash package with 8.
   SetFlags(global, "LocalConnection", 0x80, 0);

@@ -7,8 +7,6 @@
 namespace quellwin::swf {
 namespace {
 
-constexpr const char* kVersion = "LNX 32,0,0,0";
-
 Value Nothing(Machine&, const Value&, std::vector<Value>&) {
   return Value::Undefined();
 }
@@ -50,7 +48,7 @@ void InstallCapabilities(Machine& m, Object* system) {
                                      "f&V=LNX%2032%2C0%2C0%2C0&M=Adobe%20Linux&R=1280x1024&DP=72&"
                                      "COL=color&AR=1.0&OS=Linux&L=en&PT=StandAlone&AVD=f&LFD=f&WD=f"
                                      "&TLS=t")},
-      {"version", Value::String(kVersion)},
+      {"version", Value::String(m.player.VersionString())},
       {"windowlessDisable", Value::Bool(false)},
   };
   for (const Capability& c : list) {
@@ -120,7 +118,7 @@ void InstallSystem(Machine& m) {
   // Every level's timeline names the player's version as $version.
   if (const MovieClip* root = m.player.root()) {
     Object* timeline = m.ClipObject(const_cast<MovieClip&>(*root));
-    m.Put(Value::Obj(timeline), "$version", Value::String(kVersion));
+    m.Put(Value::Obj(timeline), "$version", Value::String(m.player.VersionString()));
   }
 }
 

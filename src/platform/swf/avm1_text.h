@@ -26,6 +26,9 @@ struct TextMeasure {
 const FontDef* FieldFont(const SwfMovie* movie, const EditTextObject& field);
 TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field);
 
+// TextSnapshot, and MovieClip.getTextSnapshot that makes one.
+void InstallTextSnapshot(Machine& m);
+
 // Integer fields round half to even; what an int cannot hold reads its minimum.
 double RoundToInt32(double v);
 

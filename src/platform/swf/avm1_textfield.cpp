@@ -313,16 +313,15 @@ void FitToText(Machine& m, EditTextObject& field) {
   auto height = static_cast<std::int32_t>(std::ceil(t.height_twips)) + 80;
   b.y_max = b.y_min + height;
   if (!field.def->word_wrap) {
+    // The field keeps its own left edge; a field anchored right or at its
+    // centre moves to keep that side where it was.
     auto width = static_cast<std::int32_t>(std::ceil(t.width_twips)) + 80;
-    if (field.auto_size == "right") {
-      b.x_min = b.x_max - width;
-    } else if (field.auto_size == "center") {
-      std::int32_t middle = (b.x_min + b.x_max) / 2;
-      b.x_min = middle - width / 2;
-      b.x_max = b.x_min + width;
-    } else {
-      b.x_max = b.x_min + width;
-    }
+    double shift = field.auto_size == "right"    ? b.width() - width
+                   : field.auto_size == "center" ? (b.width() - width) / 2.0
+                                                 : 0;
+    b.x_max = b.x_min + width;
+    field.matrix.tx += field.matrix.a * shift;
+    field.matrix.ty += field.matrix.b * shift;
   }
   const Rect& old = field.def->bounds;
   if (b.x_min != old.x_min || b.x_max != old.x_max || b.y_min != old.y_min ||
@@ -333,6 +332,9 @@ void FitToText(Machine& m, EditTextObject& field) {
 
 void SetText(Machine& m, EditTextObject& field, std::string text) {
   field.text = std::move(text);
+  auto length = static_cast<std::uint32_t>(Utf16(field.text).size());
+  field.selection_anchor = std::min(field.selection_anchor, length);
+  field.selection_caret = std::min(field.selection_caret, length);
   PushVariable(m, field);
   FitToText(m, field);
 }
@@ -436,7 +438,14 @@ const FieldProperty kProperties[] = {
        f.format.color = c;
        f.new_format.color = c;
      }},
-    {"tabIndex", [](Machine&, EditTextObject&) { return Value::Undefined(); }, NoSet},
+    {"tabIndex",
+     [](Machine&, EditTextObject& f) {
+       return f.tab_index ? Value::Number(*f.tab_index) : Value::Undefined();
+     },
+     [](Machine& m, EditTextObject& f, const Value& v) {
+       f.tab_index =
+           v.is_undefined() ? std::nullopt : std::optional<std::uint32_t>(ToUint32(m.ToNumber(v)));
+     }},
     {"autoSize", [](Machine&, EditTextObject& f) { return Value::String(f.auto_size); },
      [](Machine& m, EditTextObject& f, const Value& v) {
        std::string s =
@@ -636,6 +645,10 @@ void Machine::OnTextFieldCreated(EditTextObject& field) {
   }
 }
 
+void Machine::SetFieldText(EditTextObject& field, std::string text) {
+  SetText(*this, field, std::move(text));
+}
+
 MovieClip* Machine::ClipAtPath(MovieClip& base, const std::string& path) {
   return player.ResolvePath(base, path);
 }
@@ -696,7 +709,7 @@ void Machine::InstallTextField() {
     });
   };
   method("replaceSel", [](Machine& m, EditTextObject& f, std::vector<Value>& args) {
-    SetText(m, f, f.text + m.ArgString(args, 0));
+    m.ReplaceSelection(f, Utf16(m.ArgString(args, 0)));
     return Value::Undefined();
   });
   method("getTextFormat", [](Machine& m, EditTextObject& f, std::vector<Value>& args) {

@@ -70,10 +70,26 @@ MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int dept
   place.name = name;
   place.clip_actions = std::make_shared<const std::vector<ClipAction>>(clip.clip_actions);
   bool visible = clip.visible;
+  bool text_given_away = clip.static_text_given_away;
+  clip.static_text_given_away = true;
+  // What scripts drew goes with the copy.
+  std::unique_ptr<Drawing> drawing =
+      clip.drawing ? std::make_unique<Drawing>(*clip.drawing) : nullptr;
+  // A clip made by createEmptyMovieClip has no symbol to place again.
+  bool empty = clip.character_id == 0 && clip.timeline != nullptr &&
+               clip.timeline->frame_count() == 1 && clip.timeline->frames[0].tags.empty();
   player.RemoveChild(parent->children, slot);  // may be the source itself
-  MovieClip* copy = AsClip(player.InstantiateScripted(*parent, *place.character, slot, &place));
+  MovieClip* copy =
+      empty ? player.CreateEmptyClip(*parent, name, slot)
+            : AsClip(player.InstantiateScripted(*parent, *place.character, slot, &place));
   if (copy != nullptr) {
+    if (empty) {
+      copy->matrix = *place.matrix;
+      copy->color_transform = *place.color_transform;
+    }
     copy->visible = visible;
+    copy->static_text_given_away = text_given_away;
+    copy->drawing = std::move(drawing);
   }
   return copy;
 }

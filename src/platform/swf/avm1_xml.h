@@ -62,6 +62,7 @@ void StartVariablesLoad(Machine& m, Object* clip, const std::string& url);
 Object* InstallXmlNode(Machine& m);
 void InstallXml(Machine& m, Object* node_proto);
 void InstallLoadVars(Machine& m);
+void InstallMovieClipLoader(Machine& m);
 void InstallBitmapData(Machine& m);
 void InstallGeom(Machine& m);    // flash.geom.Point and Rectangle
 void InstallSystem(Machine& m);  // System and Accessibility

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "swf_drawing.h"
 #include "swf_movie.h"
 
 namespace quellwin::swf {
@@ -69,11 +70,20 @@ class MovieClip final : public DisplayObject {
   MovieClip() : DisplayObject(ObjectKind::Clip) {}
   const Timeline* timeline = nullptr;
   std::shared_ptr<const SpriteDef> sprite;  // keeps `timeline` alive; null for the root
-  std::uint32_t current_frame = 0;          // 1-based; 0 before the first frame ran
+  // Set on the root of a loaded movie: it keeps `timeline` alive, and the
+  // clips below place their characters from its dictionary.
+  std::shared_ptr<const SwfMovie> movie;
+  std::string loaded_url;
+  std::uint32_t loaded_bytes = 0;
+  std::uint32_t current_frame = 0;  // 1-based; 0 before the first frame ran
   bool playing = true;
   ChildList children;
   // onClipEvent handlers from PlaceObject, by event bit.
   std::vector<ClipAction> clip_actions;
+  // A duplicate takes its source's static text from text snapshots.
+  bool static_text_given_away = false;
+  // What scripts drew into it with lineTo and the like; shown beneath its children.
+  std::unique_ptr<Drawing> drawing;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
 };
@@ -112,6 +122,11 @@ class EditTextObject final : public DisplayObject {
   std::int32_t hscroll = 0;
   FieldFormat format;      // of the text
   FieldFormat new_format;  // of text yet to come
+  // The selection in UTF-16 units: from the anchor to the caret, which is
+  // where typing goes.
+  std::uint32_t selection_anchor = 0;
+  std::uint32_t selection_caret = 0;
+  std::optional<std::uint32_t> tab_index;
 };
 
 enum class ButtonState { Up, Over, Down };

@@ -191,6 +191,11 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
       roots.push_back(load.target.object);
     }
   }
+  for (const LoadInit& init : load_inits_) {
+    if (init.loader.is_object()) {
+      roots.push_back(init.loader.object);
+    }
+  }
 }
 
 void Player::RunIntervals() {

@@ -160,7 +160,7 @@ void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t
   // Replace: a shape takes the new shape; other instances keep what they are.
   if (auto* shape =
           existing->kind() == ObjectKind::Shape ? static_cast<ShapeObject*>(existing) : nullptr) {
-    if (const Character* c = movie_->Find(*place.character)) {
+    if (const Character* c = MovieOf(clip)->Find(*place.character)) {
       if (const auto* def = std::get_if<std::shared_ptr<const ShapeDef>>(c)) {
         shape->shape = *def;
         shape->character_id = *place.character;
@@ -286,7 +286,8 @@ bool Player::GotoLabel(MovieClip& clip, const std::string& label, bool stop) {
 DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
                                    std::uint16_t depth, const PlaceObject* place,
                                    std::uint32_t frame) {
-  const Character* character = movie_->Find(id);
+  const SwfMovie* movie = MovieOf(parent);
+  const Character* character = movie != nullptr ? movie->Find(id) : nullptr;
   if (character == nullptr || object_count_ >= limits.max_objects ||
       parent.NestingLevel() >= limits.max_nesting) {
     return nullptr;

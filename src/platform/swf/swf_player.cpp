@@ -23,6 +23,8 @@ void Player::Unload() {
   ticks_ = 0;
   instance_count_ = 0;
   root_.reset();
+  levels_.clear();
+  load_inits_.clear();
   clips_.clear();
   buttons_.clear();
   text_fields_.clear();
@@ -31,6 +33,7 @@ void Player::Unload() {
   avm_->heap.Clear();
   hover_key_.clear();
   track_ = TrackState::Idle;
+  focus_ = 0;
 }
 
 void Player::Load(const LoadResult& result) {
@@ -46,6 +49,10 @@ void Player::Load(const LoadResult& result) {
   clips_[root_->serial] = root_.get();
   object_count_ = 1;
   avm_->Reset(movie_->version);
+}
+
+std::string Player::VersionString() const {
+  return "LNX " + std::to_string(player_version) + ",0,0,0";
 }
 
 bool Player::LoadFile(const std::string& path) {
@@ -86,6 +93,7 @@ void Player::Tick() {
   if (first && root_) {
     QueueClipEvent(*root_, kClipLoad, "onLoad");
   }
+  RunLoadInits();
   RunIntervals();
   RunPendingLoads();
   FinishStep();
@@ -199,12 +207,13 @@ void Player::RunQueue() {
       break;
     }
     if (next.method != nullptr && next.clip == 0) {
-      avm_->Broadcast(avm_->mouse_object, next.method);
+      avm_->Broadcast(next.key_listeners ? avm_->key_object : avm_->mouse_object, next.method,
+                      next.args);
       continue;
     }
     if (next.method != nullptr) {
       if (DisplayObject* object = ObjectBySerial(next.clip)) {
-        avm_->CallMethodIfAny(Value::Obj(avm_->ScriptObject(*object)), next.method, {});
+        avm_->CallMethodIfAny(Value::Obj(avm_->ScriptObject(*object)), next.method, next.args);
       }
       continue;
     }
@@ -301,7 +310,7 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
     return clip;
   }
   if (path[0] == '/') {
-    clip = root_.get();
+    clip = &LevelRootOf(base);
     pos = 1;
   }
   while (clip != nullptr && pos < path.size()) {
@@ -311,8 +320,12 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
     if (part.empty() || part == "this") {
       continue;
     }
-    if (part == "_root" || part == "_level0") {
-      clip = root_.get();
+    if (part == "_root") {
+      clip = &LevelRootOf(*clip);
+      continue;
+    }
+    if (int level = 0; LevelNumber(part, level)) {
+      clip = Level(level);
       continue;
     }
     if (part == "_parent" || part == "..") {
@@ -337,7 +350,8 @@ std::string Player::PathOf(const MovieClip& clip) const {
   for (int guard = 0; o->parent != nullptr && guard < 256; o = o->parent, ++guard) {
     path = "." + o->name + path;  // buttons hold clips too
   }
-  return "_level0" + path;
+  int level = o->kind() == ObjectKind::Clip ? LevelOf(*static_cast<const MovieClip*>(o)) : 0;
+  return "_level" + std::to_string(level) + path;
 }
 
 }  // namespace quellwin::swf

@@ -23,8 +23,36 @@
 
 namespace quellwin::swf {
 
+// "_level3" names level 3 (any letter case); false for anything else.
+bool LevelNumber(const std::string& name, int& level);
+
 // The script method a button transition calls (onPress ...), or null.
 const char* ButtonMethod(std::uint16_t condition);
+
+// A key as the player sees it: the code Key.getCode gives and the character it
+// types (0: none).
+struct KeyPress {
+  int code = 0;
+  char32_t ch = 0;
+};
+
+// Editing commands a host gives the focused text field.
+enum class TextCommand {
+  None,
+  Paste,
+  Copy,
+  Cut,
+  SelectAll,
+  MoveLeft,
+  MoveRight,
+  SelectLeft,
+  SelectRight,
+  MoveLeftLine,
+  MoveRightLine,
+  Backspace,
+  Delete,
+  Enter
+};
 
 struct PlayerCallbacks {
   // A trace line; "\r" already turned into "\n".
@@ -93,12 +121,27 @@ class Player {
   void PointerUp(double x, double y);
   bool pointer_over_button() const { return !hover_key_.empty(); }
 
+  // Keyboard (player_keys.cpp): keys go to the focused object, the listeners
+  // of Key and the buttons' key actions; Tab moves the focus; typed text and
+  // editing commands go to the focused text field.
+  void KeyDown(const KeyPress& key);
+  void KeyUp(const KeyPress& key);
+  void TextInput(char32_t ch);
+  void TextControl(TextCommand command);
+  std::string clipboard;  // what Paste inserts and Copy replaces
+  // The focused button, clip or text field (Selection.getFocus), or null.
+  DisplayObject* focus() const;
+
   PlayerCallbacks callbacks;
   PlayerLimits limits;
   // The window the stage is shown in, in pixels; 0 takes the movie's size.
   // Scripts see it as the stage's size when the movie does not scale.
   double viewport_width = 0;
   double viewport_height = 0;
+  // The Flash Player version scripts see (System.capabilities.version,
+  // getVersion, $version); read when a movie loads.
+  int player_version = 32;
+  std::string VersionString() const;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
   EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::uint16_t depth,
@@ -137,6 +180,21 @@ class Player {
   void Retrack();
   void FinishStep();
 
+  // Focus and tab order (player_focus.cpp).
+  // Moves the focus, running onKillFocus, onSetFocus and the listeners of
+  // Selection; a focused button or clip shows as rolled over.
+  void SetFocus(DisplayObject* object);
+  bool Focusable(DisplayObject& object);
+  void TabFocus(bool backwards);
+  std::vector<DisplayObject*> TabOrder();
+  void CollectTabbable(DisplayObject& object, std::vector<DisplayObject*>& out, int nesting);
+  bool Tabbable(DisplayObject& object);
+  std::optional<std::int32_t> TabIndexOf(DisplayObject& object);
+  // Keyboard (player_keys.cpp).
+  void QueueKeyEvent(std::uint32_t event, const char* method);
+  bool ButtonKeyPress(const KeyPress& key);
+  void QueueButtonKeyPress(DisplayObject& object, int button_key);
+
   // Actions (swf_player.cpp, player_script.cpp, the avm1_* files).
   void Queue(MovieClip& clip, const ActionBlock& block);
   // Queues the clip's onClipEvent handlers for `event` and its `method`.
@@ -164,8 +222,39 @@ class Player {
   MovieClip* ResolvePath(MovieClip& base, const std::string& path) const;
   std::string PathOf(const MovieClip& clip) const;
 
+ public:
+  // Loaded movies and levels (player_movies.cpp).
+  struct MovieLoadTarget {
+    std::uint64_t clip = 0;  // the clip a movie loads into, or
+    int level = -1;          // the level it loads into
+  };
+  // The movie whose dictionary the object's characters come from.
+  const SwfMovie* MovieOf(const DisplayObject& object) const;
+  MovieClip* Level(int level) const;
+  MovieClip* MakeLevel(int level);
+  int LevelOf(const MovieClip& top) const;
+  MovieClip& LevelRootOf(MovieClip& clip) const;
+  void ClearContent(MovieClip& clip);
+  void ReplaceContent(MovieClip& clip, std::shared_ptr<const SwfMovie> movie);
+  void UnloadLevel(int level);
+  void UnloadClip(MovieClip& clip);
+  // An empty url unloads the target at once; `loader` (a MovieClipLoader, or
+  // undefined) hears of the load's progress.
+  void StartMovieLoad(const std::string& url, const MovieLoadTarget& target, const Value& loader);
+  void FinishMovieLoad(Machine& m, const MovieLoadTarget& target, const std::string& url,
+                       const Value& loader, const std::optional<std::string>& data);
+  // onLoadInit for the loaded movies whose first frame has run.
+  void RunLoadInits();
+
+ private:
   std::shared_ptr<const SwfMovie> movie_;
   std::unique_ptr<MovieClip> root_;
+  std::map<int, std::unique_ptr<MovieClip>> levels_;  // _level1 and above
+  struct LoadInit {
+    std::uint64_t clip = 0;
+    Value loader;
+  };
+  std::vector<LoadInit> load_inits_;
   std::string load_error_;
   bool loop_ = true;
   std::uint64_t next_serial_ = 1;
@@ -183,6 +272,8 @@ class Player {
     ActionBlock block;
     const char* method = nullptr;  // instead of a block: calls clip[method]()
     bool init = false;             // DoInitAction: ahead of the frame actions
+    bool key_listeners = false;    // with clip 0: the method goes to Key's listeners
+    std::vector<Value> args = {};  // for `method`
   };
   std::deque<QueuedAction> queue_;
   bool running_queue_ = false;
@@ -230,6 +321,10 @@ class Player {
   ButtonKey hover_key_;  // the tracked button (hovered, or captured while down)
   TrackState track_ = TrackState::Idle;
   bool track_as_menu_ = false;
+
+  std::uint64_t focus_ = 0;  // serial of the focused object
+  bool caps_lock_ = false;
+  bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 
 }  // namespace quellwin::swf
