@@ -134,6 +134,10 @@ class Player {
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
+  // The window the stage is shown in, in pixels; 0 takes the movie's size.
+  // Scripts see it as the stage's size when the movie does not scale.
+  double viewport_width = 0;
+  double viewport_height = 0;
   // The Flash Player version scripts see (System.capabilities.version,
   // getVersion, $version); read when a movie loads.
   int player_version = 32;
