@@ -28,7 +28,7 @@ void Machine::InstallStubs() {
   Object* flash = NewObject(object_proto);
   Define(global, "flash", Value::Obj(flash), kDontEnum | 0x1000);
   const std::pair<const char*, std::vector<const char*>> packages[] = {
-      {"geom", {"Transform", "ColorTransform"}},
+      {"geom", {"Transform"}},
       {"display", {"BitmapData"}},
       {"external", {}},
       {"net", {"FileReference", "FileReferenceList"}},

@@ -78,6 +78,9 @@ void InstallBitmapData(Machine& m);
 void InstallGeom(Machine& m);    // flash.geom.Point and Rectangle
 void InstallSystem(Machine& m);  // System and Accessibility
 void InstallSound(Machine& m);
+void InstallMatrix(Machine& m, Object* geom_package);
+void InstallColorTransform(Machine& m, Object* geom_package);
+void InstallStage(Machine& m);
 void InstallAsNative(Machine& m);  // last: it hands out what the others installed
 
 }  // namespace quellwin::swf

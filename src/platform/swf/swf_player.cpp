@@ -369,6 +369,11 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
     pos = 1;
   }
   while (clip != nullptr && pos < path.size()) {
+    if (path.compare(pos, 2, "..") == 0 && (pos + 2 == path.size() || path[pos + 2] == '/')) {
+      clip = AsClip(clip->parent);  // a slash path's parent, whose dots are not separators
+      pos += 3;
+      continue;
+    }
     std::size_t end = path.find_first_of("/.:", pos);
     std::string part = path.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
     pos = end == std::string::npos ? path.size() : end + 1;

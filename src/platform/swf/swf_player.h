@@ -161,6 +161,10 @@ class Player {
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
+  // The window the stage is shown in, in pixels; 0 takes the movie's size.
+  // Scripts see it as the stage's size when the movie does not scale.
+  double viewport_width = 0;
+  double viewport_height = 0;
   // The Flash Player version scripts see (System.capabilities.version,
   // getVersion, $version); read when a movie loads.
   int player_version = 32;
@@ -170,12 +174,12 @@ class Player {
   std::string VersionString() const;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
-  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::uint16_t depth,
+  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::int32_t depth,
                                   std::shared_ptr<const EditTextDef> def);
 
  private:
   friend class Machine;
-  using ButtonKey = std::vector<std::uint32_t>;
+  using ButtonKey = std::vector<std::uint64_t>;  // depth << 16 | character, from the root down
   enum class TrackState { Idle, OverUp, OverDown, OutDown };
 
   // Timeline (player_timeline.cpp).
@@ -186,8 +190,8 @@ class Player {
   bool GotoLabel(MovieClip& clip, const std::string& label, bool stop);
   void ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame);
   DisplayObject* Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
-                             std::uint16_t depth, const PlaceObject* place, std::uint32_t frame);
-  void RemoveChild(ChildList& list, std::uint16_t depth);
+                             std::int32_t depth, const PlaceObject* place, std::uint32_t frame);
+  void RemoveChild(ChildList& list, std::int32_t depth);
   void Unregister(DisplayObject& object);
   void QueueFrameActions(MovieClip& clip, std::uint32_t frame);
   void QueueDoAction(MovieClip& clip, const DoAction& action);
@@ -212,6 +216,11 @@ class Player {
   void SetFocus(DisplayObject* object);
   bool Focusable(DisplayObject& object);
   void TabFocus(bool backwards);
+  // A press focuses the selectable text field under the pointer, or nothing.
+  void FocusAtPointer();
+  void HideFocusHighlight();
+  // Enter and Space press the focused button or clip while it shows as focused.
+  bool PressFocused(const KeyPress& key);
   std::vector<DisplayObject*> TabOrder();
   void CollectTabbable(DisplayObject& object, std::vector<DisplayObject*>& out, int nesting);
   bool Tabbable(DisplayObject& object);
@@ -231,9 +240,9 @@ class Player {
   // Construct and initialize handlers run as the clip is placed.
   void RunClipEventNow(MovieClip& clip, std::uint32_t event);
   // A clip made by a script (attachMovie, duplicateMovieClip ...).
-  DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::uint16_t depth,
+  DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::int32_t depth,
                                      const PlaceObject* place);
-  MovieClip* CreateEmptyClip(MovieClip& parent, const std::string& name, std::uint16_t depth);
+  MovieClip* CreateEmptyClip(MovieClip& parent, const std::string& name, std::int32_t depth);
   void CallFrame(MovieClip& clip, const Value& frame);
   double MillisecondsSinceStart() const;
   const std::string& url() const { return url_; }
@@ -373,7 +382,9 @@ class Player {
   bool track_as_menu_ = false;
 
   std::uint64_t focus_ = 0;  // serial of the focused object
-  bool caps_lock_ = false;
+  // The focus was set by a script or a key and the pointer has not moved
+  // since: the focused object shows as focused and takes keys.
+  bool focus_highlight_ = false;
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 
