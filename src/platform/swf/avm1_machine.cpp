@@ -62,6 +62,7 @@ void Machine::Reset(int swf_version) {
   InstallLoadVars(*this);
   InstallMovieClipLoader(*this);
   InstallXmlSocket(*this);
+  InstallLocalConnection(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
   InstallTextFormat();

@@ -1,5 +1,5 @@
-// XMLSocket connections: the player frames what arrives into messages at each
-// NUL byte and hands them to the socket's onData; the host moves the bytes.
+// XMLSocket connections and LocalConnection channels. The player frames what arrives into messages
+// at each NUL byte and hands them to the socket's onData; the host moves the bytes.
 
 #include "avm1_machine.h"
 #include "swf_player.h"
@@ -8,6 +8,7 @@ namespace quellwin::swf {
 namespace {
 
 constexpr std::size_t kMaxSockets = 64;
+constexpr std::size_t kMaxChannelMessages = 10'000;  // per frame
 constexpr std::size_t kMaxPendingBytes = 16u << 20;  // an unending message is cut here
 
 }  // namespace
@@ -96,6 +97,39 @@ void Player::SocketClosed(int socket) {
   sockets_.erase(it);
   avm_->CallMethodIfAny(owner, "onClose", {});
   FinishStep();
+}
+
+bool Player::ConnectChannel(const std::string& name, Object* receiver) {
+  return channels_.emplace(name, Value::Obj(receiver)).second;
+}
+
+void Player::CloseChannel(const std::string& name) {
+  channels_.erase(name);
+}
+
+void Player::SendOnChannel(ChannelMessage message) {
+  if (channel_messages_.size() < kMaxChannelMessages) {
+    channel_messages_.push_back(std::move(message));
+  }
+}
+
+void Player::DeliverChannelMessages() {
+  std::vector<ChannelMessage> due;
+  due.swap(channel_messages_);
+  for (ChannelMessage& message : due) {
+    // The holder of the name when the message arrives receives it.
+    auto it = channels_.find(message.channel);
+    Value receiver = it == channels_.end() ? Value::Undefined() : it->second;
+    Object* status = avm_->NewObject(avm_->object_proto);
+    avm_->Put(Value::Obj(status), "level",
+              Value::String(receiver.is_object() ? "status" : "error"));
+    avm_->CallMethodIfAny(message.sender, "onStatus", {Value::Obj(status)});
+    RunQueue();
+    if (receiver.is_object()) {
+      avm_->CallMethodIfAny(receiver, message.method, message.args);
+      RunQueue();
+    }
+  }
 }
 
 }  // namespace quellwin::swf

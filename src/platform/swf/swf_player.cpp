@@ -20,6 +20,8 @@ void Player::Unload() {
   intervals.clear();
   pending_loads.clear();
   sockets_.clear();
+  channels_.clear();
+  channel_messages_.clear();
   init_actions_done_.clear();
   ticks_ = 0;
   instance_count_ = 0;
@@ -100,6 +102,7 @@ void Player::Tick() {
     QueueClipEvent(*root_, kClipLoad, "onLoad");
   }
   RunLoadInits();
+  DeliverChannelMessages();
   RunIntervals();
   RunPendingLoads();
   FinishStep();

@@ -288,6 +288,19 @@ class Player {
   // A fetch the movie asks for, told to on_request in order with its traces.
   void NoteFetch(const std::string& url, const std::string& method, const std::string& body);
 
+  // LocalConnection channels (player_sockets.cpp), by full name.
+  struct ChannelMessage {
+    Value sender;
+    std::string channel;
+    std::string method;
+    std::vector<Value> args;
+  };
+  bool ConnectChannel(const std::string& name, Object* receiver);
+  void CloseChannel(const std::string& name);
+  void SendOnChannel(ChannelMessage message);
+  // Delivers what was sent during the frame to the channels' holders.
+  void DeliverChannelMessages();
+
   // Sockets (player_sockets.cpp): the script object of each open socket.
   int OpenSocket(Object* owner, const std::string& host, int port);
   void SendOnSocket(int socket, const std::string& bytes);
@@ -370,6 +383,8 @@ class Player {
     std::string pending;  // received bytes after the last NUL
   };
   std::map<int, Socket> sockets_;
+  std::map<std::string, Value> channels_;
+  std::vector<ChannelMessage> channel_messages_;
   int next_socket_ = 1;
   std::deque<Event> outbox_;
   bool delivering_ = false;
