@@ -63,6 +63,7 @@ void Machine::Reset(int swf_version) {
   InstallMovieClipLoader(*this);
   InstallXmlSocket(*this);
   InstallLocalConnection(*this);
+  InstallNetConnection(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
   InstallTextFormat();
