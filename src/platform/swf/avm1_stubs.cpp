@@ -29,7 +29,7 @@ void Machine::InstallStubs() {
       {"geom", {"Transform"}},
       {"display", {"BitmapData"}},
       {"external", {}},
-      {"net", {"FileReference", "FileReferenceList"}},
+      {"net", {}},
       {"text", {"TextRenderer"}},
       {"filters",
        {"BitmapFilter", "BevelFilter", "BlurFilter", "ColorMatrixFilter", "ConvolutionFilter",
@@ -43,6 +43,8 @@ void Machine::InstallStubs() {
     }
     if (std::string(package) == "external") {
       InstallExternalInterface(*this, p);
+    } else if (std::string(package) == "net") {
+      InstallFileReference(*this, p);
     }
   }
 }
