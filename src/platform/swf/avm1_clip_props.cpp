@@ -69,59 +69,133 @@ double Twips(double pixels) {
 
 }  // namespace
 
-void Machine::ExtendBounds(const DisplayObject& object, const Matrix& to_space, Rect& box,
-                           bool& any, int depth) {
+namespace {
+
+// The box around `r` under `m`, in whole twips, added to `box`.
+void AddTransformed(const Rect& r, const Matrix& m, Rect& box, bool& any) {
+  Point corners[4] = {{double(r.x_min), double(r.y_min)},
+                      {double(r.x_max), double(r.y_min)},
+                      {double(r.x_min), double(r.y_max)},
+                      {double(r.x_max), double(r.y_max)}};
+  for (Point c : corners) {
+    Point p = m.Apply(c);
+    // Far-off or broken matrices stay inside what a Rect holds.
+    auto twips = [](double v) {
+      return static_cast<std::int32_t>(std::isfinite(v) ? std::round(std::clamp(v, -5e8, 5e8)) : 0);
+    };
+    std::int32_t x = twips(p.x), y = twips(p.y);
+    if (!any) {
+      box = {x, x, y, y};
+      any = true;
+    } else {
+      box.x_min = std::min(box.x_min, x);
+      box.x_max = std::max(box.x_max, x);
+      box.y_min = std::min(box.y_min, y);
+      box.y_max = std::max(box.y_max, y);
+    }
+  }
+}
+
+// The box of what an object shows (its shape, drawing or text, and all that
+// its children show), each piece taken to the space `m` leads to.
+void AddShown(const DisplayObject& object, const Matrix& m, Rect& box, bool& any, int depth) {
   if (depth > 64) {
     return;
   }
-  Matrix m = to_space * object.matrix;
-  auto add_rect = [&](const Rect& r) {
-    Point corners[4] = {{double(r.x_min), double(r.y_min)},
-                        {double(r.x_max), double(r.y_min)},
-                        {double(r.x_min), double(r.y_max)},
-                        {double(r.x_max), double(r.y_max)}};
-    for (Point c : corners) {
-      Point p = m.Apply(c);
-      // Far-off or broken matrices stay inside what a Rect holds.
-      p.x = std::isfinite(p.x) ? std::clamp(p.x, -5e8, 5e8) : 0;
-      p.y = std::isfinite(p.y) ? std::clamp(p.y, -5e8, 5e8) : 0;
-      if (!any) {
-        box = {static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.x),
-               static_cast<std::int32_t>(p.y), static_cast<std::int32_t>(p.y)};
-        any = true;
-      } else {
-        box.x_min = std::min(box.x_min, static_cast<std::int32_t>(std::floor(p.x)));
-        box.x_max = std::max(box.x_max, static_cast<std::int32_t>(std::ceil(p.x)));
-        box.y_min = std::min(box.y_min, static_cast<std::int32_t>(std::floor(p.y)));
-        box.y_max = std::max(box.y_max, static_cast<std::int32_t>(std::ceil(p.y)));
-      }
-    }
-  };
-  if (object.kind() == ObjectKind::Shape) {
-    const auto& shape = static_cast<const ShapeObject&>(object);
-    if (shape.shape) {
-      add_rect(shape.shape->bounds);
-    }
-  } else if (object.kind() == ObjectKind::EditText) {
-    if (const auto& def = static_cast<const EditTextObject&>(object).def) {
-      add_rect(def->bounds);
-    }
-  }
   const ChildList* children = nullptr;
-  if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
-    children = &clip->children;
-    if (std::shared_ptr<const ShapeDef> drawn = clip->drawing ? clip->drawing->Shape() : nullptr) {
-      add_rect(drawn->bounds);
+  switch (object.kind()) {
+    case ObjectKind::Shape:
+      if (const auto& shape = static_cast<const ShapeObject&>(object).shape) {
+        AddTransformed(shape->bounds, m, box, any);
+      }
+      break;
+    case ObjectKind::EditText:
+      if (const auto& def = static_cast<const EditTextObject&>(object).def) {
+        AddTransformed(def->bounds, m, box, any);
+      }
+      break;
+    case ObjectKind::Text:
+      if (const auto& def = static_cast<const StaticTextObject&>(object).def) {
+        AddTransformed(def->bounds, m, box, any);
+      }
+      break;
+    case ObjectKind::Clip: {
+      const auto& clip = static_cast<const MovieClip&>(object);
+      if (std::shared_ptr<const ShapeDef> drawn = clip.drawing ? clip.drawing->Shape() : nullptr) {
+        AddTransformed(drawn->bounds, m, box, any);
+      }
+      children = &clip.children;
+      break;
     }
-  } else if (const ButtonObject* button = AsButton(const_cast<DisplayObject*>(&object))) {
-    children = &button->children;
+    case ObjectKind::Button:
+      children = &static_cast<const ButtonObject&>(object).children;
+      break;
   }
   if (children != nullptr) {
     for (const auto& [d, child] : *children) {
-      (void)d;
-      ExtendBounds(*child, m, box, any, depth + 1);
+      AddShown(*child, m * child->matrix, box, any, depth + 1);
     }
   }
+}
+
+// An object's box in its own space.
+bool LocalBounds(const DisplayObject& object, Rect& box, int depth) {
+  bool any = false;
+  AddShown(object, Matrix{}, box, any, depth);
+  return any;
+}
+
+}  // namespace
+
+void Machine::ExtendBounds(const DisplayObject& object, const Matrix& to_space, Rect& box,
+                           bool& any, int depth) {
+  Rect local;
+  if (LocalBounds(object, local, depth)) {
+    AddTransformed(local, to_space * object.matrix, box, any);
+  }
+}
+
+bool Machine::LocalBoundsOf(const DisplayObject& object, Rect& box) {
+  return LocalBounds(object, box, 0);
+}
+
+Matrix WholeTwips(Matrix m) {
+  auto twips = [](double v) { return std::isfinite(v) ? std::round(std::clamp(v, -5e8, 5e8)) : 0; };
+  m.tx = twips(m.tx);
+  m.ty = twips(m.ty);
+  return m;
+}
+
+Matrix StageMatrixOf(const DisplayObject& object) {
+  Matrix m = object.matrix;
+  int guard = 0;
+  for (const DisplayObject* o = object.parent; o != nullptr && guard < 256;
+       o = o->parent, ++guard) {
+    m = WholeTwips(o->matrix * m);
+  }
+  return m;
+}
+
+// The stage to the object's space: the inverses of the matrices from the
+// stage down, each product rounded.
+Matrix StageInverseOf(const DisplayObject& object) {
+  std::vector<const DisplayObject*> chain;
+  for (const DisplayObject* o = &object; o != nullptr && chain.size() < 256; o = o->parent) {
+    chain.push_back(o);
+  }
+  Matrix m;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    Matrix inverse;
+    if ((*it)->matrix.Invert(inverse)) {
+      m = WholeTwips(WholeTwips(inverse) * m);
+    }
+  }
+  return m;
+}
+
+Matrix ToSpaceOf(const DisplayObject* target, const DisplayObject* parent) {
+  Matrix to_space = parent != nullptr ? StageMatrixOf(*parent) : Matrix{};
+  return target != nullptr ? StageInverseOf(*target) * to_space : to_space;
 }
 
 Rect Machine::BoundsIn(const DisplayObject& object, const Matrix& to_space) {

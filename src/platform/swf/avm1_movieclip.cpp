@@ -69,6 +69,12 @@ bool Machine::ReadTextVariable(MovieClip& owner, const std::string& variable, Va
   return !out.is_undefined();
 }
 
+int Machine::CallerVersion() {
+  MovieClip* caller = running_.empty() ? nullptr : player.ClipBySerial(running_.back()->base);
+  const SwfMovie* movie = caller != nullptr ? player.MovieOf(*caller) : nullptr;
+  return movie != nullptr && movie->version > 0 ? movie->version : version;
+}
+
 bool Machine::ActsAsButton(MovieClip& clip) {
   if (clip.script == nullptr) {
     return false;
@@ -331,28 +337,36 @@ void Machine::InstallMovieClip() {
            return Value::Undefined();
          }));
   auto bounds = [](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-    Matrix to_space = clip.parent != nullptr ? clip.parent->GlobalMatrix() : Matrix{};
+    // The box in the target's space: the clip itself, a clip, or a path to
+    // one from this clip.
+    MovieClip* target = &clip;
     if (!args.empty()) {
-      MovieClip* target = m.ClipOf(args[0]);
+      target = m.ClipOf(args[0]);
+      if (target == nullptr) {
+        std::string path = m.ToString(args[0]);
+        target = path.empty() ? nullptr : m.ClipAtPath(clip, path);
+      }
       if (target == nullptr) {
         return Value::Undefined();
       }
-      Matrix inverse;
-      if (target->GlobalMatrix().Invert(inverse)) {
-        to_space = inverse * to_space;
-      }
-    } else {
-      Matrix inverse;
-      if (clip.GlobalMatrix().Invert(inverse)) {
-        to_space = inverse * to_space;
-      }
+    }
+    // A clip with nothing in it answers a box at the far corner. Taken into
+    // another clip's space it ends in .4 rather than .35, once a movie of
+    // version 8 has asked for bounds or when the root movie is one.
+    if (m.CallerVersion() >= 8) {
+      m.empty_bounds_rounded = true;
     }
     Rect box;
     bool any = false;
-    m.ExtendBounds(clip, to_space, box, any, 0);
+    if (target == &clip) {
+      any = m.LocalBoundsOf(clip, box);
+    } else {
+      m.ExtendBounds(clip, ToSpaceOf(target, clip.parent), box, any, 0);
+    }
     Object* o = m.NewObject();
+    double none = m.empty_bounds_rounded && target != &clip ? 6710886.4 : 6710886.35;
     auto put = [&](const char* name, double twips) {
-      m.Put(Value::Obj(o), name, Value::Number(any ? twips / 20 : 6710886.35));
+      m.Put(Value::Obj(o), name, Value::Number(any ? twips / 20 : none));
     };
     put("xMin", box.x_min);
     put("xMax", box.x_max);
