@@ -8,6 +8,7 @@
 #include "avm1_machine.h"
 #include "avm1_xml.h"
 #include "swf_geometry.h"
+#include "swf_hit_test.h"
 #include "swf_player.h"
 
 namespace quellwin::swf {
@@ -21,41 +22,6 @@ std::string Lower(std::string s) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return s;
-}
-
-bool ContainsPoint(const DisplayObject& object, Point stage, int depth) {
-  if (depth > 64 || !object.visible) {
-    return false;
-  }
-  if (object.kind() == ObjectKind::Shape) {
-    const auto& shape = static_cast<const ShapeObject&>(object);
-    Matrix inverse;
-    if (!shape.shape || !object.GlobalMatrix().Invert(inverse)) {
-      return false;
-    }
-    return ShapeContains(*shape.shape, inverse.Apply(stage));
-  }
-  const ChildList* children = nullptr;
-  if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
-    children = &clip->children;
-    std::shared_ptr<const ShapeDef> drawn = clip->drawing ? clip->drawing->Shape() : nullptr;
-    Matrix inverse;
-    if (drawn && object.GlobalMatrix().Invert(inverse) &&
-        ShapeContains(*drawn, inverse.Apply(stage))) {
-      return true;
-    }
-  } else if (const ButtonObject* button = AsButton(const_cast<DisplayObject*>(&object))) {
-    children = &button->children;
-  }
-  if (children != nullptr) {
-    for (const auto& [d, child] : *children) {
-      (void)d;
-      if (ContainsPoint(*child, stage, depth + 1)) {
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -101,7 +67,7 @@ bool Machine::ActsAsButton(MovieClip& clip) {
 }
 
 bool Machine::HitTestShape(const DisplayObject& object, Point stage_twips) {
-  return ContainsPoint(object, stage_twips, 0);
+  return ShowsPoint(player, object, stage_twips, HiddenObjects::Skip);
 }
 
 void Machine::OnClipCreated(MovieClip& clip) {
@@ -377,32 +343,43 @@ void Machine::InstallMovieClip() {
   Native(p, "getBounds", with_clip(bounds));
   Native(p, "getRect", with_clip(bounds));
   Native(p, "hitTest", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-           if (args.size() >= 2) {
-             Point stage{m.ToNumber(args[0]) * 20, m.ToNumber(args[1]) * 20};
-             bool shape = args.size() > 2 && m.ToBoolean(args[2]);
-             if (shape) {
-               return Value::Bool(ContainsPoint(clip, stage, 0));
-             }
-             Matrix parent = clip.parent != nullptr ? clip.parent->GlobalMatrix() : Matrix{};
-             Rect r;
+           auto stage_box = [&m](const DisplayObject& o, Rect& box) {
              bool any = false;
-             m.ExtendBounds(clip, parent, r, any, 0);
-             return Value::Bool(any && stage.x >= r.x_min && stage.x <= r.x_max &&
+             m.ExtendBounds(o, o.parent != nullptr ? StageMatrixOf(*o.parent) : Matrix{}, box, any,
+                            0);
+             return any;
+           };
+           if (args.size() >= 2) {
+             // The point is in the root's coordinates.
+             const DisplayObject* top = &clip;
+             while (top->parent != nullptr) {
+               top = top->parent;
+             }
+             Point stage = top->matrix.Apply({m.ToNumber(args[0]) * 20, m.ToNumber(args[1]) * 20});
+             if (!std::isfinite(stage.x) || !std::isfinite(stage.y)) {
+               return Value::Bool(false);
+             }
+             if (args.size() > 2 && m.ToBoolean(args[2])) {
+               return Value::Bool(ShowsPoint(m.player, clip, stage, HiddenObjects::Count));
+             }
+             Rect r;
+             return Value::Bool(stage_box(clip, r) && stage.x >= r.x_min && stage.x <= r.x_max &&
                                 stage.y >= r.y_min && stage.y <= r.y_max);
            }
-           MovieClip* other = args.empty() ? nullptr : m.ClipOf(args[0]);
-           if (other == nullptr) {
+           if (args.empty()) {
              return Value::Bool(false);
            }
+           MovieClip* other = m.ClipOf(args[0]);
+           if (other == nullptr && !args[0].is_object()) {
+             std::string path = m.ToString(args[0]);
+             other = path.empty() ? nullptr : m.ClipAtPath(clip, path);
+           }
            Rect a, b;
-           bool any_a = false, any_b = false;
-           m.ExtendBounds(clip, clip.parent != nullptr ? clip.parent->GlobalMatrix() : Matrix{}, a,
-                          any_a, 0);
-           m.ExtendBounds(*other,
-                          other->parent != nullptr ? other->parent->GlobalMatrix() : Matrix{}, b,
-                          any_b, 0);
-           return Value::Bool(any_a && any_b && a.x_min <= b.x_max && b.x_min <= a.x_max &&
-                              a.y_min <= b.y_max && b.y_min <= a.y_max);
+           if (other == nullptr || !stage_box(clip, a) || !stage_box(*other, b)) {
+             return Value::Bool(false);
+           }
+           return Value::Bool(a.x_min <= b.x_max && b.x_min <= a.x_max && a.y_min <= b.y_max &&
+                              b.y_min <= a.y_max);
          }));
   auto convert = [](bool to_global) {
     return [to_global](Machine& m, MovieClip& clip, std::vector<Value>& args) {

@@ -55,6 +55,7 @@ enum TagCode : std::uint16_t {
   kDefineBitsJpeg4 = 90,
   kDefineMorphShape = 46,
   kDefineMorphShape2 = 84,
+  kCsmTextSettings = 74,
 };
 
 ActionBlock CopyActions(std::span<const std::uint8_t> bytes) {
@@ -255,6 +256,20 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
       auto text =
           std::make_shared<const StaticTextDef>(ReadStaticText(body, code == kDefineText ? 1 : 2));
       Define(text->id, text);
+      return;
+    }
+    case kCsmTextSettings: {
+      std::uint16_t id = body.U16();
+      bool advanced = (body.U8() >> 6) == 1;
+      auto it = movie_.characters.find(id);
+      if (it == movie_.characters.end() || !advanced) {
+        return;
+      }
+      if (auto* text = std::get_if<std::shared_ptr<const StaticTextDef>>(&it->second)) {
+        auto marked = std::make_shared<StaticTextDef>(**text);
+        marked->advanced = true;
+        *text = std::move(marked);
+      }
       return;
     }
     case kJpegTables: {
