@@ -126,17 +126,26 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       return;
     }
     case 0x27: {  // StartDrag
-      Pop();
+      Value where = Pop();
       bool lock = ToBoolean(Pop());
-      (void)lock;
+      std::optional<Rect> bounds;
       if (ToBoolean(Pop())) {
-        for (int i = 0; i < 4; ++i) {
-          Pop();
-        }
+        double bottom = ToNumber(Pop()), right = ToNumber(Pop());
+        double top = ToNumber(Pop()), left = ToNumber(Pop());
+        bounds = DragBounds(left, top, right, bottom);
+      }
+      MovieClip* clip = ClipOf(where);
+      Value found;
+      if (clip == nullptr && ResolvePath(act, ToString(where), found)) {
+        clip = ClipOf(found);
+      }
+      if (clip != nullptr) {
+        player.StartDrag(*clip, lock, bounds);
       }
       return;
     }
     case 0x28:  // EndDrag
+      player.StopDrag();
       return;
     case 0x2A:  // Throw
       throw ScriptThrow{Pop()};

@@ -242,6 +242,10 @@ bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Valu
       out = Value::Obj(ScriptObject(*child));
       return true;
     }
+    if (same && (kind == ObjectKind::Shape || kind == ObjectKind::Text)) {
+      out = Value::Obj(ClipObject(*container));  // no object of its own: its clip answers
+      return true;
+    }
   }
   int index = PropertyIndex(name);
   if (index < 0) {
@@ -294,7 +298,7 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
     case 13:
       return Value::String(clip.name);
     case 14:
-      return Value::String("");
+      return Value::String(as_clip != nullptr ? as_clip->drop_target : "");
     case 15:
       return Value::String(player.url());
     case 16:

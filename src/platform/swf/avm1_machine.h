@@ -21,6 +21,9 @@ namespace quellwin::swf {
 class Player;
 class DisplayObject;
 
+// A drag's bounds from pixels (left, top, right, bottom) to twips.
+Rect DragBounds(double left, double top, double right, double bottom);
+
 // Matrices as the player keeps them: translations in whole twips, every
 // product and inverse rounded again.
 Matrix WholeTwips(Matrix m);
@@ -113,6 +116,8 @@ class Machine {
   bool ReadTextVariable(MovieClip& owner, const std::string& variable, Value& out);
   // A clip with onPress, onRelease, onRollOver ... takes pointer events.
   bool ActsAsButton(MovieClip& clip);
+  // A button or clip whose trackAsMenu is set takes a pointer held down elsewhere.
+  bool TracksAsMenu(DisplayObject& object);
   bool HitTestShape(const DisplayObject& object, Point stage_twips);
   // The display object behind a clip or button object, if it is still there.
   DisplayObject* DisplayOf(Object* o);

@@ -35,13 +35,38 @@ bool Machine::ReadTextVariable(MovieClip& owner, const std::string& variable, Va
   return !out.is_undefined();
 }
 
+Rect DragBounds(double left, double top, double right, double bottom) {
+  auto twips = [](double pixels) {
+    return static_cast<std::int32_t>(std::isfinite(pixels) ? std::clamp(pixels, -1e7, 1e7) * 20
+                                                           : 0);
+  };
+  return {twips(left), twips(right), twips(top), twips(bottom)};
+}
+
 int Machine::CallerVersion() {
   MovieClip* caller = running_.empty() ? nullptr : player.ClipBySerial(running_.back()->base);
   const SwfMovie* movie = caller != nullptr ? player.MovieOf(*caller) : nullptr;
   return movie != nullptr && movie->version > 0 ? movie->version : version;
 }
 
+bool Machine::TracksAsMenu(DisplayObject& object) {
+  Value v;
+  if (object.script != nullptr && Lookup(object.script, "trackAsMenu", v) && !v.is_undefined()) {
+    return ToBoolean(v);
+  }
+  ButtonObject* button = AsButton(&object);
+  return button != nullptr && button->def->track_as_menu;
+}
+
 bool Machine::ActsAsButton(MovieClip& clip) {
+  constexpr std::uint32_t kButtonEvents = kClipPress | kClipRelease | kClipReleaseOutside |
+                                          kClipRollOver | kClipRollOut | kClipDragOver |
+                                          kClipDragOut;
+  for (const ClipAction& action : clip.clip_actions) {
+    if ((action.events & kButtonEvents) != 0) {
+      return true;
+    }
+  }
   if (clip.script == nullptr) {
     return false;
   }
@@ -428,7 +453,20 @@ void Machine::InstallMovieClip() {
            StartVariablesLoad(m, m.ClipObject(clip), m.ArgString(args, 0));
            return Value::Undefined();
          }));
-  for (const char* name : {"startDrag", "stopDrag", "setMask"}) {
+  Native(p, "startDrag", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           std::optional<Rect> limits;
+           if (args.size() >= 5) {
+             limits = DragBounds(m.ToNumber(args[1]), m.ToNumber(args[2]), m.ToNumber(args[3]),
+                                 m.ToNumber(args[4]));
+           }
+           m.player.StartDrag(clip, !args.empty() && m.ToBoolean(args[0]), limits);
+           return Value::Undefined();
+         }));
+  Native(p, "stopDrag", with_clip([](Machine& m, MovieClip&, std::vector<Value>&) {
+           m.player.StopDrag();
+           return Value::Undefined();
+         }));
+  for (const char* name : {"setMask"}) {
     Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }
   InstallDrawing();

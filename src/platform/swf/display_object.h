@@ -90,6 +90,7 @@ class MovieClip final : public DisplayObject {
   std::unique_ptr<Drawing> drawing;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
+  std::string drop_target;  // _droptarget: where it was last dragged to, slash syntax
 };
 
 // DefineText and DefineText2: glyphs laid out in the file.

@@ -343,6 +343,11 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
         found = c;
         break;
       }
+      ObjectKind kind = child->kind();
+      if ((kind == ObjectKind::Shape || kind == ObjectKind::Text) && child->name == part) {
+        found = clip;  // a named shape stands for its clip
+        break;
+      }
     }
     clip = found;
   }

@@ -28,6 +28,8 @@ bool LevelNumber(const std::string& name, int& level);
 
 // The script method a button transition calls (onPress ...), or null.
 const char* ButtonMethod(std::uint16_t condition);
+// The onClipEvent a transition raises on a clip that acts as a button, or 0.
+std::uint32_t ButtonClipEvent(std::uint16_t condition);
 
 // A key as the player sees it: the code Key.getCode gives and the character it
 // types (0: none).
@@ -173,6 +175,12 @@ class Player {
   ButtonState VisualState(const ButtonKey& key) const;
   ButtonKey KeyOf(const DisplayObject& object) const;
   void PointerUpdate(double x, double y);
+  // Dragging (player_drag.cpp): the dragged clip follows the pointer, and
+  // learns what it is over.
+  void StartDrag(MovieClip& clip, bool lock_center, const std::optional<Rect>& bounds);
+  void StopDrag();
+  void FollowPointer();
+  std::string DropTargetOf(const MovieClip& dragged) const;
   void Retrack();
   void FinishStep();
 
@@ -314,6 +322,12 @@ class Player {
   Point pointer_{};  // stage twips
   bool pointer_seen_ = false;
   bool pointer_down_ = false;
+  struct Drag {
+    std::uint64_t clip = 0;  // 0: nothing is dragged
+    Point offset;            // the clip's place less the pointer's, parent twips
+    std::optional<Rect> bounds;
+  };
+  Drag drag_;
   ButtonKey hover_key_;  // the tracked button (hovered, or captured while down)
   TrackState track_ = TrackState::Idle;
   bool track_as_menu_ = false;
