@@ -301,6 +301,7 @@ void Player::PointerMove(double x, double y) {
   bool moved = !pointer_seen_ || pointer_.x != x * 20 || pointer_.y != y * 20;
   PointerUpdate(x, y);
   if (moved) {
+    HideFocusHighlight();
     QueueMouseEvent(kClipMouseMove, "onMouseMove");
   }
   FinishStep();
@@ -308,7 +309,9 @@ void Player::PointerMove(double x, double y) {
 
 void Player::PointerDown(double x, double y) {
   PointerUpdate(x, y);
+  avm_->ToggleKey(1);
   QueueMouseEvent(kClipMouseDown, "onMouseDown");
+  FocusAtPointer();
   pointer_down_ = true;
   if (track_ == TrackState::OverUp) {
     track_ = TrackState::OverDown;

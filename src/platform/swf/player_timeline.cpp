@@ -321,7 +321,8 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   } else if (const auto* edit = std::get_if<std::shared_ptr<const EditTextDef>>(character)) {
     auto e = std::make_unique<EditTextObject>();
     e->def = *edit;
-    e->text = (*edit)->html ? HtmlToPlain((*edit)->initial_text) : (*edit)->initial_text;
+    e->text = (*edit)->html ? HtmlToPlain((*edit)->initial_text, (*edit)->multiline)
+                            : (*edit)->initial_text;
     e->border = (*edit)->border;
     e->background = (*edit)->border;  // a bordered field is filled white
     e->text_color = (*edit)->color;

@@ -136,9 +136,16 @@ class Player {
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
+  // The window the stage is shown in, in pixels; 0 takes the movie's size.
+  // Scripts see it as the stage's size when the movie does not scale.
+  double viewport_width = 0;
+  double viewport_height = 0;
   // The Flash Player version scripts see (System.capabilities.version,
   // getVersion, $version); read when a movie loads.
   int player_version = 32;
+  // The address of the movie as scripts see it (_url); loads resolve
+  // relative addresses against it.
+  void SetUrl(const std::string& url) { url_ = url; }
   std::string VersionString() const;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
@@ -190,6 +197,11 @@ class Player {
   void SetFocus(DisplayObject* object);
   bool Focusable(DisplayObject& object);
   void TabFocus(bool backwards);
+  // A press focuses the selectable text field under the pointer, or nothing.
+  void FocusAtPointer();
+  void HideFocusHighlight();
+  // Enter and Space press the focused button or clip while it shows as focused.
+  bool PressFocused(const KeyPress& key);
   std::vector<DisplayObject*> TabOrder();
   void CollectTabbable(DisplayObject& object, std::vector<DisplayObject*>& out, int nesting);
   bool Tabbable(DisplayObject& object);
@@ -215,6 +227,8 @@ class Player {
   void CallFrame(MovieClip& clip, const Value& frame);
   double MillisecondsSinceStart() const;
   const std::string& url() const { return url_; }
+  // The address a clip's movie came from (_url).
+  std::string UrlOf(const DisplayObject& object) const;
   void AddScriptRoots(std::vector<Object*>& roots) const;
   void RunIntervals();
   void RunPendingLoads();
@@ -282,7 +296,8 @@ class Player {
   std::deque<QueuedAction> queue_;
   bool running_queue_ = false;
   std::unique_ptr<Machine> avm_;
-  std::set<std::uint16_t> init_actions_done_;  // sprites whose DoInitAction ran
+  // Sprites whose DoInitAction ran, by the movie that defines them.
+  std::set<std::pair<const SwfMovie*, std::uint16_t>> init_actions_done_;
   std::uint64_t ticks_ = 0;
   std::string url_;
 
@@ -306,6 +321,7 @@ class Player {
     std::string url;
     std::function<void(Machine&, const Value& target, const std::optional<std::string>& data)>
         finish;
+    bool fetch = true;  // false: nothing to fetch, only the finish to run in turn
   };
   std::vector<PendingLoad> pending_loads;
 
@@ -333,7 +349,9 @@ class Player {
   bool track_as_menu_ = false;
 
   std::uint64_t focus_ = 0;  // serial of the focused object
-  bool caps_lock_ = false;
+  // The focus was set by a script or a key and the pointer has not moved
+  // since: the focused object shows as focused and takes keys.
+  bool focus_highlight_ = false;
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 
