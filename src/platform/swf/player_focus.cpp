@@ -73,6 +73,10 @@ EditTextObject* FieldAt(DisplayObject& object, Point stage, int nesting) {
 
 }  // namespace
 
+bool Player::ShowsFocusRect(const DisplayObject& object) const {
+  return object.focus_rect.value_or(avm_->focus_rect);
+}
+
 void Player::FocusAtPointer() {
   if (!root_) {
     return;
@@ -91,13 +95,31 @@ void Player::HideFocusHighlight() {
 bool Player::PressFocused(const KeyPress& key) {
   DisplayObject* focused = focus();
   if ((key.code != 13 && key.code != 32) || !focus_highlight_ || !Highlightable(focused) ||
-      !avm_->focus_rect) {
+      !ShowsFocusRect(*focused)) {
     return false;
   }
   ButtonKey button = KeyOf(*focused);
   ButtonEvent(button, kOverUpToOverDown);
   ButtonEvent(button, kOverDownToOverUp);
   return true;
+}
+
+std::optional<Rect> Player::FocusHighlightBounds() const {
+  DisplayObject* focused = focus();
+  if (!focus_highlight_ || !Highlightable(focused) || !ShowsFocusRect(*focused)) {
+    return std::nullopt;
+  }
+  for (const DisplayObject* o = focused; o != nullptr; o = o->parent) {
+    if (!o->visible) {
+      return std::nullopt;
+    }
+  }
+  Matrix to_stage = focused->parent != nullptr ? focused->parent->GlobalMatrix() : Matrix{};
+  Rect box = avm_->BoundsIn(*focused, to_stage);
+  if (box.width() <= 0 || box.height() <= 0) {
+    return std::nullopt;
+  }
+  return box;
 }
 
 DisplayObject* Player::focus() const {
@@ -114,8 +136,7 @@ bool Player::Focusable(DisplayObject& object) {
         return false;
       }
       Object* script = avm_->ScriptObject(object);
-      if (avm_->ToBoolean(avm_->Get(Value::Obj(script), "focusEnabled")) ||
-          avm_->ToBoolean(avm_->Get(Value::Obj(script), "tabEnabled"))) {
+      if (avm_->ToBoolean(avm_->Get(Value::Obj(script), "focusEnabled"))) {
         return true;
       }
       for (const char* name : kButtonHandlers) {

@@ -131,6 +131,8 @@ class Player {
   std::string clipboard;  // what Paste inserts and Copy replaces
   // The focused button, clip or text field (Selection.getFocus), or null.
   DisplayObject* focus() const;
+  // Where the focus highlight shows (stage twips), while it shows.
+  std::optional<Rect> FocusHighlightBounds() const;
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
@@ -185,6 +187,7 @@ class Player {
   // A press focuses the selectable text field under the pointer, or nothing.
   void FocusAtPointer();
   void HideFocusHighlight();
+  bool ShowsFocusRect(const DisplayObject& object) const;
   // Enter and Space press the focused button or clip while it shows as focused.
   bool PressFocused(const KeyPress& key);
   std::vector<DisplayObject*> TabOrder();
