@@ -302,7 +302,10 @@ void Player::PointerMove(double x, double y) {
   bool moved = !pointer_seen_ || pointer_.x != x * 20 || pointer_.y != y * 20;
   PointerUpdate(x, y);
   if (moved) {
-    HideFocusHighlight();
+    // Before version 9 any use of the mouse hides the focus highlight.
+    if (movie_ && movie_->version < 9) {
+      HideFocusHighlight();
+    }
     QueueMouseEvent(kClipMouseMove, "onMouseMove");
   }
   FinishStep();
@@ -323,6 +326,9 @@ void Player::PointerDown(double x, double y) {
 
 void Player::PointerUp(double x, double y) {
   PointerUpdate(x, y);
+  if (movie_ && movie_->version < 9) {
+    HideFocusHighlight();
+  }
   QueueMouseEvent(kClipMouseUp, "onMouseUp");
   pointer_down_ = false;
   if (track_ == TrackState::OverDown) {

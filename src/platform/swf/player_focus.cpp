@@ -85,6 +85,13 @@ void Player::FocusAtPointer() {
   SetFocus(FieldAt(*root_, pointer_, 0));
 }
 
+void Player::OtherButton(MouseButton button) {
+  if (root_ && button == MouseButton::Right && movie_->version < 9) {
+    HideFocusHighlight();
+    FinishStep();
+  }
+}
+
 void Player::HideFocusHighlight() {
   if (focus_highlight_ && Highlightable(focus())) {
     ButtonEvent(KeyOf(*focus()), kOverUpToIdle);

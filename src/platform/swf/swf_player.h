@@ -36,6 +36,8 @@ struct KeyPress {
   char32_t ch = 0;
 };
 
+enum class MouseButton { Left, Right, Middle };
+
 // Editing commands a host gives the focused text field.
 enum class TextCommand {
   None,
@@ -120,6 +122,9 @@ class Player {
   void PointerDown(double x, double y);
   void PointerUp(double x, double y);
   bool pointer_over_button() const { return !hover_key_.empty(); }
+  // A press or release of a button other than the main one: buttons ignore
+  // it, but it may hide the focus highlight.
+  void OtherButton(MouseButton button);
 
   // Keyboard (player_keys.cpp): keys go to the focused object, the listeners
   // of Key and the buttons' key actions; Tab moves the focus; typed text and
