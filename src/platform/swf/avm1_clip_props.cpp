@@ -290,6 +290,9 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
       return;
     case 7:
       clip.visible = ToBoolean(v);
+      if (!clip.visible && player.focus() == &clip) {
+        player.SetFocus(nullptr);  // what is hidden keeps no focus
+      }
       return;
     case 8:
     case 9: {

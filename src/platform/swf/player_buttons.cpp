@@ -344,6 +344,7 @@ void Player::PointerUp(double x, double y) {
 }
 
 void Player::FinishStep() {
+  ReportFocusLoss();
   RunQueue();
   for (int pass = 0; pass < kMaxRetrackPasses; ++pass) {
     Retrack();

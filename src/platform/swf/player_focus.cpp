@@ -92,6 +92,25 @@ void Player::OtherButton(MouseButton button) {
   }
 }
 
+void Player::DropFocusWithin(DisplayObject& object) {
+  for (DisplayObject* o = focus(); o != nullptr; o = o->parent) {
+    if (o == &object) {
+      SetFocus(nullptr);
+      return;
+    }
+  }
+}
+
+void Player::ReportFocusLoss() {
+  if (lost_focus_ == nullptr) {
+    return;
+  }
+  Value old = Value::Obj(lost_focus_);
+  lost_focus_ = nullptr;
+  focus_highlight_ = false;
+  avm_->Broadcast(avm_->selection_object, "onSetFocus", {old, Value::Null()});
+}
+
 void Player::HideFocusHighlight() {
   if (focus_highlight_ && Highlightable(focus())) {
     ButtonEvent(KeyOf(*focus()), kOverUpToIdle);

@@ -192,6 +192,10 @@ class Player {
   // A press focuses the selectable text field under the pointer, or nothing.
   void FocusAtPointer();
   void HideFocusHighlight();
+  // A script removing an object takes the focus from it or what it holds first.
+  void DropFocusWithin(DisplayObject& object);
+  // Tells the listeners of Selection that the focused object has gone.
+  void ReportFocusLoss();
   bool ShowsFocusRect(const DisplayObject& object) const;
   // Enter and Space press the focused button or clip while it shows as focused.
   bool PressFocused(const KeyPress& key);
@@ -335,6 +339,7 @@ class Player {
   // The focus was set by a script or a key and the pointer has not moved
   // since: the focused object shows as focused and takes keys.
   bool focus_highlight_ = false;
+  Object* lost_focus_ = nullptr;      // the focused object, removed: yet to be reported
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 
