@@ -301,13 +301,12 @@ void Player::Retrack() {
 void Player::PointerMove(double x, double y) {
   bool moved = !pointer_seen_ || pointer_.x != x * 20 || pointer_.y != y * 20;
   PointerUpdate(x, y);
-  if (moved) {
-    // Before version 9 any use of the mouse hides the focus highlight.
-    if (movie_ && movie_->version < 9) {
-      HideFocusHighlight();
-    }
-    QueueMouseEvent(kClipMouseMove, "onMouseMove");
+  // Before version 9 the mouse hides the focus highlight; the focused object
+  // rolls out once the pointer really moves.
+  if (movie_ && movie_->version < 9) {
+    HideFocusHighlight(moved);
   }
+  QueueMouseEvent(kClipMouseMove, "onMouseMove");
   FinishStep();
 }
 
@@ -327,7 +326,7 @@ void Player::PointerDown(double x, double y) {
 void Player::PointerUp(double x, double y) {
   PointerUpdate(x, y);
   if (movie_ && movie_->version < 9) {
-    HideFocusHighlight();
+    HideFocusHighlight(true);
   }
   QueueMouseEvent(kClipMouseUp, "onMouseUp");
   pointer_down_ = false;

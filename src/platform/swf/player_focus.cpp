@@ -87,7 +87,7 @@ void Player::FocusAtPointer() {
 
 void Player::OtherButton(MouseButton button) {
   if (root_ && button == MouseButton::Right && movie_->version < 9) {
-    HideFocusHighlight();
+    HideFocusHighlight(true);
     FinishStep();
   }
 }
@@ -108,14 +108,18 @@ void Player::ReportFocusLoss() {
   Value old = Value::Obj(lost_focus_);
   lost_focus_ = nullptr;
   focus_highlight_ = false;
+  focus_rolled_over_ = false;
   avm_->Broadcast(avm_->selection_object, "onSetFocus", {old, Value::Null()});
 }
 
-void Player::HideFocusHighlight() {
-  if (focus_highlight_ && Highlightable(focus())) {
-    ButtonEvent(KeyOf(*focus()), kOverUpToIdle);
-  }
+void Player::HideFocusHighlight(bool roll_out) {
   focus_highlight_ = false;
+  if (roll_out && focus_rolled_over_) {
+    focus_rolled_over_ = false;
+    if (Highlightable(focus())) {
+      ButtonEvent(KeyOf(*focus()), kOverUpToIdle);
+    }
+  }
 }
 
 bool Player::PressFocused(const KeyPress& key) {
@@ -181,11 +185,12 @@ void Player::SetFocus(DisplayObject* object) {
   DisplayObject* old = focus();
   // A focused button or clip is shown as the pointer would show it, until
   // the pointer moves.
-  if (focus_highlight_ && Highlightable(old)) {
+  if (focus_rolled_over_ && Highlightable(old)) {
     ButtonEvent(KeyOf(*old), kOverUpToIdle);
   }
   focus_highlight_ = object != nullptr;
-  if (Highlightable(object)) {
+  focus_rolled_over_ = Highlightable(object);
+  if (focus_rolled_over_) {
     ButtonEvent(KeyOf(*object), kIdleToOverUp);
   }
   if (old == object) {

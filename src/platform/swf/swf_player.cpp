@@ -35,6 +35,7 @@ void Player::Unload() {
   track_ = TrackState::Idle;
   focus_ = 0;
   focus_highlight_ = false;
+  focus_rolled_over_ = false;
   lost_focus_ = nullptr;
 }
 

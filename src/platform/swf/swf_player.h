@@ -191,7 +191,7 @@ class Player {
   void TabFocus(bool backwards);
   // A press focuses the selectable text field under the pointer, or nothing.
   void FocusAtPointer();
-  void HideFocusHighlight();
+  void HideFocusHighlight(bool roll_out);
   // A script removing an object takes the focus from it or what it holds first.
   void DropFocusWithin(DisplayObject& object);
   // Tells the listeners of Selection that the focused object has gone.
@@ -339,6 +339,7 @@ class Player {
   // The focus was set by a script or a key and the pointer has not moved
   // since: the focused object shows as focused and takes keys.
   bool focus_highlight_ = false;
+  bool focus_rolled_over_ = false;    // the highlight rolled the focused object over
   Object* lost_focus_ = nullptr;      // the focused object, removed: yet to be reported
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
