@@ -305,7 +305,14 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
     case 16:
       return Value::Number(1);
     case 17:
-      return version < 6 ? Value::Number(focus_rect ? 1 : 0) : Value::Bool(focus_rect);
+      // From version 6 each object but the root has its own, unset at first.
+      if (version < 6) {
+        return Value::Number(focus_rect ? 1 : 0);
+      }
+      if (clip.parent != nullptr) {
+        return clip.focus_rect ? Value::Bool(*clip.focus_rect) : Value::Null();
+      }
+      return Value::Bool(focus_rect);
     case 18:
       return Value::Number(5);
     case 19:
@@ -362,6 +369,9 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
       return;
     case 7:
       clip.visible = ToBoolean(v);
+      if (!clip.visible && player.focus() == &clip) {
+        player.SetFocus(nullptr);  // what is hidden keeps no focus
+      }
       return;
     case 8:
     case 9: {
@@ -399,7 +409,12 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
       clip.name = ToString(v);
       return;
     case 17:
-      focus_rect = !(finite && n == 0);
+      if (version >= 6 && clip.parent != nullptr) {
+        clip.focus_rect =
+            v.is_null_or_undefined() ? std::nullopt : std::optional<bool>(ToBoolean(v));
+      } else if (!v.is_null_or_undefined()) {
+        focus_rect = !(finite && n == 0);
+      }
       return;
     default:
       return;  // read-only, or kept by the player

@@ -48,7 +48,8 @@ class DisplayObject {
   bool cache_as_bitmap = false;
   bool visible = true;  // _visible
   std::optional<Rgba> opaque_background;
-  Object* script = nullptr;  // the object as scripts see it; made on first use
+  std::optional<bool> focus_rect;  // _focusrect of its own (version 6 on)
+  Object* script = nullptr;        // the object as scripts see it; made on first use
 
   // The matrix from this object's space to the stage, in twips.
   Matrix GlobalMatrix() const {

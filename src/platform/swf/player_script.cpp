@@ -208,6 +208,9 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
       }
     }
   }
+  if (lost_focus_ != nullptr) {
+    roots.push_back(lost_focus_);
+  }
   for (const PendingLoad& load : pending_loads) {
     if (load.target.is_object()) {
       roots.push_back(load.target.object);

@@ -34,6 +34,9 @@ void Player::Unload() {
   hover_key_.clear();
   track_ = TrackState::Idle;
   focus_ = 0;
+  focus_highlight_ = false;
+  focus_rolled_over_ = false;
+  lost_focus_ = nullptr;
 }
 
 void Player::Load(const LoadResult& result) {

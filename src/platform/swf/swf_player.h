@@ -38,6 +38,8 @@ struct KeyPress {
   char32_t ch = 0;
 };
 
+enum class MouseButton { Left, Right, Middle };
+
 // Editing commands a host gives the focused text field.
 enum class TextCommand {
   None,
@@ -122,6 +124,9 @@ class Player {
   void PointerDown(double x, double y);
   void PointerUp(double x, double y);
   bool pointer_over_button() const { return !hover_key_.empty(); }
+  // A press or release of a button other than the main one: buttons ignore
+  // it, but it may hide the focus highlight.
+  void OtherButton(MouseButton button);
 
   // Keyboard (player_keys.cpp): keys go to the focused object, the listeners
   // of Key and the buttons' key actions; Tab moves the focus; typed text and
@@ -133,6 +138,8 @@ class Player {
   std::string clipboard;  // what Paste inserts and Copy replaces
   // The focused button, clip or text field (Selection.getFocus), or null.
   DisplayObject* focus() const;
+  // Where the focus highlight shows (stage twips), while it shows.
+  std::optional<Rect> FocusHighlightBounds() const;
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
@@ -199,7 +206,12 @@ class Player {
   void TabFocus(bool backwards);
   // A press focuses the selectable text field under the pointer, or nothing.
   void FocusAtPointer();
-  void HideFocusHighlight();
+  void HideFocusHighlight(bool roll_out);
+  // A script removing an object takes the focus from it or what it holds first.
+  void DropFocusWithin(DisplayObject& object);
+  // Tells the listeners of Selection that the focused object has gone.
+  void ReportFocusLoss();
+  bool ShowsFocusRect(const DisplayObject& object) const;
   // Enter and Space press the focused button or clip while it shows as focused.
   bool PressFocused(const KeyPress& key);
   std::vector<DisplayObject*> TabOrder();
@@ -352,6 +364,8 @@ class Player {
   // The focus was set by a script or a key and the pointer has not moved
   // since: the focused object shows as focused and takes keys.
   bool focus_highlight_ = false;
+  bool focus_rolled_over_ = false;    // the highlight rolled the focused object over
+  Object* lost_focus_ = nullptr;      // the focused object, removed: yet to be reported
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 

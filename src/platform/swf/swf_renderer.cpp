@@ -406,6 +406,37 @@ void Renderer::Render(const Player& player, QPainter& painter, const QRectF& tar
   if (!RenderThroughFrame(player, painter, target, options)) {
     RenderHere(player, painter, target, options);
   }
+  DrawFocusHighlight(player, painter, target);
+}
+
+void Renderer::DrawFocusHighlight(const Player& player, QPainter& painter, const QRectF& target) {
+  std::optional<Rect> box = player.FocusHighlightBounds();
+  const SwfMovie* movie = player.movie();
+  if (!box || movie == nullptr || movie->frame_size.width() <= 0 ||
+      movie->frame_size.height() <= 0) {
+    return;
+  }
+  // A yellow frame three pixels wide inside the focused object's bounds, over
+  // everything on the stage.
+  double sx = target.width() / movie->frame_size.width();
+  double sy = target.height() / movie->frame_size.height();
+  QRectF r(target.left() + (box->x_min - movie->frame_size.x_min) * sx,
+           target.top() + (box->y_min - movie->frame_size.y_min) * sy, box->width() * sx,
+           box->height() * sy);
+  r = QRectF(QPointF(std::round(r.left()), std::round(r.top())),
+             QPointF(std::round(r.right()), std::round(r.bottom())));
+  const double w = std::min({3.0, r.width(), r.height()});
+  if (w <= 0) {
+    return;
+  }
+  painter.save();
+  painter.setClipRect(target);
+  const QColor yellow(255, 255, 0);
+  painter.fillRect(QRectF(r.left(), r.top(), r.width(), w), yellow);
+  painter.fillRect(QRectF(r.left(), r.bottom() - w, r.width(), w), yellow);
+  painter.fillRect(QRectF(r.left(), r.top(), w, r.height()), yellow);
+  painter.fillRect(QRectF(r.right() - w, r.top(), w, r.height()), yellow);
+  painter.restore();
 }
 
 bool Renderer::RenderThroughFrame(const Player& player, QPainter& painter, const QRectF& target,

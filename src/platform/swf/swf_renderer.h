@@ -28,6 +28,7 @@ class Renderer {
               const RenderOptions& options = {});
   QImage RenderImage(const Player& player, int width, int height,
                      const RenderOptions& options = {});
+  void DrawFocusHighlight(const Player& player, QPainter& painter, const QRectF& target);
 
  private:
   struct LayerPaths {
