@@ -302,6 +302,12 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
   }
 
   std::vector<std::string> expected = SplitLines(ReadText(spec.dir / subtest.output_path));
+  // Some expected outputs were saved with Windows line ends.
+  for (std::string& line : expected) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+  }
   std::string trace_difference =
       CompareTrace(lines, expected, spec.approximations ? &*spec.approximations : nullptr);
   if (!trace_difference.empty()) {
