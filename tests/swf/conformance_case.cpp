@@ -261,6 +261,8 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
       lines.push_back("  Target: " + target);
     };
   }
+  // The reference runs each movie as if from the root of a file system.
+  player.SetUrl("file:///test.swf");
   player.viewport_width = spec.viewport_width;
   player.viewport_height = spec.viewport_height;
   player.Load(ReadSwfFile((spec.dir / "test.swf").string()));
@@ -301,8 +303,9 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
     }
   }
 
+  // A few expected outputs were saved with CRLF line ends; the player's own
+  // lines never hold a carriage return (a trace turns it into a line break).
   std::vector<std::string> expected = SplitLines(ReadText(spec.dir / subtest.output_path));
-  // Some expected outputs were saved with Windows line ends.
   for (std::string& line : expected) {
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();

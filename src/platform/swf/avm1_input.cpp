@@ -118,8 +118,10 @@ void Machine::InstallInput() {
   Native(key_object, "getAscii", [](Machine& m, const Value&, std::vector<Value>&) {
     return Value::Number(m.last_key_ascii);
   });
-  Native(key_object, "isToggled",
-         [](Machine&, const Value&, std::vector<Value>&) { return Value::Bool(false); });
+  Native(key_object, "isToggled", [](Machine& m, const Value&, std::vector<Value>& args) {
+    double code = m.ArgNumber(args, 0, -1);
+    return Value::Bool(std::isfinite(code) && m.keys_toggled.count(ToInt32(code)) != 0);
+  });
 
   mouse_object = NewObject(object_proto);
   Define(global, "Mouse", Value::Obj(mouse_object));

@@ -3,6 +3,7 @@
 // subclass them.
 
 #include "avm1_machine.h"
+#include "avm1_xml.h"
 
 namespace quellwin::swf {
 
@@ -29,7 +30,7 @@ void Machine::InstallStubs() {
   const std::pair<const char*, std::vector<const char*>> packages[] = {
       {"geom", {"Transform"}},
       {"display", {"BitmapData"}},
-      {"external", {"ExternalInterface"}},
+      {"external", {}},
       {"net", {"FileReference", "FileReferenceList"}},
       {"text", {"TextRenderer"}},
       {"filters", {}}};
@@ -38,6 +39,9 @@ void Machine::InstallStubs() {
     Define(flash, package, Value::Obj(p));
     for (const char* name : classes) {
       make_class(p, name);
+    }
+    if (std::string(package) == "external") {
+      InstallExternalInterface(*this, p);
     }
   }
 }
