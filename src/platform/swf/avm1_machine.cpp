@@ -64,6 +64,7 @@ void Machine::Reset(int swf_version) {
   InstallMovieClipLoader(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
+  InstallFilters(*this);
   InstallTextFormat();
   InstallTextField();
   InstallTextSnapshot(*this);
