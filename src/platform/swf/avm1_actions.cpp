@@ -439,12 +439,21 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::string url = ToString(Pop());
       int level = 0;
       bool is_level = LevelNumber(window, level);
+      const char* const kMethods[] = {"", "GET", "POST", ""};
+      std::string method = kMethods[flags & 3];
       if ((flags & 0x80) != 0) {  // loadVariables(Num)
-        MovieClip* into = is_level            ? player.Level(level)
-                          : target != nullptr ? player.ResolvePath(*target, window)
-                                              : nullptr;
+        // Into a clip, a level or a text field.
+        Object* into = nullptr;
+        if (is_level) {
+          MovieClip* clip = player.Level(level);
+          into = clip != nullptr ? ClipObject(*clip) : nullptr;
+        } else if (Value found; ResolvePath(act, window, found) && found.is_object() &&
+                                DisplayOf(found.object) != nullptr) {
+          into = found.object;
+        }
         if (into != nullptr) {
-          StartVariablesLoad(*this, ClipObject(*into), url);
+          StartVariablesLoad(*this, into, url, method,
+                             target != nullptr ? ClipObject(*target) : nullptr);
         }
       } else if (is_level) {  // loadMovieNum, or a load into "_levelN"
         player.StartMovieLoad(url, {0, level}, Value::Undefined());
@@ -454,7 +463,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
           player.StartMovieLoad(url, {into->serial, -1}, Value::Undefined());
         }
       } else {
-        player.GetUrl(url, window);
+        player.GetUrl(url, window, method, target != nullptr ? ClipObject(*target) : nullptr);
       }
       return;
     }

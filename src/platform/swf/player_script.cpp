@@ -216,6 +216,28 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
       roots.push_back(load.target.object);
     }
   }
+  for (const auto& [id, socket] : sockets_) {
+    (void)id;
+    if (socket.owner.is_object()) {
+      roots.push_back(socket.owner.object);
+    }
+  }
+  for (const auto& [name, receiver] : channels_) {
+    (void)name;
+    if (receiver.is_object()) {
+      roots.push_back(receiver.object);
+    }
+  }
+  for (const ChannelMessage& message : channel_messages_) {
+    if (message.sender.is_object()) {
+      roots.push_back(message.sender.object);
+    }
+    for (const Value& v : message.args) {
+      if (v.is_object()) {
+        roots.push_back(v.object);
+      }
+    }
+  }
   for (const LoadInit& init : load_inits_) {
     if (init.loader.is_object()) {
       roots.push_back(init.loader.object);
