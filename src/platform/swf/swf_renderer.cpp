@@ -587,10 +587,9 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
     // fraction its box lies off the pixel grid.
     QRectF box = DeviceBounds(object, m, nesting);
     if (!box.isEmpty()) {
-      m =
-          Matrix{
-              1, 0, 0, 1, std::round(box.left()) - box.left(), std::round(box.top()) - box.top()} *
-          m;
+      // Halves round up, wherever the pass's rows begin.
+      auto snap = [](double v) { return std::floor(v + 0.5) - v; };
+      m = Matrix{1, 0, 0, 1, snap(box.left()), snap(box.top())} * m;
     }
   }
   if (object.opaque_background) {
