@@ -582,9 +582,9 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
   if ((blend == BlendMode::Alpha || blend == BlendMode::Erase) && ctx.layer_depth == 0) {
     return;
   }
-  if (object.cache_as_bitmap && m.b == 0 && m.c == 0) {
-    // A cached picture starts on a whole pixel: its content moves by the
-    // fraction its box lies off the pixel grid.
+  if ((object.cache_as_bitmap && m.b == 0 && m.c == 0) || object.filters) {
+    // A cached picture (filters make one too) starts on a whole pixel: its
+    // content moves by the fraction its box lies off the pixel grid.
     QRectF box = DeviceBounds(object, m, nesting);
     if (!box.isEmpty()) {
       // Halves round up, wherever the pass's rows begin.
