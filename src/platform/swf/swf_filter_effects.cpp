@@ -1,6 +1,7 @@
 #include "swf_filter_effects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace quellwin::swf {
@@ -49,54 +50,69 @@ void FromPlanes(const Planes& p, QImage& image) {
   }
 }
 
-// One box pass along a row or column: each value becomes the mean of a
-// window `size` wide centred on it (the window's end pixels weighted by the
-// fraction of them it covers).
-void BoxPass(std::vector<float>& plane, int width, int height, double size, bool horizontal) {
-  if (!(size > 1)) {
-    return;
-  }
-  // Wider than twice the picture spreads nothing further; a file may ask for more.
-  size = std::min(size, 2.0 * (horizontal ? width : height) + 2);
-  double half = size / 2;
-  int reach = static_cast<int>(std::floor(half));
-  float edge = static_cast<float>(half - reach);  // weight of the pixels at +-(reach + 1)
-  if (edge > 1e-6f) {
-    ++reach;
-  } else {
-    edge = 1;
-  }
+// One box pass along a row or column, `size` pixels wide in all (a whole
+// number): an odd box weighs each of its pixels alike; an even one weighs its
+// first pixel half, and takes the last one and a half as the reference's
+// sampler does, 1.125 on the pixel before the end and 0.375 on the end. The
+// result is kept to 8 bits, as between the reference's passes.
+void BoxPass(std::vector<float>& plane, int width, int height, int size, bool horizontal) {
   int length = horizontal ? width : height;
   int lines = horizontal ? height : width;
-  std::vector<float> line(static_cast<std::size_t>(length) + 2 * reach + 2, 0.0f);
-  std::vector<float> prefix(line.size() + 1, 0.0f);
+  int half = size / 2;
+  // Taps relative to the pixel: offset and weight.
+  std::vector<std::pair<int, float>> taps;
+  if (size % 2 == 1) {
+    for (int k = -half; k <= half; ++k) {
+      taps.emplace_back(k, 1.0f);
+    }
+  } else {
+    taps.emplace_back(-half, 0.5f);
+    for (int k = -half + 1; k <= half - 2; ++k) {
+      taps.emplace_back(k, 1.0f);
+    }
+    taps.emplace_back(half - 1, 1.125f);
+    taps.emplace_back(half, 0.375f);
+  }
+  // Pixels beyond the picture repeat its edge pixels, as the sampler clamps.
+  std::vector<float> line(static_cast<std::size_t>(length));
   auto index = [&](int along, int across) {
     return horizontal ? static_cast<std::size_t>(across) * width + along
                       : static_cast<std::size_t>(along) * width + across;
   };
-  float norm = static_cast<float>(1.0 / size);
+  float norm = 1.0f / static_cast<float>(size);
   for (int across = 0; across < lines; ++across) {
     for (int i = 0; i < length; ++i) {
-      line[i + reach] = plane[index(i, across)];
-    }
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      prefix[i + 1] = prefix[i] + line[i];
+      line[static_cast<std::size_t>(i)] = plane[index(i, across)];
     }
     for (int i = 0; i < length; ++i) {
-      int centre = i + reach;
-      // Full pixels within reach - 1, the ends at +-reach weighted by `edge`.
-      float inner = prefix[centre + reach] - prefix[centre - reach + 1];
-      float ends = line[centre - reach] + line[centre + reach];
-      plane[index(i, across)] = (inner + edge * ends) * norm;
+      float total = 0;
+      for (const auto& [offset, weight] : taps) {
+        int at = std::clamp(i + offset, 0, length - 1);
+        total += line[static_cast<std::size_t>(at)] * weight;
+      }
+      plane[index(i, across)] = std::round(total * norm * 255.0f) / 255.0f;
     }
   }
 }
 
+// Each quality pass widens the blur by its share of how far that many passes
+// reach in all; a box of a pixel or less does nothing.
 void Blur(std::vector<float>& plane, int width, int height, double bx, double by, int passes) {
-  constexpr int kMaxPasses = 15;  // the highest quality an author can pick
-  for (int pass = 0; pass < std::clamp(passes, 1, kMaxPasses); ++pass) {
-    BoxPass(plane, width, height, bx, true);
-    BoxPass(plane, width, height, by, false);
+  constexpr std::array<double, 15> kReach = {1.0, 2.1, 2.7, 3.1, 3.5, 3.8, 4.0, 4.2,
+                                             4.4, 4.6, 5.0, 6.0, 6.0, 7.0, 7.0};
+  double before = 0;
+  for (int pass = 0; pass < std::clamp(passes, 1, 15); ++pass) {
+    double share = kReach[static_cast<std::size_t>(pass)] - before;
+    before = kReach[static_cast<std::size_t>(pass)];
+    for (bool horizontal : {true, false}) {
+      double blur = std::min(horizontal ? bx : by, 255.0);
+      double size = std::round(blur * share);
+      // Wider than the picture twice over spreads nothing further.
+      size = std::min(size, 2.0 * (horizontal ? width : height) + 2);
+      if (size > 1) {
+        BoxPass(plane, width, height, static_cast<int>(size), horizontal);
+      }
+    }
   }
 }
 
