@@ -95,11 +95,12 @@ void BoxPass(std::vector<float>& plane, int width, int height, int size, bool ho
   }
 }
 
+constexpr std::array<double, 15> kReach = {1.0, 2.1, 2.7, 3.1, 3.5, 3.8, 4.0, 4.2,
+                                           4.4, 4.6, 5.0, 6.0, 6.0, 7.0, 7.0};
+
 // Each quality pass widens the blur by its share of how far that many passes
 // reach in all; a box of a pixel or less does nothing.
 void Blur(std::vector<float>& plane, int width, int height, double bx, double by, int passes) {
-  constexpr std::array<double, 15> kReach = {1.0, 2.1, 2.7, 3.1, 3.5, 3.8, 4.0, 4.2,
-                                             4.4, 4.6, 5.0, 6.0, 6.0, 7.0, 7.0};
   double before = 0;
   for (int pass = 0; pass < std::clamp(passes, 1, 15); ++pass) {
     double share = kReach[static_cast<std::size_t>(pass)] - before;
@@ -218,6 +219,17 @@ void Bevel(Planes& p, const Filter& f, double scale, double dx, double dy) {
 }
 
 }  // namespace
+
+int FilterReach(const std::vector<Filter>& filters, double scale) {
+  constexpr double kMaxReach = 256;  // device pixels
+  double reach = 0;
+  for (const Filter& f : filters) {
+    double passes = kReach[static_cast<std::size_t>(std::clamp(f.passes, 1, 15) - 1)];
+    double blur = std::min(std::max(f.blur_x, f.blur_y), 255.0) * passes / 2;
+    reach += (blur + std::fabs(f.distance)) * scale + 2;
+  }
+  return static_cast<int>(std::ceil(std::min(reach, kMaxReach)));
+}
 
 void ApplyFilters(QImage& layer, const std::vector<Filter>& filters, double scale) {
   if (filters.empty() || layer.isNull() || layer.format() != QImage::Format_ARGB32_Premultiplied) {

@@ -12,4 +12,8 @@ namespace quellwin::swf {
 // stage pixels and grow with the stage, not with the object's own matrix.
 void ApplyFilters(QImage& layer, const std::vector<Filter>& filters, double scale);
 
+// How many device pixels beyond an object the filters can bring pixels in
+// from (kept to a bound).
+int FilterReach(const std::vector<Filter>& filters, double scale);
+
 }  // namespace quellwin::swf

@@ -612,15 +612,36 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
     DrawContent(painter, ctx, object, m, cx, nesting);
     return;
   }
+  // A filter reaches in from beyond the device's edges: its layer is that
+  // much wider on every side, and the content moved in by as much.
+  int margin = 0;
+  double ratio = layer.devicePixelRatio();
+  if (object.filters && ratio == 1) {
+    margin = FilterReach(*object.filters, stage_scale_);
+    if (margin > 0) {
+      layer = QImage(layer.width() + 2 * margin, layer.height() + 2 * margin,
+                     QImage::Format_ARGB32_Premultiplied);
+      layer.fill(Qt::transparent);
+    }
+  }
   {
     QPainter layer_painter(&layer);
     layer_painter.setRenderHint(QPainter::Antialiasing, antialias_);
     ++ctx.layer_depth;
-    DrawContent(layer_painter, ctx, object, m, cx, nesting);
+    QRect target = ctx.target;
+    if (margin > 0) {
+      ctx.target = layer.rect();
+    }
+    DrawContent(layer_painter, ctx, object, Matrix{1, 0, 0, 1, double(margin), double(margin)} * m,
+                cx, nesting);
+    ctx.target = target;
     --ctx.layer_depth;
   }
   if (object.filters) {
     ApplyFilters(layer, *object.filters, stage_scale_);
+  }
+  if (margin > 0) {
+    layer = layer.copy(margin, margin, layer.width() - 2 * margin, layer.height() - 2 * margin);
   }
   ComposeLayer(painter, layer, blend);
 }
