@@ -153,16 +153,18 @@ void ColorMatrix(Planes& p, const std::array<float, 20>& m) {
 
 // Drop shadow and glow: the object's alpha (or its inverse, inside), blurred,
 // moved, coloured and laid under (or, inside, over) the object.
-void Shadow(Planes& p, const Filter& f, double scale, double dx, double dy) {
+void Shadow(Planes& p, const Filter& f, double sx, double sy, double dx, double dy) {
   std::vector<float> alpha = p.a;
+  Blur(alpha, p.width, p.height, f.blur_x * sx, f.blur_y * sy, f.passes);
+  alpha = Shifted(alpha, p.width, p.height, static_cast<int>(std::lround(dx)),
+                  static_cast<int>(std::lround(dy)));
   if (f.inner) {
+    // Inside, the shadow is where the blurred object is not (taken after
+    // the blur, so the blur's rounding falls on the object's side).
     for (float& v : alpha) {
       v = 1 - v;
     }
   }
-  Blur(alpha, p.width, p.height, f.blur_x * scale, f.blur_y * scale, f.passes);
-  alpha = Shifted(alpha, p.width, p.height, static_cast<int>(std::lround(dx)),
-                  static_cast<int>(std::lround(dy)));
   float cr = f.color.r / 255.0f, cg = f.color.g / 255.0f, cb = f.color.b / 255.0f;
   float ca = f.color.a / 255.0f;
   for (std::size_t i = 0; i < alpha.size(); ++i) {
@@ -170,9 +172,11 @@ void Shadow(Planes& p, const Filter& f, double scale, double dx, double dy) {
     float src = p.a[i];
     float sa, sr, sg, sb;
     if (f.inner) {
-      s *= src;  // only inside the object
-      sa = f.knockout ? s : src;
+      // Only inside the object; what shows through is the object less the
+      // shadow's own strength, whatever its coverage.
       float keep = f.knockout ? 0.0f : 1 - s;
+      s *= src;
+      sa = f.knockout ? s : src;
       sr = cr * s + p.r[i] * keep;
       sg = cg * s + p.g[i] * keep;
       sb = cb * s + p.b[i] * keep;
@@ -194,9 +198,9 @@ void Shadow(Planes& p, const Filter& f, double scale, double dx, double dy) {
 
 // Bevel: the blurred alpha moved towards the light and away from it; where
 // they differ a highlight or a shadow, inside and/or outside the object.
-void Bevel(Planes& p, const Filter& f, double scale, double dx, double dy) {
+void Bevel(Planes& p, const Filter& f, double sx, double sy, double dx, double dy) {
   std::vector<float> alpha = p.a;
-  Blur(alpha, p.width, p.height, f.blur_x * scale, f.blur_y * scale, f.passes);
+  Blur(alpha, p.width, p.height, f.blur_x * sx, f.blur_y * sy, f.passes);
   int ix = static_cast<int>(std::lround(dx)), iy = static_cast<int>(std::lround(dy));
   std::vector<float> lit = Shifted(alpha, p.width, p.height, -ix, -iy);
   std::vector<float> dark = Shifted(alpha, p.width, p.height, ix, iy);
@@ -231,32 +235,33 @@ int FilterReach(const std::vector<Filter>& filters, double scale) {
   return static_cast<int>(std::ceil(std::min(reach, kMaxReach)));
 }
 
-void ApplyFilters(QImage& layer, const std::vector<Filter>& filters, double scale) {
+void ApplyFilters(QImage& layer, const std::vector<Filter>& filters, double scale_x,
+                  double scale_y) {
   if (filters.empty() || layer.isNull() || layer.format() != QImage::Format_ARGB32_Premultiplied) {
     return;
   }
   Planes p = ToPlanes(layer);
-  double pixel_scale = scale * layer.devicePixelRatio();
+  double sx = scale_x * layer.devicePixelRatio(), sy = scale_y * layer.devicePixelRatio();
   for (const Filter& f : filters) {
-    double dx = std::cos(f.angle) * f.distance * pixel_scale;
-    double dy = std::sin(f.angle) * f.distance * pixel_scale;
+    double dx = std::cos(f.angle) * f.distance * sx;
+    double dy = std::sin(f.angle) * f.distance * sy;
     switch (f.kind) {
       case FilterKind::Blur:
         for (std::vector<float>* plane : {&p.a, &p.r, &p.g, &p.b}) {
-          Blur(*plane, p.width, p.height, f.blur_x * pixel_scale, f.blur_y * pixel_scale, f.passes);
+          Blur(*plane, p.width, p.height, f.blur_x * sx, f.blur_y * sy, f.passes);
         }
         break;
       case FilterKind::ColorMatrix:
         ColorMatrix(p, f.color_matrix);
         break;
       case FilterKind::DropShadow:
-        Shadow(p, f, pixel_scale, dx, dy);
+        Shadow(p, f, sx, sy, dx, dy);
         break;
       case FilterKind::Glow:
-        Shadow(p, f, pixel_scale, 0, 0);
+        Shadow(p, f, sx, sy, 0, 0);
         break;
       case FilterKind::Bevel:
-        Bevel(p, f, pixel_scale, dx, dy);
+        Bevel(p, f, sx, sy, dx, dy);
         break;
       case FilterKind::GradientGlow:
       case FilterKind::GradientBevel:

@@ -470,7 +470,10 @@ void Renderer::BeginFrame(const Player& player, const QRectF& target,
   });
   antialias_ = options.antialias;
   Matrix base;
-  stage_scale_ = StageMatrix(player, target, base) ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
+  bool shown = StageMatrix(player, target, base);
+  stage_scale_ = shown ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
+  stage_scale_x_ = shown ? std::fabs(base.a) * 20 : 1;
+  stage_scale_y_ = shown ? std::fabs(base.d) * 20 : 1;
 }
 
 bool Renderer::StageMatrix(const Player& player, const QRectF& target, Matrix& base) {
@@ -617,7 +620,7 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
   int margin = 0;
   double ratio = layer.devicePixelRatio();
   if (object.filters && ratio == 1) {
-    margin = FilterReach(*object.filters, stage_scale_);
+    margin = FilterReach(*object.filters, std::max(stage_scale_x_, stage_scale_y_));
     if (margin > 0) {
       layer = QImage(layer.width() + 2 * margin, layer.height() + 2 * margin,
                      QImage::Format_ARGB32_Premultiplied);
@@ -638,7 +641,7 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
     --ctx.layer_depth;
   }
   if (object.filters) {
-    ApplyFilters(layer, *object.filters, stage_scale_);
+    ApplyFilters(layer, *object.filters, stage_scale_x_, stage_scale_y_);
   }
   if (margin > 0) {
     layer = layer.copy(margin, margin, layer.width() - 2 * margin, layer.height() - 2 * margin);
