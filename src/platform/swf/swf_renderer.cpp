@@ -501,7 +501,10 @@ void Renderer::BeginFrame(const Player& player, const QRectF& target,
   });
   antialias_ = options.antialias;
   Matrix base;
-  stage_scale_ = StageMatrix(player, target, base) ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
+  bool shown = StageMatrix(player, target, base);
+  stage_scale_ = shown ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
+  stage_scale_x_ = shown ? std::fabs(base.a) * 20 : 1;
+  stage_scale_y_ = shown ? std::fabs(base.d) * 20 : 1;
 }
 
 bool Renderer::StageMatrix(const Player& player, const QRectF& target, Matrix& base) {
@@ -613,15 +616,14 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
   if ((blend == BlendMode::Alpha || blend == BlendMode::Erase) && ctx.layer_depth == 0) {
     return;
   }
-  if (object.cache_as_bitmap && m.b == 0 && m.c == 0) {
-    // A cached picture starts on a whole pixel: its content moves by the
-    // fraction its box lies off the pixel grid.
+  if ((object.cache_as_bitmap && m.b == 0 && m.c == 0) || object.filters) {
+    // A cached picture (filters make one too) starts on a whole pixel: its
+    // content moves by the fraction its box lies off the pixel grid.
     QRectF box = DeviceBounds(object, m, nesting);
     if (!box.isEmpty()) {
-      m =
-          Matrix{
-              1, 0, 0, 1, std::round(box.left()) - box.left(), std::round(box.top()) - box.top()} *
-          m;
+      // Halves round up, wherever the pass's rows begin.
+      auto snap = [](double v) { return std::floor(v + 0.5) - v; };
+      m = Matrix{1, 0, 0, 1, snap(box.left()), snap(box.top())} * m;
     }
   }
   if (object.opaque_background) {
@@ -644,15 +646,36 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
     DrawContent(painter, ctx, object, m, cx, nesting);
     return;
   }
+  // A filter reaches in from beyond the device's edges: its layer is that
+  // much wider on every side, and the content moved in by as much.
+  int margin = 0;
+  double ratio = layer.devicePixelRatio();
+  if (object.filters && ratio == 1) {
+    margin = FilterReach(*object.filters, std::max(stage_scale_x_, stage_scale_y_));
+    if (margin > 0) {
+      layer = QImage(layer.width() + 2 * margin, layer.height() + 2 * margin,
+                     QImage::Format_ARGB32_Premultiplied);
+      layer.fill(Qt::transparent);
+    }
+  }
   {
     QPainter layer_painter(&layer);
     layer_painter.setRenderHint(QPainter::Antialiasing, antialias_);
     ++ctx.layer_depth;
-    DrawContent(layer_painter, ctx, object, m, cx, nesting);
+    QRect target = ctx.target;
+    if (margin > 0) {
+      ctx.target = layer.rect();
+    }
+    DrawContent(layer_painter, ctx, object, Matrix{1, 0, 0, 1, double(margin), double(margin)} * m,
+                cx, nesting);
+    ctx.target = target;
     --ctx.layer_depth;
   }
   if (object.filters) {
-    ApplyFilters(layer, *object.filters, stage_scale_);
+    ApplyFilters(layer, *object.filters, stage_scale_x_, stage_scale_y_);
+  }
+  if (margin > 0) {
+    layer = layer.copy(margin, margin, layer.width() - 2 * margin, layer.height() - 2 * margin);
   }
   ComposeLayer(painter, layer, blend);
 }
