@@ -642,16 +642,18 @@ void Machine::OnTextFieldCreated(EditTextObject& field) {
   }
   const EditTextDef& def = *field.def;
   field.variable = def.variable;
+  field.auto_size = def.auto_size ? "left" : "none";
   field.format.size = def.height / 20;
   field.format.color = Rgb(def.color);
   field.format.align = def.align == TextAlign::Right     ? "right"
                        : def.align == TextAlign::Center  ? "center"
                        : def.align == TextAlign::Justify ? "justify"
                                                          : "left";
-  field.format.left_margin = def.left_margin / 20;
-  field.format.right_margin = def.right_margin / 20;
-  field.format.indent = def.indent / 20;
-  field.format.leading = def.leading / 20;
+  // The format holds whole pixels of what the file gives in twips.
+  field.format.left_margin = RoundToInt32(def.left_margin / 20);
+  field.format.right_margin = RoundToInt32(def.right_margin / 20);
+  field.format.indent = RoundToInt32(def.indent / 20);
+  field.format.leading = RoundToInt32(def.leading / 20);
   if (const FontDef* font = player.movie() ? player.movie()->FindFont(def.font) : nullptr) {
     field.format.font = font->name.empty() ? field.format.font : font->name;
     field.format.bold = font->bold;
