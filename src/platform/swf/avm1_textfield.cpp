@@ -282,17 +282,26 @@ bool Bind(Machine& m, EditTextObject& field, Binding& out) {
 }
 
 // Only a timeline's variables keep the field up to date; a path through an
-// object gives its value once, when the field is bound.
-void PullVariable(Machine& m, EditTextObject& field, bool any_holder = false) {
+// object gives its value once, when the field is bound. An object's text is
+// taken again only once a frame, unless the variable holds another object.
+enum class PullWhen { Read, Frame, Bound };
+
+void PullVariable(Machine& m, EditTextObject& field, PullWhen when = PullWhen::Read) {
   Binding b;
-  if (!Bind(m, field, b) || (!any_holder && b.holder.object->cls != ObjectClass::Clip)) {
+  if (!Bind(m, field, b) ||
+      (when != PullWhen::Bound && b.holder.object->cls != ObjectClass::Clip)) {
     return;
   }
   Value v = m.Get(b.holder, b.name);
-  if (!v.is_undefined()) {
-    std::string text = m.ToString(v);
-    field.text = field.def && field.def->html ? HtmlToPlain(text, field.def->multiline) : text;
+  if (v.is_undefined()) {
+    return;
   }
+  if (when == PullWhen::Read && v.is_object() && v.object == field.shown_object) {
+    return;
+  }
+  field.shown_object = v.is_object() ? v.object : nullptr;
+  std::string text = m.ToString(v);
+  field.text = field.def && field.def->html ? HtmlToPlain(text, field.def->multiline) : text;
 }
 
 void PushVariable(Machine& m, EditTextObject& field) {
@@ -515,7 +524,7 @@ const FieldProperty kProperties[] = {
            m.Put(b.holder, b.name, Value::String(f.text));
          }
        }
-       PullVariable(m, f, true);
+       PullVariable(m, f, PullWhen::Bound);
      }},
     {"hscroll", [](Machine&, EditTextObject& f) { return Value::Number(f.hscroll); },
      [](Machine& m, EditTextObject& f, const Value& v) {
@@ -692,7 +701,7 @@ void Machine::SyncTextFields() {
   for (std::uint64_t serial : bound) {
     auto it = player.text_fields_.find(serial);
     if (it != player.text_fields_.end()) {
-      PullVariable(*this, *it->second);
+      PullVariable(*this, *it->second, PullWhen::Frame);
     }
   }
 }
