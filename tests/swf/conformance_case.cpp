@@ -90,6 +90,8 @@ void ReadSpec(CaseSpec& spec, const toml::table& toml) {
   }
   if (const toml::table* options = toml["player_options"].as_table()) {
     spec.low_quality = (*options)["with_renderer"]["quality"].value_or(std::string()) == "low";
+    spec.viewport_width = (*options)["viewport_dimensions"]["width"].value_or(0.0);
+    spec.viewport_height = (*options)["viewport_dimensions"]["height"].value_or(0.0);
   }
   if (const toml::table* approx = toml["approximations"].as_table()) {
     Approximations a;
@@ -259,6 +261,10 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
       lines.push_back("  Target: " + target);
     };
   }
+  // The reference runs each movie as if from the root of a file system.
+  player.SetUrl("file:///test.swf");
+  player.viewport_width = spec.viewport_width;
+  player.viewport_height = spec.viewport_height;
   player.Load(ReadSwfFile((spec.dir / "test.swf").string()));
   InputScript script;
   if (fs::exists(spec.dir / "input.json")) {
@@ -297,7 +303,14 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
     }
   }
 
+  // A few expected outputs were saved with CRLF line ends; the player's own
+  // lines never hold a carriage return (a trace turns it into a line break).
   std::vector<std::string> expected = SplitLines(ReadText(spec.dir / subtest.output_path));
+  for (std::string& line : expected) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+  }
   std::string trace_difference =
       CompareTrace(lines, expected, spec.approximations ? &*spec.approximations : nullptr);
   if (!trace_difference.empty()) {

@@ -84,6 +84,15 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       MovieClip* clip = PropertyTarget(act, Pop(), target);
       if (clip != nullptr && std::isfinite(index)) {
         SetPropertyByIndex(*clip, ToInt32(index), v);
+      } else if (v.is_object()) {
+        // Without a clip the value still converts as the property would
+        // take it: _name as text, _target, _droptarget and _url not at all.
+        int i = std::isfinite(index) ? ToInt32(index) : -1;
+        if (i == 13) {
+          ToString(v);
+        } else if (i != 11 && i != 14 && i != 15) {
+          ToNumber(v);
+        }
       }
       return;
     }
@@ -92,10 +101,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::string name = ToString(Pop());
       Value source = Pop();
       Value found;
-      MovieClip* clip = nullptr;
-      if (source.is_object()) {
-        clip = ClipOf(source);
-      } else if (ResolvePath(act, ToString(source), found)) {
+      MovieClip* clip = ClipOf(source);
+      if (clip == nullptr && ResolvePath(act, ToString(source), found)) {
         clip = ClipOf(found);
       }
       DisplayObject* shown = source.is_object()  ? DisplayOf(source.object)
@@ -115,10 +122,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x25: {  // RemoveSprite
       Value where = Pop();
       Value found;
-      MovieClip* clip = nullptr;
-      if (where.is_object()) {
-        clip = ClipOf(where);
-      } else if (ResolvePath(act, ToString(where), found)) {
+      MovieClip* clip = ClipOf(where);
+      if (clip == nullptr && ResolvePath(act, ToString(where), found)) {
         clip = ClipOf(found);
       }
       if (clip != nullptr) {
@@ -132,12 +137,16 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       return;
     }
     case 0x27: {  // StartDrag
-      Pop();
-      bool lock = ToBoolean(Pop());
-      (void)lock;
-      if (ToBoolean(Pop())) {
+      // The target, then the centre lock and the constraint flag as numbers;
+      // a constraint of 1 brings four bounds.
+      Value where = Pop();
+      if (!where.is_string() && ClipOf(where) == nullptr) {
+        ToString(where);
+      }
+      ToNumber(Pop());
+      if (ToNumber(Pop()) == 1) {
         for (int i = 0; i < 4; ++i) {
-          Pop();
+          ToNumber(Pop());
         }
       }
       return;
@@ -353,7 +362,13 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x8D: {  // WaitForFrame2
       // The whole movie is loaded; the player counts frames up to 16001 as
       // there, past the end too, and anything that is not a whole number.
-      double frame = code == 0x8A ? payload.U16() + 1.0 : ToNumber(Pop());
+      double frame = 0;
+      if (code == 0x8A) {
+        frame = payload.U16() + 1.0;
+      } else {
+        Value v = Pop();
+        frame = v.is_object() ? StringToNumber(ToString(v), version) : ToNumber(v);
+      }
       std::uint8_t skip = payload.U8();
       bool loaded = !std::isfinite(frame) || frame != std::trunc(frame) || ToInt32(frame) <= 16001;
       const std::vector<std::uint8_t>& bytes = *act.code;

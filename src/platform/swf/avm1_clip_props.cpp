@@ -234,11 +234,11 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
     case 14:
       return Value::String("");
     case 15:
-      return Value::String(player.url());
+      return Value::String(player.UrlOf(clip));
     case 16:
       return Value::Number(1);
     case 17:
-      return Value::Bool(true);
+      return version < 6 ? Value::Number(focus_rect ? 1 : 0) : Value::Bool(focus_rect);
     case 18:
       return Value::Number(5);
     case 19:
@@ -332,6 +332,9 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
       return;
     case 13:
       clip.name = ToString(v);
+      return;
+    case 17:
+      focus_rect = !(finite && n == 0);
       return;
     default:
       return;  // read-only, or kept by the player

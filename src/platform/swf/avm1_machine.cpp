@@ -43,6 +43,7 @@ void Machine::Reset(int swf_version) {
   object_proto = heap.New();
   function_proto = NewObject(object_proto);
   global = NewObject(object_proto);
+  global->proto = Value::Undefined();  // _global is bare: no valueOf, no toString
   InstallObject();
   InstallFunction();
   InstallGlobals();

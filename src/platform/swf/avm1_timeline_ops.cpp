@@ -10,7 +10,8 @@ namespace quellwin::swf {
 
 void Machine::GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std::uint32_t bias) {
   MovieClip* target = &clip;
-  Value f = frame;
+  // An object names its frame by its text.
+  Value f = frame.is_object() ? Value::String(ToString(frame)) : frame;
   if (f.is_string()) {
     std::size_t colon = f.text.rfind(':');
     if (colon != std::string::npos) {
