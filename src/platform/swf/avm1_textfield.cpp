@@ -424,15 +424,9 @@ const FieldProperty kProperties[] = {
        }
      }},
     {"thickness", [](Machine&, EditTextObject& f) { return Value::Number(f.thickness); },
-     [](Machine& m, EditTextObject& f, const Value& v) {
-       double n = m.ToNumber(v);
-       f.thickness = std::isfinite(n) ? std::clamp(n, -200.0, 200.0) : 0;
-     }},
+     [](Machine& m, EditTextObject& f, const Value& v) { f.thickness = m.ToNumber(v); }},
     {"sharpness", [](Machine&, EditTextObject& f) { return Value::Number(f.sharpness); },
-     [](Machine& m, EditTextObject& f, const Value& v) {
-       double n = m.ToNumber(v);
-       f.sharpness = std::isfinite(n) ? std::clamp(n, -400.0, 400.0) : 0;
-     }},
+     [](Machine& m, EditTextObject& f, const Value& v) { f.sharpness = m.ToNumber(v); }},
     {"filters", [](Machine& m, EditTextObject&) { return Value::Obj(m.NewArray()); }, NoSet},
     {"scroll", [](Machine&, EditTextObject& f) { return Value::Number(f.scroll); },
      [](Machine& m, EditTextObject& f, const Value& v) {
@@ -651,6 +645,10 @@ void Machine::OnTextFieldCreated(EditTextObject& field) {
   }
   const EditTextDef& def = *field.def;
   field.variable = def.variable;
+  field.anti_alias_type = def.advanced_anti_alias ? "advanced" : "normal";
+  field.grid_fit_type = def.grid_fit == 0 ? "none" : def.grid_fit == 2 ? "subpixel" : "pixel";
+  field.thickness = def.thickness;
+  field.sharpness = def.sharpness;
   field.auto_size = def.auto_size ? "left" : "none";
   field.format.size = def.height / 20;
   field.format.color = Rgb(def.color);
