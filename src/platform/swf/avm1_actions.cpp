@@ -105,11 +105,17 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       if (clip == nullptr && ResolvePath(act, ToString(source), found)) {
         clip = ClipOf(found);
       }
+      DisplayObject* shown = source.is_object()  ? DisplayOf(source.object)
+                             : found.is_object() ? DisplayOf(found.object)
+                                                 : nullptr;
+      // The action's depth already counts from the timeline's base.
+      auto slot = static_cast<int>(
+          std::clamp<std::int64_t>(std::int64_t{ToInt32(clone_depth)} - 16384, -65536, 65536));
       if (clip != nullptr && std::isfinite(clone_depth)) {
-        // The action's depth already counts from the timeline's base.
-        CloneClip(*clip, name,
-                  static_cast<int>(std::clamp<std::int64_t>(
-                      std::int64_t{ToInt32(clone_depth)} - 16384, -65536, 65536)));
+        CloneClip(*clip, name, slot);
+      } else if (shown != nullptr && shown->kind() == ObjectKind::EditText &&
+                 std::isfinite(clone_depth)) {
+        CloneTextField(static_cast<EditTextObject&>(*shown), name, slot);
       }
       return;
     }

@@ -68,6 +68,17 @@ double Twips(double pixels) {
   return std::trunc(pixels * 20);
 }
 
+// A text field stands where its box starts: _x and _y count the corner of
+// its bounds, not the origin of its space.
+Point FieldOrigin(const DisplayObject& object) {
+  if (object.kind() != ObjectKind::EditText) {
+    return {0, 0};
+  }
+  const auto& def = static_cast<const EditTextObject&>(object).def;
+  return def ? Point{static_cast<double>(def->bounds.x_min), static_cast<double>(def->bounds.y_min)}
+             : Point{0, 0};
+}
+
 }  // namespace
 
 namespace {
@@ -261,9 +272,9 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
   const Matrix& m = clip.matrix;
   switch (index) {
     case 0:
-      return Value::Number(m.tx / 20);
+      return Value::Number(m.Apply(FieldOrigin(clip)).x / 20);
     case 1:
-      return Value::Number(m.ty / 20);
+      return Value::Number(m.Apply(FieldOrigin(clip)).y / 20);
     case 2:
       return Value::Number(ScaleX(m) * 100);
     case 3:
@@ -344,12 +355,14 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
   switch (index) {
     case 0:
       if (finite) {
-        m.tx = Twips(n);
+        Point origin = FieldOrigin(clip);
+        m.tx = Twips(n) - (m.a * origin.x + m.c * origin.y);
       }
       return;
     case 1:
       if (finite) {
-        m.ty = Twips(n);
+        Point origin = FieldOrigin(clip);
+        m.ty = Twips(n) - (m.b * origin.x + m.d * origin.y);
       }
       return;
     case 2:

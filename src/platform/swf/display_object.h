@@ -115,6 +115,7 @@ class EditTextObject final : public DisplayObject {
   // What scripts set beyond the definition (which they replace when they
   // change its flags or bounds).
   std::string variable;
+  const void* shown_object = nullptr;  // the variable's object the text came from
   std::string restrict_chars;
   bool has_restrict = false;
   bool condense_white = false;
