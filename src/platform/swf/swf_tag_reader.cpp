@@ -56,7 +56,6 @@ enum TagCode : std::uint16_t {
   kDefineBitsJpeg4 = 90,
   kDefineMorphShape = 46,
   kDefineMorphShape2 = 84,
-  kCsmTextSettings = 74,
 };
 
 ActionBlock CopyActions(std::span<const std::uint8_t> bytes) {
@@ -259,20 +258,6 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
       Define(text->id, text);
       return;
     }
-    case kCsmTextSettings: {
-      std::uint16_t id = body.U16();
-      bool advanced = (body.U8() >> 6) == 1;
-      auto it = movie_.characters.find(id);
-      if (it == movie_.characters.end() || !advanced) {
-        return;
-      }
-      if (auto* text = std::get_if<std::shared_ptr<const StaticTextDef>>(&it->second)) {
-        auto marked = std::make_shared<StaticTextDef>(**text);
-        marked->advanced = true;
-        *text = std::move(marked);
-      }
-      return;
-    }
     case kJpegTables: {
       auto tables = body.Bytes(body.remaining());
       jpeg_tables_.assign(tables.begin(), tables.end());
@@ -335,6 +320,15 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
         copy->thickness = thickness;
         copy->sharpness = sharpness;
         *edit = std::move(copy);
+      }
+      // Static text set for advanced anti-aliasing is hit-tested by its box.
+      auto* text = it == movie_.characters.end()
+                       ? nullptr
+                       : std::get_if<std::shared_ptr<const StaticTextDef>>(&it->second);
+      if (text != nullptr && *text && (bits >> 6) == 1) {
+        auto marked = std::make_shared<StaticTextDef>(**text);
+        marked->advanced = true;
+        *text = std::move(marked);
       }
       return;
     }
