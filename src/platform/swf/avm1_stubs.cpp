@@ -31,10 +31,7 @@ void Machine::InstallStubs() {
       {"external", {}},
       {"net", {}},
       {"text", {"TextRenderer"}},
-      {"filters",
-       {"BitmapFilter", "BevelFilter", "BlurFilter", "ColorMatrixFilter", "ConvolutionFilter",
-        "DisplacementMapFilter", "DropShadowFilter", "GlowFilter", "GradientBevelFilter",
-        "GradientGlowFilter"}}};
+      {"filters", {}}};
   for (const auto& [package, classes] : packages) {
     Object* p = NewObject(object_proto);
     Define(flash, package, Value::Obj(p));

@@ -81,6 +81,7 @@ void InstallBitmapData(Machine& m);
 void InstallGeom(Machine& m);    // flash.geom.Point and Rectangle
 void InstallSystem(Machine& m);  // System and Accessibility
 void InstallSound(Machine& m);
+void InstallFilters(Machine& m);  // after the stubs, which make the flash package
 void InstallMatrix(Machine& m, Object* geom_package);
 void InstallColorTransform(Machine& m, Object* geom_package);
 void InstallStage(Machine& m);

@@ -33,6 +33,29 @@ const char* ButtonMethod(std::uint16_t condition) {
   }
 }
 
+std::uint32_t ButtonClipEvent(std::uint16_t condition) {
+  switch (condition) {
+    case kIdleToOverUp:
+      return kClipRollOver;
+    case kOverUpToIdle:
+      return kClipRollOut;
+    case kOverUpToOverDown:
+      return kClipPress;
+    case kOverDownToOverUp:
+      return kClipRelease;
+    case kOverDownToOutDown:
+    case kOverDownToIdle:
+      return kClipDragOut;
+    case kOutDownToOverDown:
+    case kIdleToOverDown:
+      return kClipDragOver;
+    case kOutDownToIdle:
+      return kClipReleaseOutside;
+    default:
+      return 0;
+  }
+}
+
 void Player::QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* method) {
   for (const ClipAction& action : clip.clip_actions) {
     if ((action.events & event) != 0) {
@@ -184,6 +207,9 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
         roots.push_back(v.object);
       }
     }
+  }
+  if (lost_focus_ != nullptr) {
+    roots.push_back(lost_focus_);
   }
   for (const PendingLoad& load : pending_loads) {
     if (load.target.is_object()) {

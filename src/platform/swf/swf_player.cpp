@@ -37,6 +37,9 @@ void Player::Unload() {
   hover_key_.clear();
   track_ = TrackState::Idle;
   focus_ = 0;
+  focus_highlight_ = false;
+  focus_rolled_over_ = false;
+  lost_focus_ = nullptr;
 }
 
 void Player::Load(const LoadResult& result) {
@@ -399,6 +402,11 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
     for (auto& [depth, child] : clip->children) {
       if (MovieClip* c = AsClip(child.get()); c != nullptr && c->name == part) {
         found = c;
+        break;
+      }
+      ObjectKind kind = child->kind();
+      if ((kind == ObjectKind::Shape || kind == ObjectKind::Text) && child->name == part) {
+        found = clip;  // a named shape stands for its clip
         break;
       }
     }

@@ -28,6 +28,8 @@ bool LevelNumber(const std::string& name, int& level);
 
 // The script method a button transition calls (onPress ...), or null.
 const char* ButtonMethod(std::uint16_t condition);
+// The onClipEvent a transition raises on a clip that acts as a button, or 0.
+std::uint32_t ButtonClipEvent(std::uint16_t condition);
 
 // A key as the player sees it: the code Key.getCode gives and the character it
 // types (0: none).
@@ -35,6 +37,8 @@ struct KeyPress {
   int code = 0;
   char32_t ch = 0;
 };
+
+enum class MouseButton { Left, Right, Middle };
 
 // Editing commands a host gives the focused text field.
 enum class TextCommand {
@@ -162,6 +166,9 @@ class Player {
   void PointerDown(double x, double y);
   void PointerUp(double x, double y);
   bool pointer_over_button() const { return !hover_key_.empty(); }
+  // A press or release of a button other than the main one: buttons ignore
+  // it, but it may hide the focus highlight.
+  void OtherButton(MouseButton button);
 
   // Keyboard (player_keys.cpp): keys go to the focused object, the listeners
   // of Key and the buttons' key actions; Tab moves the focus; typed text and
@@ -173,6 +180,8 @@ class Player {
   std::string clipboard;  // what Paste inserts and Copy replaces
   // The focused button, clip or text field (Selection.getFocus), or null.
   DisplayObject* focus() const;
+  // Where the focus highlight shows (stage twips), while it shows.
+  std::optional<Rect> FocusHighlightBounds() const;
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
@@ -222,6 +231,12 @@ class Player {
   ButtonState VisualState(const ButtonKey& key) const;
   ButtonKey KeyOf(const DisplayObject& object) const;
   void PointerUpdate(double x, double y);
+  // Dragging (player_drag.cpp): the dragged clip follows the pointer, and
+  // learns what it is over.
+  void StartDrag(MovieClip& clip, bool lock_center, const std::optional<Rect>& bounds);
+  void StopDrag();
+  void FollowPointer();
+  std::string DropTargetOf(const MovieClip& dragged) const;
   void Retrack();
   void FinishStep();
 
@@ -233,7 +248,12 @@ class Player {
   void TabFocus(bool backwards);
   // A press focuses the selectable text field under the pointer, or nothing.
   void FocusAtPointer();
-  void HideFocusHighlight();
+  void HideFocusHighlight(bool roll_out);
+  // A script removing an object takes the focus from it or what it holds first.
+  void DropFocusWithin(DisplayObject& object);
+  // Tells the listeners of Selection that the focused object has gone.
+  void ReportFocusLoss();
+  bool ShowsFocusRect(const DisplayObject& object) const;
   // Enter and Space press the focused button or clip while it shows as focused.
   bool PressFocused(const KeyPress& key);
   std::vector<DisplayObject*> TabOrder();
@@ -407,6 +427,12 @@ class Player {
   Point pointer_{};  // stage twips
   bool pointer_seen_ = false;
   bool pointer_down_ = false;
+  struct Drag {
+    std::uint64_t clip = 0;  // 0: nothing is dragged
+    Point offset;            // the clip's place less the pointer's, parent twips
+    std::optional<Rect> bounds;
+  };
+  Drag drag_;
   ButtonKey hover_key_;  // the tracked button (hovered, or captured while down)
   TrackState track_ = TrackState::Idle;
   bool track_as_menu_ = false;
@@ -415,6 +441,8 @@ class Player {
   // The focus was set by a script or a key and the pointer has not moved
   // since: the focused object shows as focused and takes keys.
   bool focus_highlight_ = false;
+  bool focus_rolled_over_ = false;    // the highlight rolled the focused object over
+  Object* lost_focus_ = nullptr;      // the focused object, removed: yet to be reported
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 
