@@ -38,6 +38,7 @@ void Machine::Reset(int swf_version) {
   stack.clear();
   running_.clear();
   registered_classes.clear();
+  last_pool_.reset();
   heap.Clear();
   version = swf_version;
   empty_bounds_rounded = swf_version >= 8;
@@ -120,6 +121,7 @@ void Machine::RunBlock(MovieClip& clip, const CodePtr& code) {
   }
   Activation act;
   act.code = code;
+  act.pool = last_pool_;  // a block may use the pool an earlier one declared
   Object* target = ClipObject(clip);
   act.scope = {global, target};
   act.target_scope = 1;
