@@ -275,20 +275,29 @@ void Machine::InstallMovieClip() {
            if (args.size() < 3 || movie == nullptr) {
              return Value::Undefined();
            }
-           auto it = movie->exports.find(Lower(m.ToString(args[0])));
+           std::string symbol = Lower(m.ToString(args[0]));
+           std::optional<std::uint16_t> id;
+           if (auto it = movie->exports.find(symbol); it != movie->exports.end()) {
+             id = it->second;
+           }
+           for (const SwfMovie::Import& import : movie->imports) {
+             if (!id && Lower(import.name) == symbol) {
+               id = import.id;  // a symbol another movie lends
+             }
+           }
            double d = static_cast<double>(ToInt32(m.ToNumber(args[2]))) + kDepthOffset;
-           if (it == movie->exports.end() || !std::isfinite(d) || d < 0 || d > 65535) {
+           if (!id || !std::isfinite(d) || d < 0 || d > 65535) {
              return Value::Undefined();
            }
            auto depth = static_cast<std::uint16_t>(d);
            m.player.RemoveChild(clip.children, depth);
            PlaceObject place;
            place.depth = depth;
-           place.character = it->second;
+           place.character = *id;
            place.name = m.ToString(args[1]);
            m.pending_init_object =
                args.size() > 3 && args[3].is_object() ? args[3].object : nullptr;
-           DisplayObject* made = m.player.InstantiateScripted(clip, it->second, depth, &place);
+           DisplayObject* made = m.player.InstantiateScripted(clip, *id, depth, &place);
            m.pending_init_object = nullptr;
            if (made != nullptr && AsClip(made) == nullptr) {
              return Value::Obj(m.ScriptObject(*made));

@@ -291,6 +291,12 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
                                    std::uint32_t frame) {
   const SwfMovie* movie = MovieOf(parent);
   const Character* character = movie != nullptr ? movie->Find(id) : nullptr;
+  const ImportedCharacter* imported = nullptr;
+  if (character == nullptr && movie != nullptr) {
+    if ((imported = FindImport(*movie, id)) != nullptr) {
+      character = imported->movie->Find(imported->id);
+    }
+  }
   if (character == nullptr || object_count_ >= limits.max_objects ||
       parent.NestingLevel() >= limits.max_nesting) {
     return nullptr;
@@ -304,6 +310,10 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     auto clip = std::make_unique<MovieClip>();
     clip->sprite = *sprite;
     clip->timeline = &(*sprite)->timeline;
+    if (imported != nullptr) {
+      clip->movie = imported->movie;  // its own places come from the lending movie
+      clip->loaded_url = imported->url;
+    }
     object = std::move(clip);
   } else if (const auto* button = std::get_if<std::shared_ptr<const ButtonDef>>(character)) {
     auto b = std::make_unique<ButtonObject>();

@@ -27,6 +27,7 @@ void Player::Unload() {
   instance_count_ = 0;
   root_.reset();
   levels_.clear();
+  imports_.clear();
   load_inits_.clear();
   clips_.clear();
   buttons_.clear();
@@ -55,6 +56,7 @@ void Player::Load(const LoadResult& result) {
   clips_[root_->serial] = root_.get();
   object_count_ = 1;
   avm_->Reset(movie_->version);
+  LoadImports();
   // The main timeline holds the player's version as a variable.
   avm_->Put(Value::Obj(avm_->ClipObject(*root_)), "$version", Value::String(VersionString()));
 }

@@ -302,6 +302,15 @@ class Player {
     std::uint64_t clip = 0;  // the clip a movie loads into, or
     int level = -1;          // the level it loads into
   };
+  // ImportAssets: a character another movie lends, by the importer's id.
+  struct ImportedCharacter {
+    std::shared_ptr<const SwfMovie> movie;
+    std::uint16_t id = 0;  // in the lending movie
+    std::string url;
+  };
+  const ImportedCharacter* FindImport(const SwfMovie& importer, std::uint16_t id) const;
+  // Reads the movies the main movie imports from, through on_fetch.
+  void LoadImports();
   // The movie whose dictionary the object's characters come from.
   const SwfMovie* MovieOf(const DisplayObject& object) const;
   MovieClip* Level(int level) const;
@@ -350,6 +359,7 @@ class Player {
     Value loader;
   };
   std::vector<LoadInit> load_inits_;
+  std::map<std::uint16_t, ImportedCharacter> imports_;  // of the main movie
   std::string load_error_;
   bool loop_ = true;
   std::uint64_t next_serial_ = 1;
