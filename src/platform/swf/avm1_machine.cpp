@@ -24,7 +24,7 @@ Machine::Machine(Player& owner) : player(owner) {}
 Machine::~Machine() = default;
 
 std::string Machine::Key(const std::string& name) const {
-  if (version >= 7) {
+  if (names_version >= 7) {
     return name;
   }
   std::string lower = name;
@@ -39,7 +39,7 @@ void Machine::Reset(int swf_version) {
   running_.clear();
   registered_classes.clear();
   heap.Clear();
-  version = swf_version;
+  version = names_version = swf_version;
   object_proto = heap.New();
   function_proto = NewObject(object_proto);
   global = NewObject(object_proto);
@@ -109,10 +109,26 @@ Value Machine::Pop() {
   return v;
 }
 
+int Machine::VersionOf(const MovieClip& clip) const {
+  const DisplayObject* cur = &clip;
+  for (int depth = 0; cur != nullptr && depth < 1000; cur = cur->parent, ++depth) {
+    if (const MovieClip* c = AsClip(const_cast<DisplayObject*>(cur)); c != nullptr && c->movie) {
+      return c->movie->version;
+    }
+  }
+  return names_version;
+}
+
 void Machine::RunBlock(MovieClip& clip, const CodePtr& code) {
   if (!code || code->empty()) {
     return;
   }
+  struct RestoreVersion {
+    int& version;
+    int saved;
+    ~RestoreVersion() { version = saved; }
+  } restore_version{version, version};
+  version = VersionOf(clip);
   Activation act;
   act.code = code;
   Object* target = ClipObject(clip);
@@ -269,6 +285,7 @@ Object* Machine::DefineFunction(Activation& act, ByteReader& payload, std::size_
 
   fn->pool = act.pool;
   fn->base_clip = act.base;
+  fn->version = version;
   Object* f = NewFunction({});
   f->script = std::move(fn);
   return f;
@@ -280,6 +297,12 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
   if (call_depth_ + 1 >= limit) {  // the action list itself is a level
     throw ScriptAbort{};           // too deep: the whole action list stops
   }
+  struct RestoreVersion {
+    int& version;
+    int saved;
+    ~RestoreVersion() { version = saved; }
+  } restore_version{version, version};
+  version = s.version;
   Activation act;
   act.code = s.code;
   act.scope = s.scope;

@@ -63,7 +63,13 @@ class Machine {
 
   Player& player;
   Heap heap;
+  // The version of the code running now: each action list and function runs
+  // with the version of the movie it came from. Property names keep the
+  // rules of the first movie's version (`names_version`) so that the names
+  // of every movie meet in one heap.
   int version = 8;
+  int names_version = 8;
+  int VersionOf(const MovieClip& clip) const;
   Object* global = nullptr;
   Object* object_proto = nullptr;
   Object* function_proto = nullptr;
