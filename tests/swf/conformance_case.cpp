@@ -259,6 +259,15 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
       lines.push_back("  Target: " + target);
     };
   }
+  // fscommand("quit") ends the run, as it closes the reference player: the
+  // frame it was given in finishes and no further frame runs.
+  bool quit = false;
+  player.callbacks.on_fs_command = [&quit](const std::string& command, const std::string&) {
+    std::string lower = command;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    quit = quit || lower == "quit";
+  };
   player.Load(ReadSwfFile((spec.dir / "test.swf").string()));
   InputScript script;
   if (fs::exists(spec.dir / "input.json")) {
@@ -285,7 +294,7 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
         renderer.RenderImage(player, want.width(), want.height(), {!spec.low_quality});
     DumpPicture(spec, cmp, taken[cmp.name], want);
   };
-  for (int frame = 1; frame <= spec.frames; ++frame) {
+  for (int frame = 1; frame <= spec.frames && !quit; ++frame) {
     player.Tick();
     if (const auto* events = script.ForFrame(static_cast<std::size_t>(frame - 1))) {
       Deliver(player, *events);
@@ -294,6 +303,12 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
       if (cmp.trigger.value_or(spec.frames) == frame) {
         take(cmp);
       }
+    }
+  }
+  // A run that quit early takes its pictures where it stopped.
+  for (const ImageComparison& cmp : spec.images) {
+    if (taken.count(cmp.name) == 0) {
+      take(cmp);
     }
   }
 
