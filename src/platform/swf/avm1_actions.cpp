@@ -28,6 +28,10 @@ std::vector<Value> PopArgs(Machine& m, const std::function<Value()>& pop) {
 
 }  // namespace
 
+void Machine::TraceValue(const Value& v) {
+  player.Trace(v.is_undefined() ? "undefined" : PrintableText(ToString(v)));
+}
+
 void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std::size_t& pc,
                    std::size_t end, int depth) {
   (void)end;
@@ -126,8 +130,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       return;
     }
     case 0x26: {  // Trace
-      Value v = Pop();
-      player.Trace(v.is_undefined() ? "undefined" : PrintableText(ToString(v)));
+      TraceValue(Pop());
       return;
     }
     case 0x27: {  // StartDrag

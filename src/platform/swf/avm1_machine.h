@@ -131,6 +131,8 @@ class Machine {
   // Native work that a file can make long (sorting) counts against the same
   // bound as actions; over it the run is abandoned.
   void ChargeActions(std::size_t n);
+  // What the Trace action prints for a value.
+  void TraceValue(const Value& v);
 
   // Property names: case-insensitive before version 7.
   std::string Key(const std::string& name) const;
