@@ -40,25 +40,27 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
   }
   auto pop = [this] { return Pop(); };
   MovieClip* target = TargetClip(act);
+  // Frame actions aimed at a target that is not there go to the root.
+  MovieClip* timeline = target != nullptr || act.target_valid ? target : player.root_.get();
   switch (code) {
     case 0x04:  // NextFrame
-      if (target != nullptr) {
-        player.GotoAndStop(*target, target->current_frame + 1);
+      if (timeline != nullptr) {
+        player.GotoAndStop(*timeline, timeline->current_frame + 1);
       }
       return;
     case 0x05:  // PreviousFrame
-      if (target != nullptr && target->current_frame > 1) {
-        player.GotoAndStop(*target, target->current_frame - 1);
+      if (timeline != nullptr && timeline->current_frame > 1) {
+        player.GotoAndStop(*timeline, timeline->current_frame - 1);
       }
       return;
     case 0x06:  // Play
-      if (target != nullptr) {
-        target->playing = true;
+      if (timeline != nullptr) {
+        timeline->playing = true;
       }
       return;
     case 0x07:  // Stop
-      if (target != nullptr) {
-        target->playing = false;
+      if (timeline != nullptr) {
+        timeline->playing = false;
       }
       return;
     case 0x08:  // ToggleQuality
@@ -322,8 +324,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     }
     case 0x81: {  // GotoFrame
       std::uint16_t frame = payload.U16();
-      if (target != nullptr) {
-        player.GotoAndStop(*target, frame + 1u);
+      if (timeline != nullptr) {
+        player.GotoAndStop(*timeline, frame + 1u);
       }
       return;
     }
@@ -383,8 +385,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     }
     case 0x8C: {  // GoToLabel
       std::string label = payload.String();
-      if (target != nullptr) {
-        player.GotoLabel(*target, label, true);
+      if (timeline != nullptr) {
+        player.GotoLabel(*timeline, label, true);
       }
       return;
     }
@@ -464,8 +466,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::uint8_t flags = payload.U8();
       std::uint32_t bias = (flags & 0x02) != 0 ? payload.U16() : 0;
       Value frame = Pop();
-      if (target != nullptr) {
-        GotoFrameValue(*target, frame, (flags & 0x01) != 0, bias);
+      if (timeline != nullptr) {
+        GotoFrameValue(*timeline, frame, (flags & 0x01) != 0, bias);
       }
       return;
     }

@@ -531,9 +531,14 @@ void Machine::DoTry(Activation& act, ByteReader& payload, std::size_t& pc, int d
     act.jumped_out = false;
     Execute(act, from, from + length, depth + 1);
   };
+  // A throw drops what the try body left on the stack.
+  std::size_t stack_at_entry = stack.size();
   try {
     run(try_start, try_size);
   } catch (const ScriptThrow& thrown) {
+    if (stack.size() > stack_at_entry) {
+      stack.resize(stack_at_entry);
+    }
     if (has_catch) {
       if (catch_in_register) {
         if (catch_register < act.registers.size()) {

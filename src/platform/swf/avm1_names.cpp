@@ -217,10 +217,13 @@ void Machine::SetVariable(Activation& act, const std::string& name, Value v) {
 }
 
 void Machine::SetTarget(Activation& act, const Value& where) {
-  MovieClip* found = ClipOf(where);
+  // A clip goes by its path (the first clip of that name is the one found),
+  // anything else by its text.
+  MovieClip* found = nullptr;
   bool reset = false;
-  if (found == nullptr) {
-    std::string path = ToString(where);
+  {
+    DisplayObject* shown = where.is_object() ? DisplayOf(where.object) : nullptr;
+    std::string path = shown != nullptr ? DisplayPath(*shown) : ToString(where);
     if (path.empty()) {
       reset = true;
       found = player.ClipBySerial(act.base);
@@ -235,13 +238,18 @@ void Machine::SetTarget(Activation& act, const Value& where) {
       }
     }
   }
-  (void)reset;
 
   act.target_valid = found != nullptr;
   act.target = found != nullptr ? found->serial : 0;
-  if (found != nullptr && act.target_scope < act.scope.size() &&
-      act.scope[act.target_scope]->cls == ObjectClass::Clip) {
-    act.scope[act.target_scope] = ClipObject(*found);
+  // A target that is not there sends the frame actions to the root (see
+  // Step) and reads the root's variables; going back to a timeline that has
+  // gone keeps the scope as it was.
+  if (act.target_scope < act.scope.size() &&
+      act.scope[act.target_scope]->cls == ObjectClass::Clip && !(reset && found == nullptr)) {
+    MovieClip* scope_clip = found != nullptr ? found : player.root_.get();
+    if (scope_clip != nullptr) {
+      act.scope[act.target_scope] = ClipObject(*scope_clip);
+    }
   }
 }
 
