@@ -90,6 +90,8 @@ void ReadSpec(CaseSpec& spec, const toml::table& toml) {
   }
   if (const toml::table* options = toml["player_options"].as_table()) {
     spec.low_quality = (*options)["with_renderer"]["quality"].value_or(std::string()) == "low";
+    spec.viewport_width = (*options)["viewport_dimensions"]["width"].value_or(0.0);
+    spec.viewport_height = (*options)["viewport_dimensions"]["height"].value_or(0.0);
   }
   if (const toml::table* approx = toml["approximations"].as_table()) {
     Approximations a;
@@ -268,6 +270,10 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     quit = quit || lower == "quit";
   };
+  // The reference runs each movie as if from the root of a file system.
+  player.SetUrl("file:///test.swf");
+  player.viewport_width = spec.viewport_width;
+  player.viewport_height = spec.viewport_height;
   player.Load(ReadSwfFile((spec.dir / "test.swf").string()));
   InputScript script;
   if (fs::exists(spec.dir / "input.json")) {

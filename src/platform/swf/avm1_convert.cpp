@@ -97,6 +97,9 @@ Object* Machine::ToObject(const Value& v) {
       Object* o = NewObject(string_proto);
       o->cls = ObjectClass::String;
       o->primitive = v;
+      // A String object holds its length as its own property.
+      Define(o, "length", Value::Number(static_cast<double>(Utf16(v.text).size())),
+             kDontEnum | kDontDelete);
       return o;
     }
     case Value::Type::Number: {

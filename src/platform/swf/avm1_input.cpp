@@ -105,8 +105,10 @@ void Machine::InstallInput() {
   Native(key_object, "getAscii", [](Machine& m, const Value&, std::vector<Value>&) {
     return Value::Number(m.last_key_ascii);
   });
-  Native(key_object, "isToggled",
-         [](Machine&, const Value&, std::vector<Value>&) { return Value::Bool(false); });
+  Native(key_object, "isToggled", [](Machine& m, const Value&, std::vector<Value>& args) {
+    double code = m.ArgNumber(args, 0, -1);
+    return Value::Bool(std::isfinite(code) && m.keys_toggled.count(ToInt32(code)) != 0);
+  });
 
   mouse_object = NewObject(object_proto);
   Define(global, "Mouse", Value::Obj(mouse_object));
@@ -116,28 +118,9 @@ void Machine::InstallInput() {
   Native(mouse_object, "hide",
          [](Machine&, const Value&, std::vector<Value>&) { return Value::Number(1); });
 
-  stage_object = NewObject(object_proto);
-  Define(global, "Stage", Value::Obj(stage_object));
-  MakeBroadcaster(stage_object);
-  auto getter = [this](const char* name, NativeFn fn) {
-    std::string key_name = Key(name);
-    stage_object->SetWithFlags(key_name, name, Value::Undefined(), kDontEnum | kDontDelete);
-    Object* f = NewObject(function_proto);
-    f->cls = ObjectClass::Function;
-    f->native = std::move(fn);
-    stage_object->Find(key_name)->getter = f;
-  };
-  getter("width", [](Machine& m, const Value&, std::vector<Value>&) {
-    return Value::Number(m.player.stage_width());
-  });
-  getter("height", [](Machine& m, const Value&, std::vector<Value>&) {
-    return Value::Number(m.player.stage_height());
-  });
+  InstallStage(*this);
   InstallSound(*this);
   InstallSystem(*this);
-  Define(stage_object, "scaleMode", Value::String("showAll"), kDontEnum);
-  Define(stage_object, "align", Value::String(""), kDontEnum);
-  Define(stage_object, "showMenu", Value::Bool(true), kDontEnum);
 }
 
 }  // namespace quellwin::swf

@@ -87,7 +87,15 @@ class Machine {
   Object* mouse_object = nullptr;
   Object* stage_object = nullptr;
   Object* selection_object = nullptr;
+  bool focus_rect = true;  // _focusrect: the focused object shows as focused
   std::set<int> keys_down;
+  // Each press of a key (and of the mouse button, code 1) flips its toggle.
+  std::set<int> keys_toggled;
+  void ToggleKey(int code) {
+    if (!keys_toggled.erase(code)) {
+      keys_toggled.insert(code);
+    }
+  }
   int last_key_code = 0;
   int last_key_ascii = 0;
   std::vector<Value> stack;

@@ -14,6 +14,7 @@ namespace quellwin::swf {
 namespace {
 
 constexpr int kDepthOffset = 16384;
+constexpr std::int64_t kMaxScriptDepth = 2130690044;
 
 std::string Lower(std::string s) {
   for (char& c : s) {
@@ -202,55 +203,65 @@ void Machine::InstallMovieClip() {
            }
            return Value::Number(highest);
          }));
-  Native(
-      p, "getInstanceAtDepth", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-        double d = m.ArgNumber(args, 0, std::nan("")) + kDepthOffset;
-        if (!std::isfinite(d) || d < 0 || d > 65535) {
-          return Value::Undefined();
-        }
-        auto it = clip.children.find(static_cast<std::uint16_t>(d));
-        if (it == clip.children.end()) {
-          return Value::Undefined();
-        }
-        MovieClip* child = AsClip(it->second.get());
-        return child != nullptr ? Value::Obj(m.ClipObject(*child)) : Value::Obj(m.ClipObject(clip));
-      }));
-  Native(p, "swapDepths", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-           MovieClip* parent = AsClip(clip.parent);
-           if (parent == nullptr || args.empty()) {
+  Native(p, "getInstanceAtDepth",
+         with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           double d = m.ArgNumber(args, 0, std::nan("")) + kDepthOffset;
+           if (!std::isfinite(d) || d < 0 || d > kMaxScriptDepth + kDepthOffset) {
              return Value::Undefined();
            }
-           int to = 0;
-           if (MovieClip* other = m.ClipOf(args[0])) {
+           auto it = clip.children.find(static_cast<std::int32_t>(d));
+           if (it == clip.children.end()) {
+             return Value::Undefined();
+           }
+           // Shapes and static text are no objects of their own: they answer with their clip.
+           DisplayObject* child = it->second.get();
+           ObjectKind kind = child->kind();
+           bool own = kind != ObjectKind::Shape && kind != ObjectKind::Text;
+           return Value::Obj(own ? m.ScriptObject(*child) : m.ClipObject(clip));
+         }));
+  Native(p, "swapDepths", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           MovieClip* parent = AsClip(clip.parent);
+           if (parent == nullptr || args.empty() || args[0].is_undefined()) {
+             return Value::Undefined();
+           }
+           // A clip, or a path naming one, trades places with it; anything
+           // else is a depth.
+           MovieClip* other = m.ClipOf(args[0]);
+           if (other == nullptr && args[0].is_string()) {
+             other = m.ClipAtPath(clip, m.ToString(args[0]));
+           }
+           std::int64_t to = 0;
+           if (other != nullptr) {
              if (other->parent != parent) {
                return Value::Undefined();
              }
              to = other->depth;
            } else {
-             double d = m.ToNumber(args[0]);
-             if (!std::isfinite(d)) {
+             std::int64_t d = ToInt32(m.ToNumber(args[0]));
+             if (d < -kDepthOffset || d > kMaxScriptDepth) {
                return Value::Undefined();
              }
-             to = static_cast<int>(
-                 std::clamp<std::int64_t>(std::int64_t{ToInt32(d)} + kDepthOffset, -1, 65536));
+             to = d + kDepthOffset;
            }
-           if (to < 0 || to > 65535 || to == clip.depth) {
+           if (to == clip.depth) {
              return Value::Undefined();
            }
+           auto to_depth = static_cast<std::int32_t>(to);
            auto from_it = parent->children.find(clip.depth);
-           auto to_it = parent->children.find(static_cast<std::uint16_t>(to));
+           auto to_it = parent->children.find(to_depth);
            std::unique_ptr<DisplayObject> mine = std::move(from_it->second);
            parent->children.erase(from_it);
            if (to_it != parent->children.end()) {
              std::unique_ptr<DisplayObject> theirs = std::move(to_it->second);
              parent->children.erase(to_it);
-             theirs->depth = clip.depth;
-             std::uint16_t at = theirs->depth;
+             theirs->depth = mine->depth;
+             theirs->place_frame = kScriptOwned;
+             std::int32_t at = theirs->depth;
              parent->children[at] = std::move(theirs);
            }
-           mine->depth = static_cast<std::uint16_t>(to);
-           mine->place_frame = 0xFFFFFFFF;  // a timeline no longer owns it
-           parent->children[static_cast<std::uint16_t>(to)] = std::move(mine);
+           mine->depth = to_depth;
+           mine->place_frame = kScriptOwned;  // the timeline no longer moves it
+           parent->children[to_depth] = std::move(mine);
            return Value::Undefined();
          }));
   auto init_from = [](Machine& m, MovieClip* made, const std::vector<Value>& args, std::size_t at) {

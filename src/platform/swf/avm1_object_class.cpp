@@ -155,11 +155,8 @@ void Machine::InstallFunction() {
     }
     return m.Call(self, this_value, std::move(rest));
   });
-  Native(function_proto, "toString", [](Machine&, const Value&, std::vector<Value>&) {
-    return Value::String("[type Function]");
-  });
-  Native(function_proto, "valueOf",
-         [](Machine&, const Value& self, std::vector<Value>&) { return self; });
+  // toString and valueOf come from Object.prototype, which names functions
+  // itself; a function's method lent to a plain object then answers as for one.
 }
 
 void Machine::InstallError() {

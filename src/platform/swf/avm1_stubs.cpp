@@ -3,6 +3,7 @@
 // subclass them.
 
 #include "avm1_machine.h"
+#include "avm1_xml.h"
 
 namespace quellwin::swf {
 
@@ -27,9 +28,9 @@ void Machine::InstallStubs() {
   Object* flash = NewObject(object_proto);
   Define(global, "flash", Value::Obj(flash), kDontEnum | 0x1000);
   const std::pair<const char*, std::vector<const char*>> packages[] = {
-      {"geom", {"Transform", "ColorTransform"}},
+      {"geom", {"Transform"}},
       {"display", {"BitmapData"}},
-      {"external", {"ExternalInterface"}},
+      {"external", {}},
       {"net", {"FileReference", "FileReferenceList"}},
       {"text", {"TextRenderer"}},
       {"filters",
@@ -41,6 +42,9 @@ void Machine::InstallStubs() {
     Define(flash, package, Value::Obj(p));
     for (const char* name : classes) {
       make_class(p, name);
+    }
+    if (std::string(package) == "external") {
+      InstallExternalInterface(*this, p);
     }
   }
 }

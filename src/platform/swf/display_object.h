@@ -15,6 +15,10 @@ namespace quellwin::swf {
 
 class Object;
 
+// DisplayObject::place_frame of an object a script moved (swapDepths): the
+// timeline's tags at its depth no longer reach it.
+constexpr std::uint32_t kScriptOwned = 0xFFFFFFFF;
+
 class MovieClip;
 
 enum class ObjectKind { Shape, Clip, Button, Text, EditText };
@@ -29,7 +33,7 @@ class DisplayObject {
   ObjectKind kind() const { return kind_; }
 
   std::uint16_t character_id = 0;
-  std::uint16_t depth = 0;
+  std::int32_t depth = 0;  // timeline depth; a script's depth d is d + 16384
   Matrix matrix;
   ColorTransform color_transform;
   std::uint16_t ratio = 0;
@@ -56,7 +60,7 @@ class DisplayObject {
   ObjectKind kind_;
 };
 
-using ChildList = std::map<std::uint16_t, std::unique_ptr<DisplayObject>>;
+using ChildList = std::map<std::int32_t, std::unique_ptr<DisplayObject>>;
 
 class ShapeObject final : public DisplayObject {
  public:

@@ -38,7 +38,67 @@ void SelectAll(DisplayObject* object) {
   }
 }
 
+bool Highlightable(const DisplayObject* o) {
+  return o != nullptr && (o->kind() == ObjectKind::Button || o->kind() == ObjectKind::Clip);
+}
+
+// The topmost selectable text field under a stage point, if any.
+EditTextObject* FieldAt(DisplayObject& object, Point stage, int nesting) {
+  if (!object.visible || nesting > kMaxTabNesting) {
+    return nullptr;
+  }
+  if (object.kind() == ObjectKind::EditText) {
+    auto& field = static_cast<EditTextObject&>(object);
+    Matrix inverse;
+    if (!field.def || field.def->no_select || !field.GlobalMatrix().Invert(inverse)) {
+      return nullptr;
+    }
+    Point local = inverse.Apply(stage);
+    const Rect& b = field.def->bounds;
+    return local.x >= b.x_min && local.x <= b.x_max && local.y >= b.y_min && local.y <= b.y_max
+               ? &field
+               : nullptr;
+  }
+  MovieClip* clip = AsClip(&object);
+  if (clip == nullptr) {
+    return nullptr;
+  }
+  for (auto it = clip->children.rbegin(); it != clip->children.rend(); ++it) {
+    if (EditTextObject* found = FieldAt(*it->second, stage, nesting + 1)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+void Player::FocusAtPointer() {
+  if (!root_) {
+    return;
+  }
+  RunQueue();  // the mouse-down handlers run before the focus moves
+  SetFocus(FieldAt(*root_, pointer_, 0));
+}
+
+void Player::HideFocusHighlight() {
+  if (focus_highlight_ && Highlightable(focus())) {
+    ButtonEvent(KeyOf(*focus()), kOverUpToIdle);
+  }
+  focus_highlight_ = false;
+}
+
+bool Player::PressFocused(const KeyPress& key) {
+  DisplayObject* focused = focus();
+  if ((key.code != 13 && key.code != 32) || !focus_highlight_ || !Highlightable(focused) ||
+      !avm_->focus_rect) {
+    return false;
+  }
+  ButtonKey button = KeyOf(*focused);
+  ButtonEvent(button, kOverUpToOverDown);
+  ButtonEvent(button, kOverDownToOverUp);
+  return true;
+}
 
 DisplayObject* Player::focus() const {
   return focus_ == 0 ? nullptr : ObjectBySerial(focus_);
@@ -72,14 +132,13 @@ bool Player::Focusable(DisplayObject& object) {
 
 void Player::SetFocus(DisplayObject* object) {
   DisplayObject* old = focus();
-  auto highlight = [](const DisplayObject* o) {
-    return o != nullptr && (o->kind() == ObjectKind::Button || o->kind() == ObjectKind::Clip);
-  };
-  // A focused button or clip is shown as the pointer would show it.
-  if (highlight(old)) {
+  // A focused button or clip is shown as the pointer would show it, until
+  // the pointer moves.
+  if (focus_highlight_ && Highlightable(old)) {
     ButtonEvent(KeyOf(*old), kOverUpToIdle);
   }
-  if (highlight(object)) {
+  focus_highlight_ = object != nullptr;
+  if (Highlightable(object)) {
     ButtonEvent(KeyOf(*object), kIdleToOverUp);
   }
   if (old == object) {
@@ -151,11 +210,9 @@ void Player::CollectTabbable(DisplayObject& object, std::vector<DisplayObject*>&
   if (clip == nullptr) {
     return;
   }
-  if (clip != root_.get()) {
-    Value children = avm_->Get(Value::Obj(avm_->ScriptObject(*clip)), "tabChildren");
-    if (!children.is_undefined() && !avm_->ToBoolean(children)) {
-      return;
-    }
+  Value children = avm_->Get(Value::Obj(avm_->ScriptObject(*clip)), "tabChildren");
+  if (!children.is_undefined() && !avm_->ToBoolean(children)) {
+    return;
   }
   std::vector<DisplayObject*> kids;
   for (auto& [depth, child] : clip->children) {

@@ -106,13 +106,15 @@ void Player::KeyDown(const KeyPress& key) {
   avm_->keys_down.insert(key.code);
   avm_->last_key_code = key.code;
   avm_->last_key_ascii = key.ch < 0x10000 ? static_cast<int>(key.ch) : 0;
-  if (key.code == 20) {
-    caps_lock_ = !caps_lock_;
-  }
+  avm_->ToggleKey(key.code);
   QueueKeyEvent(kClipKeyDown, "onKeyDown");
   // A key a button takes types nothing.
   key_taken_by_button_ = ButtonKeyPress(key);
   RunQueue();
+  if (!key_taken_by_button_) {
+    PressFocused(key);
+    RunQueue();
+  }
   if (key.code == 9) {
     TabFocus(avm_->keys_down.count(16) != 0);
   }

@@ -66,14 +66,13 @@ void Player::RunClipEventNow(MovieClip& clip, std::uint32_t event) {
   }
 }
 
-DisplayObject* Player::InstantiateScripted(MovieClip& parent, std::uint16_t id, std::uint16_t depth,
+DisplayObject* Player::InstantiateScripted(MovieClip& parent, std::uint16_t id, std::int32_t depth,
                                            const PlaceObject* place) {
   // Frame 0: no timeline frame placed it, so a rewind keeps it.
   return Instantiate(parent, parent.children, id, depth, place, 0);
 }
 
-MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name,
-                                   std::uint16_t depth) {
+MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name, std::int32_t depth) {
   if (object_count_ >= limits.max_objects || parent.NestingLevel() >= limits.max_nesting) {
     return nullptr;
   }
@@ -99,7 +98,7 @@ MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name,
 }
 
 EditTextObject* Player::CreateTextField(MovieClip& parent, const std::string& name,
-                                        std::uint16_t depth,
+                                        std::int32_t depth,
                                         std::shared_ptr<const EditTextDef> def) {
   if (object_count_ >= limits.max_objects || parent.NestingLevel() >= limits.max_nesting) {
     return nullptr;

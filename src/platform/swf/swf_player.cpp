@@ -63,11 +63,14 @@ bool Player::LoadFile(const std::string& path) {
 double Player::frame_rate() const {
   return movie_ ? movie_->frame_rate : 0;
 }
+// A movie loaded into level 0 brings its own stage size.
 double Player::stage_width() const {
-  return movie_ ? movie_->frame_size.width() / 20.0 : 0;
+  const SwfMovie* movie = root_ ? MovieOf(*root_) : nullptr;
+  return movie ? movie->frame_size.width() / 20.0 : 0;
 }
 double Player::stage_height() const {
-  return movie_ ? movie_->frame_size.height() / 20.0 : 0;
+  const SwfMovie* movie = root_ ? MovieOf(*root_) : nullptr;
+  return movie ? movie->frame_size.height() / 20.0 : 0;
 }
 
 void Player::Tick() {
@@ -182,7 +185,7 @@ void Player::QueueFrameActions(MovieClip& clip, std::uint32_t frame) {
 void Player::QueueDoAction(MovieClip& clip, const DoAction& action) {
   if (!action.init) {
     Queue(clip, action.actions);
-  } else if (init_actions_done_.insert(action.sprite).second) {
+  } else if (init_actions_done_.insert({MovieOf(clip), action.sprite}).second) {
     // Init actions run once, ahead of what the frame queued.
     if (action.actions && !action.actions->empty()) {
       auto at =
@@ -314,6 +317,11 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
     pos = 1;
   }
   while (clip != nullptr && pos < path.size()) {
+    if (path.compare(pos, 2, "..") == 0 && (pos + 2 == path.size() || path[pos + 2] == '/')) {
+      clip = AsClip(clip->parent);  // a slash path's parent, whose dots are not separators
+      pos += 3;
+      continue;
+    }
     std::size_t end = path.find_first_of("/.:", pos);
     std::string part = path.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
     pos = end == std::string::npos ? path.size() : end + 1;

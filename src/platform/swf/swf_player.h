@@ -134,18 +134,25 @@ class Player {
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
+  // The window the stage is shown in, in pixels; 0 takes the movie's size.
+  // Scripts see it as the stage's size when the movie does not scale.
+  double viewport_width = 0;
+  double viewport_height = 0;
   // The Flash Player version scripts see (System.capabilities.version,
   // getVersion, $version); read when a movie loads.
   int player_version = 32;
+  // The address of the movie as scripts see it (_url); loads resolve
+  // relative addresses against it.
+  void SetUrl(const std::string& url) { url_ = url; }
   std::string VersionString() const;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
-  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::uint16_t depth,
+  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::int32_t depth,
                                   std::shared_ptr<const EditTextDef> def);
 
  private:
   friend class Machine;
-  using ButtonKey = std::vector<std::uint32_t>;
+  using ButtonKey = std::vector<std::uint64_t>;  // depth << 16 | character, from the root down
   enum class TrackState { Idle, OverUp, OverDown, OutDown };
 
   // Timeline (player_timeline.cpp).
@@ -156,8 +163,8 @@ class Player {
   bool GotoLabel(MovieClip& clip, const std::string& label, bool stop);
   void ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame);
   DisplayObject* Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
-                             std::uint16_t depth, const PlaceObject* place, std::uint32_t frame);
-  void RemoveChild(ChildList& list, std::uint16_t depth);
+                             std::int32_t depth, const PlaceObject* place, std::uint32_t frame);
+  void RemoveChild(ChildList& list, std::int32_t depth);
   void Unregister(DisplayObject& object);
   void QueueFrameActions(MovieClip& clip, std::uint32_t frame);
   void QueueDoAction(MovieClip& clip, const DoAction& action);
@@ -182,6 +189,11 @@ class Player {
   void SetFocus(DisplayObject* object);
   bool Focusable(DisplayObject& object);
   void TabFocus(bool backwards);
+  // A press focuses the selectable text field under the pointer, or nothing.
+  void FocusAtPointer();
+  void HideFocusHighlight();
+  // Enter and Space press the focused button or clip while it shows as focused.
+  bool PressFocused(const KeyPress& key);
   std::vector<DisplayObject*> TabOrder();
   void CollectTabbable(DisplayObject& object, std::vector<DisplayObject*>& out, int nesting);
   bool Tabbable(DisplayObject& object);
@@ -201,12 +213,14 @@ class Player {
   // Construct and initialize handlers run as the clip is placed.
   void RunClipEventNow(MovieClip& clip, std::uint32_t event);
   // A clip made by a script (attachMovie, duplicateMovieClip ...).
-  DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::uint16_t depth,
+  DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::int32_t depth,
                                      const PlaceObject* place);
-  MovieClip* CreateEmptyClip(MovieClip& parent, const std::string& name, std::uint16_t depth);
+  MovieClip* CreateEmptyClip(MovieClip& parent, const std::string& name, std::int32_t depth);
   void CallFrame(MovieClip& clip, const Value& frame);
   double MillisecondsSinceStart() const;
   const std::string& url() const { return url_; }
+  // The address a clip's movie came from (_url).
+  std::string UrlOf(const DisplayObject& object) const;
   void AddScriptRoots(std::vector<Object*>& roots) const;
   void RunIntervals();
   void RunPendingLoads();
@@ -274,7 +288,8 @@ class Player {
   std::deque<QueuedAction> queue_;
   bool running_queue_ = false;
   std::unique_ptr<Machine> avm_;
-  std::set<std::uint16_t> init_actions_done_;  // sprites whose DoInitAction ran
+  // Sprites whose DoInitAction ran, by the movie that defines them.
+  std::set<std::pair<const SwfMovie*, std::uint16_t>> init_actions_done_;
   std::uint64_t ticks_ = 0;
   std::string url_;
 
@@ -298,6 +313,7 @@ class Player {
     std::string url;
     std::function<void(Machine&, const Value& target, const std::optional<std::string>& data)>
         finish;
+    bool fetch = true;  // false: nothing to fetch, only the finish to run in turn
   };
   std::vector<PendingLoad> pending_loads;
 
@@ -319,7 +335,9 @@ class Player {
   bool track_as_menu_ = false;
 
   std::uint64_t focus_ = 0;  // serial of the focused object
-  bool caps_lock_ = false;
+  // The focus was set by a script or a key and the pointer has not moved
+  // since: the focused object shows as focused and takes keys.
+  bool focus_highlight_ = false;
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 
