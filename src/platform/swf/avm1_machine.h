@@ -223,6 +223,7 @@ class Machine {
   Value GetVariable(Activation& act, const std::string& name);
   void SetVariable(Activation& act, const std::string& name, Value v);
   bool ResolvePath(Activation& act, const std::string& path, Value& out);
+  bool ResolveDotted(Activation& act, const std::string& path, Value& out);
   // The clip GetProperty and SetProperty act on: "" is the current target.
   MovieClip* PropertyTarget(Activation& act, const Value& where, MovieClip* target);
   Value FindVariable(Activation& act, const std::string& name, bool& found);
