@@ -197,8 +197,16 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       return;
     }
     case 0x3C: {  // DefineLocal
+      // Inside a with, an object that holds the name itself takes the value.
       Value v = Pop();
       std::string name = ToString(Pop());
+      for (std::size_t i = act.scope.size();
+           i-- > act.target_scope + 1 && act.scope[i] != act.locals;) {
+        if (act.scope[i]->Find(Key(name)) != nullptr) {
+          Put(Value::Obj(act.scope[i]), name, std::move(v));
+          return;
+        }
+      }
       Put(Value::Obj(act.locals), name, std::move(v));
       return;
     }

@@ -582,11 +582,13 @@ void Machine::DoTry(Activation& act, ByteReader& payload, std::size_t& pc, int d
 
 void Machine::DoWith(Activation& act, ByteReader& payload, std::size_t& pc, int depth) {
   std::size_t size = payload.U16();
+  // A string, number or boolean is boxed; with on undefined or null skips
+  // its body.
   Value v = Pop();
-  Object* o = v.is_object() ? v.object : nullptr;
+  Object* o = ToObject(v);
   std::size_t start = pc;
   if (o == nullptr || depth > 16) {
-    pc = start + size;  // with on a primitive skips its body
+    pc = start + size;
     return;
   }
   act.scope.push_back(o);
