@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "avm1_strings.h"
 #include "avm1_text.h"
 #include "avm1_xml.h"
 #include "swf_player.h"
@@ -28,10 +29,20 @@ std::string Machine::Key(const std::string& name) const {
     return name;
   }
   std::string lower = name;
+  bool wide = false;
   for (char& c : lower) {
+    wide = wide || static_cast<unsigned char>(c) >= 0x80;
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  return lower;
+  if (!wide) {
+    return lower;
+  }
+  // Letters past ASCII fold by the player's case table too.
+  std::u16string units = Utf16(name);
+  for (char16_t& c : units) {
+    c = LowerUnit(c);
+  }
+  return Utf8(units);
 }
 
 void Machine::Reset(int swf_version) {
