@@ -220,9 +220,34 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x3D: {  // CallFunction
       std::string name = ToString(Pop());
       std::vector<Value> args = PopArgs(*this, pop);
-      Value fn = GetVariable(act, name);
-      Object* self = current_target_object();
-      PushValue(Call(fn, Value::Obj(self), std::move(args)));
+      // A function found on a with object is called on that object.
+      Value fn;
+      Value self = Value::Obj(current_target_object());
+      bool found = false;
+      for (std::size_t i = act.scope.size();
+           i-- > act.target_scope + 1 && act.scope[i] != act.locals;) {
+        if (Lookup(act.scope[i], name, fn)) {
+          self = Value::Obj(act.scope[i]);
+          found = true;
+          break;
+        }
+      }
+      // A path ("_root.clip.method") calls on the object it leads to.
+      std::size_t split = name.find_last_of(".:");
+      if (!found && split != std::string::npos && split > 0 && split + 1 < name.size()) {
+        Value holder;
+        bool resolved = name[split] == '.' ? ResolveDotted(act, name.substr(0, split), holder)
+                                           : ResolvePath(act, name.substr(0, split), holder);
+        if (resolved && holder.is_object()) {
+          fn = Get(holder, name.substr(split + 1));
+          self = holder;
+          found = true;
+        }
+      }
+      if (!found) {
+        fn = GetVariable(act, name);
+      }
+      PushValue(Call(fn, self, std::move(args)));
       return;
     }
     case 0x3E:  // Return
