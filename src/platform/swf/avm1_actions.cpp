@@ -220,12 +220,14 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x3D: {  // CallFunction
       std::string name = ToString(Pop());
       std::vector<Value> args = PopArgs(*this, pop);
-      // A function found on a with object is called on that object.
+      // A function is called on the scope object it was found on (a with
+      // object, a function's locals, the timeline); one found on _global or
+      // not found runs on the current target.
       Value fn;
       Value self = Value::Obj(current_target_object());
       bool found = false;
-      for (std::size_t i = act.scope.size();
-           i-- > act.target_scope + 1 && act.scope[i] != act.locals;) {
+      bool plain_name = name.find_first_of(".:/") == std::string::npos && Key(name) != "this";
+      for (std::size_t i = act.scope.size(); plain_name && i-- > 1;) {
         if (Lookup(act.scope[i], name, fn)) {
           self = Value::Obj(act.scope[i]);
           found = true;
