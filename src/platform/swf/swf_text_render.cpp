@@ -77,14 +77,12 @@ void DrawFieldBox(QPainter& painter, const EditTextObject& edit, const QRectF& b
     QRectF device = QTransform(m.a, 0, 0, m.d, m.tx, m.ty).mapRect(box);
     int left = static_cast<int>(std::lrint(device.left()));
     int top = static_cast<int>(std::lrint(device.top()));
-    // A box laid out backwards stops a pixel short of where it starts.
-    int right =
-        left + static_cast<int>(std::lrint(device.width())) - (box.width() * m.a < 0 ? 1 : 0);
-    int bottom =
-        top + static_cast<int>(std::lrint(device.height())) - (box.height() * m.d < 0 ? 1 : 0);
+    int right = left + static_cast<int>(std::lrint(device.width()));
+    int bottom = top + static_cast<int>(std::lrint(device.height()));
     painter.setTransform(QTransform());
     if (edit.background) {
-      painter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)),
+      // The fill covers the box's pixels; a border then runs on its last ones.
+      painter.fillRect(QRect(left, top, right - left, bottom - top),
                        ToColor(edit.background_color, cx));
     }
     if (edit.border) {
