@@ -136,12 +136,23 @@ void Renderer::DrawStaticText(QPainter& painter, DrawContext& ctx, const StaticT
 }
 
 void Renderer::DrawEditText(QPainter& painter, DrawContext& ctx, const EditTextObject& edit,
-                            const Matrix& m, const ColorTransform& cx) {
+                            const Matrix& on_stage, const ColorTransform& cx) {
   const SwfMovie* movie = cached_movie_.get();
   if (movie == nullptr || !edit.def) {
     return;
   }
   const EditTextDef& def = *edit.def;
+  // A field in a device font stays square to the stage: turned or sheared a
+  // little it is drawn unturned, flipped or turned further not at all, box
+  // included.
+  Matrix m = on_stage;
+  if (!def.use_outlines) {
+    constexpr double kSlant = 0.414;  // tan of an eighth of a right angle
+    if (m.a <= 0 || m.d <= 0 || std::abs(m.b) >= kSlant * m.a || std::abs(m.c) >= kSlant * m.d) {
+      return;
+    }
+    m.b = m.c = 0;
+  }
   QRectF box(def.bounds.x_min, def.bounds.y_min, def.bounds.width(), def.bounds.height());
   if (edit.background || edit.border) {
     DrawFieldBox(painter, edit, box, m, cx);
