@@ -762,7 +762,9 @@ void Machine::InstallTextField() {
   });
   method("removeTextField", [](Machine& m, EditTextObject& f, std::vector<Value>&) {
     if (MovieClip* parent = AsClip(f.parent); parent != nullptr && f.depth >= kDepthOffset) {
+      m.player.DropFocusWithin(f);
       m.player.RemoveChild(parent->children, f.depth);
+      m.player.ReportFocusLoss();
     }
     return Value::Undefined();
   });

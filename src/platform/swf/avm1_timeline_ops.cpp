@@ -129,7 +129,9 @@ void Machine::RemoveClip(MovieClip& clip) {
   if (clip.depth < 16384) {
     return;
   }
+  player.DropFocusWithin(clip);
   player.RemoveChild(parent->children, clip.depth);
+  player.ReportFocusLoss();
 }
 
 }  // namespace quellwin::swf

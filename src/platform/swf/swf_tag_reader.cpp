@@ -321,6 +321,15 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
         copy->sharpness = sharpness;
         *edit = std::move(copy);
       }
+      // Static text set for advanced anti-aliasing is hit-tested by its box.
+      auto* text = it == movie_.characters.end()
+                       ? nullptr
+                       : std::get_if<std::shared_ptr<const StaticTextDef>>(&it->second);
+      if (text != nullptr && *text && (bits >> 6) == 1) {
+        auto marked = std::make_shared<StaticTextDef>(**text);
+        marked->advanced = true;
+        *text = std::move(marked);
+      }
       return;
     }
     case kImportAssets:

@@ -52,6 +52,7 @@ struct StaticTextDef {
   Rect bounds;
   Matrix matrix;
   std::vector<TextRecord> records;
+  bool advanced = false;  // CSMTextSettings asks for advanced anti-aliasing; hit by its box
 };
 
 enum class TextAlign : std::uint8_t { Left, Right, Center, Justify };
