@@ -339,7 +339,9 @@ class Player {
   // The focus was set by a script or a key and the pointer has not moved
   // since: the focused object shows as focused and takes keys.
   bool focus_highlight_ = false;
-  bool focus_rolled_over_ = false;    // the highlight rolled the focused object over
+  bool focus_rolled_over_ = false;
+  int focus_event_depth_ =
+      0;  // focus handlers running    // the highlight rolled the focused object over
   Object* lost_focus_ = nullptr;      // the focused object, removed: yet to be reported
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
