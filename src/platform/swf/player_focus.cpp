@@ -208,6 +208,7 @@ void Player::SetFocus(DisplayObject* object) {
     return;  // handlers that keep moving the focus are not told again
   }
   ++focus_event_depth_;
+  focus_selected_ = false;  // the new field's selection comes after the handlers
   Value old_value = old != nullptr ? Value::Obj(avm_->ScriptObject(*old)) : Value::Null();
   Value new_value = object != nullptr ? Value::Obj(avm_->ScriptObject(*object)) : Value::Null();
   std::uint64_t new_serial = focus_;
@@ -221,6 +222,7 @@ void Player::SetFocus(DisplayObject* object) {
   --focus_event_depth_;
   if (focus() == object) {
     SelectAll(object);
+    focus_selected_ = true;
   }
 }
 
