@@ -57,6 +57,7 @@ void Machine::Reset(int swf_version) {
   InstallColor();
   InstallStubs();
   InstallSelection();
+  InstallContextMenu();
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
   InstallMovieClipLoader(*this);

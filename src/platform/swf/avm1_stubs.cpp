@@ -15,9 +15,9 @@ void Machine::InstallStubs() {
     Define(f, "prototype", Value::Obj(proto));
     Define(on, name, Value::Obj(f));
   };
-  for (const char* name : {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars",
-                           "LocalConnection", "Microphone", "NetConnection", "NetStream",
-                           "PrintJob", "SharedObject", "Video", "XML", "XMLNode", "XMLSocket"}) {
+  for (const char* name :
+       {"Camera", "LoadVars", "LocalConnection", "Microphone", "NetConnection", "NetStream",
+        "PrintJob", "SharedObject", "Video", "XML", "XMLNode", "XMLSocket"}) {
     make_class(global, name);
   }
   // Version bits as ASSetPropFlags has them: LocalConnection and Video come
