@@ -41,6 +41,8 @@ struct CaseSpec {
   bool known_failure = false;
   bool log_fetch = false;
   bool low_quality = false;
+  double viewport_width = 0;  // 0: the movie's own size
+  double viewport_height = 0;
   std::optional<Approximations> approximations;
   std::vector<ImageComparison> images;
   std::vector<Subtest> subtests;  // at least one

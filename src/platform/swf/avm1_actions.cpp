@@ -84,6 +84,15 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       MovieClip* clip = PropertyTarget(act, Pop(), target);
       if (clip != nullptr && std::isfinite(index)) {
         SetPropertyByIndex(*clip, ToInt32(index), v);
+      } else if (v.is_object()) {
+        // Without a clip the value still converts as the property would
+        // take it: _name as text, _target, _droptarget and _url not at all.
+        int i = std::isfinite(index) ? ToInt32(index) : -1;
+        if (i == 13) {
+          ToString(v);
+        } else if (i != 11 && i != 14 && i != 15) {
+          ToNumber(v);
+        }
       }
       return;
     }
@@ -92,27 +101,29 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::string name = ToString(Pop());
       Value source = Pop();
       Value found;
-      MovieClip* clip = nullptr;
-      if (source.is_object()) {
-        clip = ClipOf(source);
-      } else if (ResolvePath(act, ToString(source), found)) {
+      MovieClip* clip = ClipOf(source);
+      if (clip == nullptr && ResolvePath(act, ToString(source), found)) {
         clip = ClipOf(found);
       }
+      DisplayObject* shown = source.is_object()  ? DisplayOf(source.object)
+                             : found.is_object() ? DisplayOf(found.object)
+                                                 : nullptr;
+      // The action's depth already counts from the timeline's base.
+      auto slot = static_cast<int>(
+          std::clamp<std::int64_t>(std::int64_t{ToInt32(clone_depth)} - 16384, -65536, 65536));
       if (clip != nullptr && std::isfinite(clone_depth)) {
-        // The action's depth already counts from the timeline's base.
-        CloneClip(*clip, name,
-                  static_cast<int>(std::clamp<std::int64_t>(
-                      std::int64_t{ToInt32(clone_depth)} - 16384, -65536, 65536)));
+        CloneClip(*clip, name, slot);
+      } else if (shown != nullptr && shown->kind() == ObjectKind::EditText &&
+                 std::isfinite(clone_depth)) {
+        CloneTextField(static_cast<EditTextObject&>(*shown), name, slot);
       }
       return;
     }
     case 0x25: {  // RemoveSprite
       Value where = Pop();
       Value found;
-      MovieClip* clip = nullptr;
-      if (where.is_object()) {
-        clip = ClipOf(where);
-      } else if (ResolvePath(act, ToString(where), found)) {
+      MovieClip* clip = ClipOf(where);
+      if (clip == nullptr && ResolvePath(act, ToString(where), found)) {
         clip = ClipOf(found);
       }
       if (clip != nullptr) {
@@ -126,17 +137,29 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       return;
     }
     case 0x27: {  // StartDrag
-      Pop();
-      bool lock = ToBoolean(Pop());
-      (void)lock;
-      if (ToBoolean(Pop())) {
-        for (int i = 0; i < 4; ++i) {
-          Pop();
-        }
+      // The target, then the centre lock and the constraint flag as numbers;
+      // a constraint of 1 brings four bounds.
+      Value where = Pop();
+      MovieClip* clip = ClipOf(where);
+      std::string path = clip == nullptr ? ToString(where) : std::string();
+      double lock = ToNumber(Pop());
+      std::optional<Rect> bounds;
+      if (ToNumber(Pop()) == 1) {
+        double bottom = ToNumber(Pop()), right = ToNumber(Pop());
+        double top = ToNumber(Pop()), left = ToNumber(Pop());
+        bounds = DragBounds(left, top, right, bottom);
+      }
+      Value found;
+      if (clip == nullptr && ResolvePath(act, path, found)) {
+        clip = ClipOf(found);
+      }
+      if (clip != nullptr) {
+        player.StartDrag(*clip, lock != 0 && !std::isnan(lock), bounds);
       }
       return;
     }
     case 0x28:  // EndDrag
+      player.StopDrag();
       return;
     case 0x2A:  // Throw
       throw ScriptThrow{Pop()};
@@ -347,7 +370,13 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x8D: {  // WaitForFrame2
       // The whole movie is loaded; the player counts frames up to 16001 as
       // there, past the end too, and anything that is not a whole number.
-      double frame = code == 0x8A ? payload.U16() + 1.0 : ToNumber(Pop());
+      double frame = 0;
+      if (code == 0x8A) {
+        frame = payload.U16() + 1.0;
+      } else {
+        Value v = Pop();
+        frame = v.is_object() ? StringToNumber(ToString(v), version) : ToNumber(v);
+      }
       std::uint8_t skip = payload.U8();
       bool loaded = !std::isfinite(frame) || frame != std::trunc(frame) || ToInt32(frame) <= 16001;
       const std::vector<std::uint8_t>& bytes = *act.code;
@@ -416,12 +445,21 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::string url = ToString(Pop());
       int level = 0;
       bool is_level = LevelNumber(window, level);
+      const char* const kMethods[] = {"", "GET", "POST", ""};
+      std::string method = kMethods[flags & 3];
       if ((flags & 0x80) != 0) {  // loadVariables(Num)
-        MovieClip* into = is_level            ? player.Level(level)
-                          : target != nullptr ? player.ResolvePath(*target, window)
-                                              : nullptr;
+        // Into a clip, a level or a text field.
+        Object* into = nullptr;
+        if (is_level) {
+          MovieClip* clip = player.Level(level);
+          into = clip != nullptr ? ClipObject(*clip) : nullptr;
+        } else if (Value found; ResolvePath(act, window, found) && found.is_object() &&
+                                DisplayOf(found.object) != nullptr) {
+          into = found.object;
+        }
         if (into != nullptr) {
-          StartVariablesLoad(*this, ClipObject(*into), url);
+          StartVariablesLoad(*this, into, url, method,
+                             target != nullptr ? ClipObject(*target) : nullptr);
         }
       } else if (is_level) {  // loadMovieNum, or a load into "_levelN"
         player.StartMovieLoad(url, {0, level}, Value::Undefined());
@@ -431,7 +469,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
           player.StartMovieLoad(url, {into->serial, -1}, Value::Undefined());
         }
       } else {
-        player.GetUrl(url, window);
+        player.GetUrl(url, window, method, target != nullptr ? ClipObject(*target) : nullptr);
       }
       return;
     }

@@ -96,7 +96,7 @@ void InstallMovieClipLoader(Machine& m) {
     Object* out = mm.NewObject(mm.object_proto);
     if (clip != nullptr) {
       const SwfMovie* movie = mm.player.MovieOf(*clip);
-      double bytes = movie != nullptr ? movie->file_length : 0;
+      double bytes = clip->movie ? clip->loaded_bytes : movie != nullptr ? movie->stored_length : 0;
       mm.Put(Value::Obj(out), "bytesLoaded", Value::Number(bytes));
       mm.Put(Value::Obj(out), "bytesTotal", Value::Number(bytes));
     } else {

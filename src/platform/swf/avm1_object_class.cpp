@@ -43,6 +43,9 @@ void Machine::InstallObject() {
     if (o->Find(key) != nullptr) {
       return Value::Bool(true);
     }
+    if (key == "__proto__") {
+      return Value::Bool(!o->proto.is_undefined());
+    }
     return Value::Bool(o->cls == ObjectClass::Array && key == "length");
   });
   Native(p, "isPrototypeOf", [](Machine&, const Value& self, std::vector<Value>& args) {
@@ -122,7 +125,15 @@ void Machine::InstallObject() {
 void Machine::InstallFunction() {
   Object* ctor = Class(
       "Function", function_proto,
-      [](Machine& m, const Value&, std::vector<Value>&) { return Value::Obj(m.NewObject()); },
+      // Function(x) gives x back; Function() a bare object.
+      [](Machine& m, const Value&, std::vector<Value>& args) {
+        if (!args.empty()) {
+          return args[0];
+        }
+        Object* bare = m.NewObject();
+        bare->proto = Value::Undefined();
+        return Value::Obj(bare);
+      },
       [](Machine& m, const Value&, std::vector<Value>&) { return Value::Obj(m.NewObject()); });
   (void)ctor;
   Native(function_proto, "call", [](Machine& m, const Value& self, std::vector<Value>& args) {
@@ -144,11 +155,8 @@ void Machine::InstallFunction() {
     }
     return m.Call(self, this_value, std::move(rest));
   });
-  Native(function_proto, "toString", [](Machine&, const Value&, std::vector<Value>&) {
-    return Value::String("[type Function]");
-  });
-  Native(function_proto, "valueOf",
-         [](Machine&, const Value& self, std::vector<Value>&) { return self; });
+  // toString and valueOf come from Object.prototype, which names functions
+  // itself; a function's method lent to a plain object then answers as for one.
 }
 
 void Machine::InstallError() {

@@ -187,6 +187,9 @@ void Machine::Put(const Value& target, const std::string& name, Value v) {
   }
   Object* o = target.object;
   std::string key = Key(name);
+  if (key.empty()) {
+    return;  // no property has an empty name
+  }
   if (key == "__proto__") {
     o->proto = std::move(v);
     return;
@@ -210,11 +213,20 @@ void Machine::Put(const Value& target, const std::string& name, Value v) {
       SetArrayLength(o, static_cast<std::uint32_t>(index) + 1);
     }
   }
-  // A setter anywhere on the chain takes the write.
+  // A setter anywhere on the chain takes the write. A property hidden from
+  // this version is as good as absent: written anew, its setter unused.
   int depth = 0;
+  std::uint16_t hidden = HiddenFlagsFor(version);
   for (Object* cur = o; cur != nullptr && depth < kMaxProtoDepth;
        cur = cur->proto_object(), ++depth) {
     if (Property* p = cur->Find(key)) {
+      if ((p->flags & hidden) != 0) {
+        if (cur == o) {
+          o->SetWithFlags(key, name, std::move(v), 0);
+          return;
+        }
+        continue;
+      }
       if (p->setter != nullptr) {
         Call(Value::Obj(p->setter), target, {std::move(v)});
         return;
@@ -246,22 +258,37 @@ void Machine::SetFlags(Object* object, const std::string& name, std::uint16_t se
 }
 
 std::vector<std::string> Machine::EnumerableNames(Object* object) {
+  // The deepest prototype's names come first, each object's newest first; a
+  // name an object nearer the start holds itself is left to that object.
+  std::vector<Object*> chain;
+  for (Object* cur = object;
+       cur != nullptr && chain.size() < static_cast<std::size_t>(kMaxProtoDepth);
+       cur = cur->proto_object()) {
+    if (std::find(chain.begin(), chain.end(), cur) != chain.end()) {
+      break;
+    }
+    chain.push_back(cur);
+  }
+  auto held_nearer = [&](std::size_t level, const std::string& key) {
+    for (std::size_t i = 0; i < level; ++i) {
+      if (chain[i]->Find(key) != nullptr) {
+        return true;
+      }
+    }
+    return false;
+  };
   std::vector<std::string> names;
   std::set<std::string> seen;
-  int depth = 0;
-  for (Object* cur = object; cur != nullptr && depth < kMaxProtoDepth;
-       cur = cur->proto_object(), ++depth) {
+  for (std::size_t level = chain.size(); level-- > 0;) {
+    Object* cur = chain[level];
     const auto& props = cur->properties();
     for (std::size_t i = props.size(); i-- > 0;) {
       const Property& p = props[i];
-      if (p.deleted) {
+      if (p.deleted || (p.flags & kDontEnum) != 0) {
         continue;
       }
       std::string key = Key(p.name);
-      if (!seen.insert(key).second) {
-        continue;
-      }
-      if ((p.flags & (kDontEnum | HiddenFlagsFor(version))) == 0) {
+      if (!held_nearer(level, key) && seen.insert(key).second) {
         names.push_back(p.name);
       }
     }

@@ -3,6 +3,7 @@
 // subclass them.
 
 #include "avm1_machine.h"
+#include "avm1_xml.h"
 
 namespace quellwin::swf {
 
@@ -16,31 +17,30 @@ void Machine::InstallStubs() {
     Define(on, name, Value::Obj(f));
   };
   for (const char* name :
-       {"Camera", "LoadVars", "LocalConnection", "Microphone", "NetConnection", "NetStream",
-        "PrintJob", "SharedObject", "Video", "XML", "XMLNode", "XMLSocket"}) {
+       {"Camera", "LoadVars", "Microphone", "NetConnection", "NetStream", "PrintJob",
+        "SharedObject", "Video", "XML", "XMLNode"}) {
     make_class(global, name);
   }
-  // Version bits as ASSetPropFlags has them: LocalConnection and Video come
-  // with version 6, the flash package with 8.
-  SetFlags(global, "LocalConnection", 0x80, 0);
+  // Version bits as ASSetPropFlags has them: Video comes with version 6
+  // (as LocalConnection does), the flash package with 8.
   SetFlags(global, "Video", 0x80, 0);
   Object* flash = NewObject(object_proto);
   Define(global, "flash", Value::Obj(flash), kDontEnum | 0x1000);
   const std::pair<const char*, std::vector<const char*>> packages[] = {
-      {"geom", {"Transform", "ColorTransform"}},
+      {"geom", {"Transform"}},
       {"display", {"BitmapData"}},
-      {"external", {"ExternalInterface"}},
+      {"external", {}},
       {"net", {"FileReference", "FileReferenceList"}},
       {"text", {"TextRenderer"}},
-      {"filters",
-       {"BitmapFilter", "BevelFilter", "BlurFilter", "ColorMatrixFilter", "ConvolutionFilter",
-        "DisplacementMapFilter", "DropShadowFilter", "GlowFilter", "GradientBevelFilter",
-        "GradientGlowFilter"}}};
+      {"filters", {}}};
   for (const auto& [package, classes] : packages) {
     Object* p = NewObject(object_proto);
     Define(flash, package, Value::Obj(p));
     for (const char* name : classes) {
       make_class(p, name);
+    }
+    if (std::string(package) == "external") {
+      InstallExternalInterface(*this, p);
     }
   }
 }

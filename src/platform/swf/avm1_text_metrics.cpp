@@ -66,7 +66,6 @@ TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field) {
                   std::floor(font->descent * size / font->em_units);
   }
   bool wrap = field.def && field.def->word_wrap;
-  bool multiline = field.def && field.def->multiline;
   double room = field.def ? field.def->bounds.width() - 80 - (f.left_margin + f.right_margin) * 20 -
                                 f.block_indent * 20
                           : 0;
@@ -123,7 +122,8 @@ TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field) {
     }
     widths.push_back(visible);
     first_line = false;
-    if (end >= text.size() || !multiline) {
+    // Line ends in the text break it even where the field is not multiline.
+    if (end >= text.size()) {
       break;
     }
     start = end + 1;

@@ -166,8 +166,9 @@ std::uint32_t HtmlColour(const std::string& text) {
   if (text.empty() || text[0] != '#') {
     return 0;
   }
+  // Digits past the sixth push the first ones out; a stray character ends the number.
   std::uint32_t v = 0;
-  for (std::size_t i = 1; i < text.size() && i <= 6; ++i) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
     char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
     int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
     if (digit < 0) {
@@ -175,11 +176,12 @@ std::uint32_t HtmlColour(const std::string& text) {
     }
     v = v << 4 | static_cast<std::uint32_t>(digit);
   }
-  return v;
+  return v & 0xFFFFFFu;
 }
 
 // The format the first tags of an HTML text give, over the field's own.
-void FormatFromHtml(const std::string& html, FieldFormat& f) {
+void FormatFromHtml(const std::string& whole, FieldFormat& f) {
+  const std::string html = whole.substr(0, HtmlReadableLength(whole));
   bool font = false, paragraph = false, block = false;
   for (std::size_t i = html.find('<'); i != std::string::npos; i = html.find('<', i + 1)) {
     std::size_t end = html.find('>', i);
@@ -280,17 +282,26 @@ bool Bind(Machine& m, EditTextObject& field, Binding& out) {
 }
 
 // Only a timeline's variables keep the field up to date; a path through an
-// object gives its value once, when the field is bound.
-void PullVariable(Machine& m, EditTextObject& field, bool any_holder = false) {
+// object gives its value once, when the field is bound. An object's text is
+// taken again only once a frame, unless the variable holds another object.
+enum class PullWhen { Read, Frame, Bound };
+
+void PullVariable(Machine& m, EditTextObject& field, PullWhen when = PullWhen::Read) {
   Binding b;
-  if (!Bind(m, field, b) || (!any_holder && b.holder.object->cls != ObjectClass::Clip)) {
+  if (!Bind(m, field, b) ||
+      (when != PullWhen::Bound && b.holder.object->cls != ObjectClass::Clip)) {
     return;
   }
   Value v = m.Get(b.holder, b.name);
-  if (!v.is_undefined()) {
-    std::string text = m.ToString(v);
-    field.text = field.def && field.def->html ? HtmlToPlain(text) : text;
+  if (v.is_undefined()) {
+    return;
   }
+  if (when == PullWhen::Read && v.is_object() && v.object == field.shown_object) {
+    return;
+  }
+  field.shown_object = v.is_object() ? v.object : nullptr;
+  std::string text = m.ToString(v);
+  field.text = field.def && field.def->html ? HtmlToPlain(text, field.def->multiline) : text;
 }
 
 void PushVariable(Machine& m, EditTextObject& field) {
@@ -352,6 +363,21 @@ double VisibleLines(Machine& m, const EditTextObject& field) {
              : 1;
 }
 
+// The first line shown when the field is scrolled to its end.
+double MaxScroll(Machine& m, const EditTextObject& field) {
+  double lines = static_cast<double>(Measure(m, field).lines);
+  return std::max(1.0, lines - VisibleLines(m, field) + 1);
+}
+
+// How many pixels the widest line runs past the field's inner width.
+double MaxHScroll(Machine& m, const EditTextObject& field) {
+  if (!field.def) {
+    return 0;
+  }
+  double over = Measure(m, field).width_twips + 80 - field.def->bounds.width();
+  return std::max(0.0, std::floor(over / 20));
+}
+
 // The field's format follows what changes it: colour, size and alignment
 // reach the renderer through the field's own definition.
 void ApplyFormat(EditTextObject& field, const FieldFormat& format) {
@@ -398,29 +424,20 @@ const FieldProperty kProperties[] = {
        }
      }},
     {"thickness", [](Machine&, EditTextObject& f) { return Value::Number(f.thickness); },
-     [](Machine& m, EditTextObject& f, const Value& v) {
-       double n = m.ToNumber(v);
-       f.thickness = std::isfinite(n) ? std::clamp(n, -200.0, 200.0) : 0;
-     }},
+     [](Machine& m, EditTextObject& f, const Value& v) { f.thickness = m.ToNumber(v); }},
     {"sharpness", [](Machine&, EditTextObject& f) { return Value::Number(f.sharpness); },
-     [](Machine& m, EditTextObject& f, const Value& v) {
-       double n = m.ToNumber(v);
-       f.sharpness = std::isfinite(n) ? std::clamp(n, -400.0, 400.0) : 0;
-     }},
+     [](Machine& m, EditTextObject& f, const Value& v) { f.sharpness = m.ToNumber(v); }},
     {"filters", [](Machine& m, EditTextObject&) { return Value::Obj(m.NewArray()); }, NoSet},
     {"scroll", [](Machine&, EditTextObject& f) { return Value::Number(f.scroll); },
      [](Machine& m, EditTextObject& f, const Value& v) {
-       double n = m.ToNumber(v);
-       if (std::isfinite(n)) {
-         f.scroll = static_cast<std::int32_t>(
-             std::clamp(n, 1.0, static_cast<double>(Measure(m, f).lines)));
-       }
+       // The line is kept from 0, so the step down wraps as a 32-bit integer
+       // does: the lowest integer lands on the last line.
+       auto from_zero =
+           static_cast<std::int32_t>(static_cast<std::uint32_t>(ToInt32(m.ToNumber(v))) - 1u);
+       double last = MaxScroll(m, f) - 1;
+       f.scroll = static_cast<std::int32_t>(std::clamp<double>(from_zero, 0, last)) + 1;
      }},
-    {"maxscroll",
-     [](Machine& m, EditTextObject& f) {
-       double lines = static_cast<double>(Measure(m, f).lines);
-       return Value::Number(std::max(1.0, lines - VisibleLines(m, f) + 1));
-     },
+    {"maxscroll", [](Machine& m, EditTextObject& f) { return Value::Number(MaxScroll(m, f)); },
      NoSet},
     {"borderColor", [](Machine&, EditTextObject& f) { return Value::Number(Rgb(f.border_color)); },
      [](Machine& m, EditTextObject& f, const Value& v) {
@@ -483,7 +500,7 @@ const FieldProperty kProperties[] = {
        if (f.def->html) {
          FormatFromHtml(s, f.format);
        }
-       SetText(m, f, f.def->html ? HtmlToPlain(s) : s);
+       SetText(m, f, f.def->html ? HtmlToPlain(s, f.def->multiline) : s);
      }},
     {"variable",
      [](Machine&, EditTextObject& f) {
@@ -495,19 +512,21 @@ const FieldProperty kProperties[] = {
        if (Bind(m, f, b) && m.Get(b.holder, b.name).is_undefined()) {
          // Bound to a variable not yet set: the field starts over from its
          // initial text, which the variable takes.
-         f.text = f.def->html ? HtmlToPlain(f.def->initial_text) : f.def->initial_text;
+         f.text =
+             f.def->html ? HtmlToPlain(f.def->initial_text, f.def->multiline) : f.def->initial_text;
          if (!f.text.empty()) {
            m.Put(b.holder, b.name, Value::String(f.text));
          }
        }
-       PullVariable(m, f, true);
+       PullVariable(m, f, PullWhen::Bound);
      }},
     {"hscroll", [](Machine&, EditTextObject& f) { return Value::Number(f.hscroll); },
      [](Machine& m, EditTextObject& f, const Value& v) {
-       double n = m.ToNumber(v);
-       f.hscroll = std::isfinite(n) ? 0 : f.hscroll;
+       double n = ToInt32(m.ToNumber(v));
+       f.hscroll = static_cast<std::int32_t>(std::clamp(n, 0.0, MaxHScroll(m, f)));
      }},
-    {"maxhscroll", [](Machine&, EditTextObject&) { return Value::Number(0); }, NoSet},
+    {"maxhscroll", [](Machine& m, EditTextObject& f) { return Value::Number(MaxHScroll(m, f)); },
+     NoSet},
     {"maxChars",
      [](Machine&, EditTextObject& f) {
        return f.def->max_length == 0 ? Value::Null() : Value::Number(f.def->max_length);
@@ -590,9 +609,10 @@ Value CreateTextField(Machine& m, const Value& self, std::vector<Value>& args) {
     return Value::Undefined();
   }
   auto def = std::make_shared<EditTextDef>();
+  // Place and size are whole pixels.
   auto twips = [&](std::size_t i) {
-    double n = m.ToNumber(args[i]);
-    return std::isfinite(n) ? static_cast<std::int32_t>(std::clamp(n, -1e6, 1e6) * 20) : 0;
+    return static_cast<std::int32_t>(
+        std::clamp(ToInt32(m.ToNumber(args[i])), -1'000'000, 1'000'000) * 20);
   };
   def->bounds = Rect{0, twips(4), 0, twips(5)};
   def->read_only = true;
@@ -609,22 +629,38 @@ Value CreateTextField(Machine& m, const Value& self, std::vector<Value>& args) {
 
 }  // namespace
 
+void ResizeTextField(EditTextObject& field, bool width, double twips) {
+  if (!field.def) {
+    return;
+  }
+  auto own = static_cast<std::int32_t>(std::clamp(twips, 0.0, 1e9));
+  EditTextDef& def = OwnDef(field);
+  (width ? def.bounds.x_max : def.bounds.y_max) =
+      (width ? def.bounds.x_min : def.bounds.y_min) + own;
+}
+
 void Machine::OnTextFieldCreated(EditTextObject& field) {
   if (!field.def) {
     return;
   }
   const EditTextDef& def = *field.def;
   field.variable = def.variable;
+  field.anti_alias_type = def.advanced_anti_alias ? "advanced" : "normal";
+  field.grid_fit_type = def.grid_fit == 0 ? "none" : def.grid_fit == 2 ? "subpixel" : "pixel";
+  field.thickness = def.thickness;
+  field.sharpness = def.sharpness;
+  field.auto_size = def.auto_size ? "left" : "none";
   field.format.size = def.height / 20;
   field.format.color = Rgb(def.color);
   field.format.align = def.align == TextAlign::Right     ? "right"
                        : def.align == TextAlign::Center  ? "center"
                        : def.align == TextAlign::Justify ? "justify"
                                                          : "left";
-  field.format.left_margin = def.left_margin / 20;
-  field.format.right_margin = def.right_margin / 20;
-  field.format.indent = def.indent / 20;
-  field.format.leading = def.leading / 20;
+  // The format holds whole pixels of what the file gives in twips.
+  field.format.left_margin = RoundToInt32(def.left_margin / 20);
+  field.format.right_margin = RoundToInt32(def.right_margin / 20);
+  field.format.indent = RoundToInt32(def.indent / 20);
+  field.format.leading = RoundToInt32(def.leading / 20);
   if (const FontDef* font = player.movie() ? player.movie()->FindFont(def.font) : nullptr) {
     field.format.font = font->name.empty() ? field.format.font : font->name;
     field.format.bold = font->bold;
@@ -663,7 +699,7 @@ void Machine::SyncTextFields() {
   for (std::uint64_t serial : bound) {
     auto it = player.text_fields_.find(serial);
     if (it != player.text_fields_.end()) {
-      PullVariable(*this, *it->second);
+      PullVariable(*this, *it->second, PullWhen::Frame);
     }
   }
 }

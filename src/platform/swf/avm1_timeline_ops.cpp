@@ -10,7 +10,8 @@ namespace quellwin::swf {
 
 void Machine::GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std::uint32_t bias) {
   MovieClip* target = &clip;
-  Value f = frame;
+  // An object names its frame by its text.
+  Value f = frame.is_object() ? Value::String(ToString(frame)) : frame;
   if (f.is_string()) {
     std::size_t colon = f.text.rfind(':');
     if (colon != std::string::npos) {
@@ -90,6 +91,31 @@ MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int dept
     copy->visible = visible;
     copy->static_text_given_away = text_given_away;
     copy->drawing = std::move(drawing);
+  }
+  return copy;
+}
+
+DisplayObject* Machine::CloneTextField(EditTextObject& field, const std::string& name, int depth) {
+  MovieClip* parent = AsClip(field.parent);
+  std::int64_t internal = std::int64_t{depth} + 16384;
+  if (parent == nullptr || field.character_id == 0 || internal < 0 || internal > 65535) {
+    return nullptr;
+  }
+  // The copy starts from the field's definition; only where it stands and
+  // how it is coloured and shown come from the field.
+  auto slot = static_cast<std::uint16_t>(internal);
+  PlaceObject place;
+  place.depth = slot;
+  place.character = field.character_id;
+  place.matrix = field.matrix;
+  place.color_transform = field.color_transform;
+  place.name = name;
+  bool visible = field.visible;
+  std::uint16_t id = field.character_id;
+  player.RemoveChild(parent->children, slot);  // may be the field itself
+  DisplayObject* copy = player.InstantiateScripted(*parent, id, slot, &place);
+  if (copy != nullptr) {
+    copy->visible = visible;
   }
   return copy;
 }

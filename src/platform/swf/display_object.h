@@ -15,6 +15,10 @@ namespace quellwin::swf {
 
 class Object;
 
+// DisplayObject::place_frame of an object a script moved (swapDepths): the
+// timeline's tags at its depth no longer reach it.
+constexpr std::uint32_t kScriptOwned = 0xFFFFFFFF;
+
 class MovieClip;
 
 enum class ObjectKind { Shape, Clip, Button, Text, EditText };
@@ -29,7 +33,7 @@ class DisplayObject {
   ObjectKind kind() const { return kind_; }
 
   std::uint16_t character_id = 0;
-  std::uint16_t depth = 0;
+  std::int32_t depth = 0;  // timeline depth; a script's depth d is d + 16384
   Matrix matrix;
   ColorTransform color_transform;
   std::uint16_t ratio = 0;
@@ -57,7 +61,7 @@ class DisplayObject {
   ObjectKind kind_;
 };
 
-using ChildList = std::map<std::uint16_t, std::unique_ptr<DisplayObject>>;
+using ChildList = std::map<std::int32_t, std::unique_ptr<DisplayObject>>;
 
 class ShapeObject final : public DisplayObject {
  public:
@@ -87,6 +91,7 @@ class MovieClip final : public DisplayObject {
   std::unique_ptr<Drawing> drawing;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
+  std::string drop_target;  // _droptarget: where it was last dragged to, slash syntax
 };
 
 // DefineText and DefineText2: glyphs laid out in the file.
@@ -110,6 +115,7 @@ class EditTextObject final : public DisplayObject {
   // What scripts set beyond the definition (which they replace when they
   // change its flags or bounds).
   std::string variable;
+  const void* shown_object = nullptr;  // the variable's object the text came from
   std::string restrict_chars;
   bool has_restrict = false;
   bool condense_white = false;

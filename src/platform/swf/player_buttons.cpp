@@ -59,7 +59,8 @@ ChildList* ChildrenOf(DisplayObject* object) {
 Player::ButtonKey Player::KeyOf(const DisplayObject& object) const {
   ButtonKey key;
   for (const DisplayObject* o = &object; o != nullptr && o->parent != nullptr; o = o->parent) {
-    key.insert(key.begin(), (static_cast<std::uint32_t>(o->depth) << 16) | o->character_id);
+    key.insert(key.begin(),
+               std::uint64_t{static_cast<std::uint32_t>(o->depth)} << 16 | o->character_id);
   }
   return key;
 }
@@ -70,12 +71,12 @@ ButtonObject* Player::FindButton(const ButtonKey& key) {
 
 DisplayObject* Player::FindInteractive(const ButtonKey& key) {
   DisplayObject* object = root_.get();
-  for (std::uint32_t part : key) {
+  for (std::uint64_t part : key) {
     ChildList* children = ChildrenOf(object);
     if (children == nullptr) {
       return nullptr;
     }
-    auto it = children->find(static_cast<std::uint16_t>(part >> 16));
+    auto it = children->find(static_cast<std::int32_t>(static_cast<std::uint32_t>(part >> 16)));
     if (it == children->end() || it->second->character_id != (part & 0xFFFF)) {
       return nullptr;
     }
@@ -113,14 +114,14 @@ void Player::BuildButtonState(ButtonObject& button, ButtonState state) {
       wanted.emplace(record.depth, &record);
     }
   }
-  std::vector<std::uint16_t> gone;
+  std::vector<std::int32_t> gone;
   for (const auto& [depth, child] : button.children) {
     auto it = wanted.find(depth);
     if (it == wanted.end() || it->second->character != child->character_id) {
       gone.push_back(depth);
     }
   }
-  for (std::uint16_t depth : gone) {
+  for (std::int32_t depth : gone) {
     RemoveChild(button.children, depth);
   }
   for (const auto& [depth, record] : wanted) {
@@ -218,9 +219,7 @@ DisplayObject* Player::Pick(MovieClip& clip, Point stage, ButtonKey& key) {
 void Player::ButtonEvent(const ButtonKey& key, std::uint16_t condition) {
   DisplayObject* interactive = FindInteractive(key);
   if (MovieClip* clip = AsClip(interactive)) {
-    if (const char* method = ButtonMethod(condition)) {
-      queue_.push_back({clip->serial, nullptr, method});
-    }
+    QueueClipEvent(*clip, ButtonClipEvent(condition), ButtonMethod(condition));
     return;
   }
   ButtonObject* button = AsButton(interactive);
@@ -248,6 +247,7 @@ void Player::ButtonEvent(const ButtonKey& key, std::uint16_t condition) {
 void Player::PointerUpdate(double x, double y) {
   pointer_ = {x * 20, y * 20};
   pointer_seen_ = true;
+  FollowPointer();
   Retrack();
 }
 
@@ -257,7 +257,6 @@ void Player::Retrack() {
   }
   ButtonKey key;
   DisplayObject* hit = Pick(*root_, pointer_, key);
-  ButtonObject* hit_button = AsButton(hit);
   if (!pointer_down_) {
     if (key == hover_key_) {
       return;
@@ -267,7 +266,7 @@ void Player::Retrack() {
     }
     hover_key_ = key;
     track_ = hit != nullptr ? TrackState::OverUp : TrackState::Idle;
-    track_as_menu_ = hit_button != nullptr && hit_button->def->track_as_menu;
+    track_as_menu_ = hit != nullptr && avm_->TracksAsMenu(*hit);
     if (hit != nullptr) {
       ButtonEvent(key, kIdleToOverUp);
     }
@@ -281,7 +280,7 @@ void Player::Retrack() {
       hover_key_.clear();
       track_ = TrackState::Idle;
     }
-    if (!inside && hit_button != nullptr && hit_button->def->track_as_menu) {
+    if (!inside && hit != nullptr && avm_->TracksAsMenu(*hit)) {
       hover_key_ = key;
       track_ = TrackState::OverDown;
       track_as_menu_ = true;

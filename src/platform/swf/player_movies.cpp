@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "avm1_machine.h"
+#include "avm1_xml.h"
 #include "swf_player.h"
 #include "swf_reader.h"
 
@@ -13,6 +14,15 @@ namespace quellwin::swf {
 namespace {
 
 constexpr int kMaxLevel = 0xFFFF;  // a level is a depth below the stage
+
+// A relative address is taken from the folder of the movie's own.
+std::string Resolve(const std::string& base, const std::string& url) {
+  if (url.find(':') != std::string::npos || base.empty()) {
+    return url;
+  }
+  std::size_t slash = base.rfind('/');
+  return slash == std::string::npos ? url : base.substr(0, slash + 1) + url;
+}
 
 std::shared_ptr<const SwfMovie> EmptyMovie() {
   static const auto kEmpty = [] {
@@ -43,6 +53,17 @@ bool LevelNumber(const std::string& name, int& level) {
     level = level * 10 + (name[i] - '0');
   }
   return level <= kMaxLevel;
+}
+
+std::string Player::UrlOf(const DisplayObject& object) const {
+  for (const DisplayObject* o = &object; o != nullptr; o = o->parent) {
+    if (o->kind() == ObjectKind::Clip) {
+      if (const auto* clip = static_cast<const MovieClip*>(o); clip->movie) {
+        return clip->loaded_url;
+      }
+    }
+  }
+  return url_;
 }
 
 const SwfMovie* Player::MovieOf(const DisplayObject& object) const {
@@ -164,9 +185,9 @@ void Player::UnloadClip(MovieClip& clip) {
 
 void Player::StartMovieLoad(const std::string& url, const MovieLoadTarget& target,
                             const Value& loader) {
-  if (url.empty()) {
-    // Loading nothing unloads what is there, at once.
-    if (MovieClip* clip = target.level >= 0 ? Level(target.level) : ClipBySerial(target.clip)) {
+  if (url.empty() && target.level < 0) {
+    // Loading nothing into a clip empties it at once.
+    if (MovieClip* clip = ClipBySerial(target.clip)) {
       UnloadClip(*clip);
     }
     return;
@@ -174,10 +195,18 @@ void Player::StartMovieLoad(const std::string& url, const MovieLoadTarget& targe
   PendingLoad load;
   load.target = loader;
   load.url = url;
-  load.finish = [this, target, url](Machine& m, const Value& who,
-                                    const std::optional<std::string>& data) {
-    FinishMovieLoad(m, target, url, who, data);
-  };
+  if (url.empty()) {
+    // A level goes once the actions that asked for it have run.
+    load.finish = [this, target](Machine&, const Value&, const std::optional<std::string>&) {
+      UnloadLevel(target.level);
+    };
+    load.fetch = false;
+  } else {
+    load.finish = [this, target, url](Machine& m, const Value& who,
+                                      const std::optional<std::string>& data) {
+      FinishMovieLoad(m, target, url, who, data);
+    };
+  }
   pending_loads.push_back(std::move(load));
 }
 
@@ -216,8 +245,12 @@ void Player::FinishMovieLoad(Machine& m, const MovieLoadTarget& target, const st
   std::vector<std::uint8_t> bytes(data->begin(), data->end());
   LoadResult read = ReadSwf(bytes);
   ReplaceContent(*clip, read.ok() ? read.movie : nullptr);
-  clip->loaded_url = url;
-  clip->loaded_bytes = read.ok() ? read.movie->file_length : 0;
+  clip->loaded_url = Resolve(url_, url.substr(0, url.find('?')));
+  clip->loaded_bytes = read.ok() ? static_cast<std::uint32_t>(data->size()) : 0;
+  // The address's query names variables of the loaded movie's root.
+  if (std::size_t query = url.find('?'); query != std::string::npos) {
+    DecodeVariables(m, Value::Obj(m.ClipObject(*clip)), url.substr(query + 1));
+  }
   std::uint64_t serial = clip->serial;
   auto size = static_cast<double>(clip->loaded_bytes);
   notify(*clip, "onLoadStart", {});

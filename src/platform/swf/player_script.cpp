@@ -33,6 +33,29 @@ const char* ButtonMethod(std::uint16_t condition) {
   }
 }
 
+std::uint32_t ButtonClipEvent(std::uint16_t condition) {
+  switch (condition) {
+    case kIdleToOverUp:
+      return kClipRollOver;
+    case kOverUpToIdle:
+      return kClipRollOut;
+    case kOverUpToOverDown:
+      return kClipPress;
+    case kOverDownToOverUp:
+      return kClipRelease;
+    case kOverDownToOutDown:
+    case kOverDownToIdle:
+      return kClipDragOut;
+    case kOutDownToOverDown:
+    case kIdleToOverDown:
+      return kClipDragOver;
+    case kOutDownToIdle:
+      return kClipReleaseOutside;
+    default:
+      return 0;
+  }
+}
+
 void Player::QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* method) {
   for (const ClipAction& action : clip.clip_actions) {
     if ((action.events & event) != 0) {
@@ -66,14 +89,13 @@ void Player::RunClipEventNow(MovieClip& clip, std::uint32_t event) {
   }
 }
 
-DisplayObject* Player::InstantiateScripted(MovieClip& parent, std::uint16_t id, std::uint16_t depth,
+DisplayObject* Player::InstantiateScripted(MovieClip& parent, std::uint16_t id, std::int32_t depth,
                                            const PlaceObject* place) {
   // Frame 0: no timeline frame placed it, so a rewind keeps it.
   return Instantiate(parent, parent.children, id, depth, place, 0);
 }
 
-MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name,
-                                   std::uint16_t depth) {
+MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name, std::int32_t depth) {
   if (object_count_ >= limits.max_objects || parent.NestingLevel() >= limits.max_nesting) {
     return nullptr;
   }
@@ -99,7 +121,7 @@ MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name,
 }
 
 EditTextObject* Player::CreateTextField(MovieClip& parent, const std::string& name,
-                                        std::uint16_t depth,
+                                        std::int32_t depth,
                                         std::shared_ptr<const EditTextDef> def) {
   if (object_count_ >= limits.max_objects || parent.NestingLevel() >= limits.max_nesting) {
     return nullptr;
@@ -192,6 +214,28 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
   for (const PendingLoad& load : pending_loads) {
     if (load.target.is_object()) {
       roots.push_back(load.target.object);
+    }
+  }
+  for (const auto& [id, socket] : sockets_) {
+    (void)id;
+    if (socket.owner.is_object()) {
+      roots.push_back(socket.owner.object);
+    }
+  }
+  for (const auto& [name, receiver] : channels_) {
+    (void)name;
+    if (receiver.is_object()) {
+      roots.push_back(receiver.object);
+    }
+  }
+  for (const ChannelMessage& message : channel_messages_) {
+    if (message.sender.is_object()) {
+      roots.push_back(message.sender.object);
+    }
+    for (const Value& v : message.args) {
+      if (v.is_object()) {
+        roots.push_back(v.object);
+      }
     }
   }
   for (const LoadInit& init : load_inits_) {

@@ -139,6 +139,9 @@ void Player::RunFrameTags(MovieClip& clip, std::uint32_t frame, bool display, bo
 void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame) {
   auto it = clip.children.find(place.depth);
   DisplayObject* existing = it == clip.children.end() ? nullptr : it->second.get();
+  if (existing != nullptr && existing->place_frame == kScriptOwned && place.move) {
+    return;
+  }
   if (!place.character) {
     if (existing != nullptr) {
       ApplyProperties(*existing, place);
@@ -180,13 +183,13 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
   bool rewind = frame < clip.current_frame;
   std::uint32_t first = clip.current_frame + 1;
   if (rewind) {
-    std::vector<std::uint16_t> gone;
+    std::vector<std::int32_t> gone;
     for (const auto& [depth, child] : clip.children) {
       if (child->place_frame > frame) {
         gone.push_back(depth);
       }
     }
-    for (std::uint16_t depth : gone) {
+    for (std::int32_t depth : gone) {
       RemoveChild(clip.children, depth);
     }
     first = 1;
@@ -284,7 +287,7 @@ bool Player::GotoLabel(MovieClip& clip, const std::string& label, bool stop) {
 }
 
 DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
-                                   std::uint16_t depth, const PlaceObject* place,
+                                   std::int32_t depth, const PlaceObject* place,
                                    std::uint32_t frame) {
   const SwfMovie* movie = MovieOf(parent);
   const Character* character = movie != nullptr ? movie->Find(id) : nullptr;
@@ -318,7 +321,8 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   } else if (const auto* edit = std::get_if<std::shared_ptr<const EditTextDef>>(character)) {
     auto e = std::make_unique<EditTextObject>();
     e->def = *edit;
-    e->text = (*edit)->html ? HtmlToPlain((*edit)->initial_text) : (*edit)->initial_text;
+    e->text = (*edit)->html ? HtmlToPlain((*edit)->initial_text, (*edit)->multiline)
+                            : (*edit)->initial_text;
     e->border = (*edit)->border;
     e->background = (*edit)->border;  // a bordered field is filled white
     e->text_color = (*edit)->color;
@@ -335,9 +339,10 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   if (place != nullptr) {
     ApplyProperties(*object, *place);
   }
-  ++instance_count_;
-  if (object->name.empty()) {
-    object->name = "instance" + std::to_string(instance_count_);
+  // Only what scripts can reach takes a number: shapes and static text do not.
+  ObjectKind kind = object->kind();
+  if (object->name.empty() && kind != ObjectKind::Shape && kind != ObjectKind::Text) {
+    object->name = "instance" + std::to_string(++instance_count_);
   }
   DisplayObject* raw = object.get();
   list[depth] = std::move(object);
@@ -373,7 +378,7 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   return raw;
 }
 
-void Player::RemoveChild(ChildList& list, std::uint16_t depth) {
+void Player::RemoveChild(ChildList& list, std::int32_t depth) {
   auto it = list.find(depth);
   if (it == list.end()) {
     return;

@@ -166,6 +166,7 @@ using Character =
 struct SwfMovie {
   int version = 0;
   std::uint32_t file_length = 0;      // as the header declares it
+  std::uint32_t stored_length = 0;    // the bytes of the file, compressed or not
   std::uint16_t max_recursion = 256;  // ScriptLimits
   bool use_network = false;           // FileAttributes
   bool compressed = false;

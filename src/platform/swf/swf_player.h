@@ -28,6 +28,8 @@ bool LevelNumber(const std::string& name, int& level);
 
 // The script method a button transition calls (onPress ...), or null.
 const char* ButtonMethod(std::uint16_t condition);
+// The onClipEvent a transition raises on a clip that acts as a button, or 0.
+std::uint32_t ButtonClipEvent(std::uint16_t condition);
 
 // A key as the player sees it: the code Key.getCode gives and the character it
 // types (0: none).
@@ -56,6 +58,19 @@ enum class TextCommand {
   Enter
 };
 
+// A request a movie makes, as a host that logs or forwards requests sees it.
+struct UrlRequest {
+  enum class Kind { Navigate, Fetch };
+  Kind kind = Kind::Navigate;
+  std::string url;
+  std::string target;  // Navigate: the window, normalised as on_get_url has it
+  std::string method;  // "GET", "POST", or empty when the movie sends no variables
+  // Navigate: the variables sent; Fetch with POST: the body and its type.
+  std::vector<std::pair<std::string, std::string>> variables;
+  std::string content_type;
+  std::string body;
+};
+
 struct PlayerCallbacks {
   // A trace line; "\r" already turned into "\n".
   std::function<void(const std::string& text)> on_trace;
@@ -66,6 +81,15 @@ struct PlayerCallbacks {
   // The bytes behind a URL a script loads (XML.load, LoadVars.load), relative
   // to the movie; nothing when they cannot be had. Unset, every load fails.
   std::function<std::optional<std::string>(const std::string& url)> on_fetch;
+  // Every navigation and fetch, when it is asked for, with its method and
+  // variables (navigations also reach on_get_url, fetches on_fetch).
+  std::function<void(const UrlRequest& request)> on_request;
+  // XMLSocket: a movie opens a connection, sends bytes on it, closes it. The
+  // host answers through Player::SocketConnected, SocketReceived and
+  // SocketClosed. Unset, connections never open.
+  std::function<void(int socket, const std::string& host, int port)> on_socket_connect;
+  std::function<void(int socket, const std::string& bytes)> on_socket_send;
+  std::function<void(int socket)> on_socket_close;
 };
 
 struct PlayerLimits {
@@ -117,6 +141,11 @@ class Player {
   std::uint32_t current_frame() const { return root_ ? root_->current_frame : 0; }
   bool playing() const { return root_ && root_->playing; }
 
+  // The host's side of a socket a movie opened (see PlayerCallbacks).
+  void SocketConnected(int socket, bool ok);
+  void SocketReceived(int socket, const std::string& bytes);
+  void SocketClosed(int socket);
+
   // Pointer in stage pixels.
   void PointerMove(double x, double y);
   void PointerDown(double x, double y);
@@ -144,18 +173,25 @@ class Player {
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
+  // The window the stage is shown in, in pixels; 0 takes the movie's size.
+  // Scripts see it as the stage's size when the movie does not scale.
+  double viewport_width = 0;
+  double viewport_height = 0;
   // The Flash Player version scripts see (System.capabilities.version,
   // getVersion, $version); read when a movie loads.
   int player_version = 32;
+  // The address of the movie as scripts see it (_url); loads resolve
+  // relative addresses against it.
+  void SetUrl(const std::string& url) { url_ = url; }
   std::string VersionString() const;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
-  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::uint16_t depth,
+  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::int32_t depth,
                                   std::shared_ptr<const EditTextDef> def);
 
  private:
   friend class Machine;
-  using ButtonKey = std::vector<std::uint32_t>;
+  using ButtonKey = std::vector<std::uint64_t>;  // depth << 16 | character, from the root down
   enum class TrackState { Idle, OverUp, OverDown, OutDown };
 
   // Timeline (player_timeline.cpp).
@@ -166,8 +202,8 @@ class Player {
   bool GotoLabel(MovieClip& clip, const std::string& label, bool stop);
   void ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame);
   DisplayObject* Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
-                             std::uint16_t depth, const PlaceObject* place, std::uint32_t frame);
-  void RemoveChild(ChildList& list, std::uint16_t depth);
+                             std::int32_t depth, const PlaceObject* place, std::uint32_t frame);
+  void RemoveChild(ChildList& list, std::int32_t depth);
   void Unregister(DisplayObject& object);
   void QueueFrameActions(MovieClip& clip, std::uint32_t frame);
   void QueueDoAction(MovieClip& clip, const DoAction& action);
@@ -183,6 +219,12 @@ class Player {
   ButtonState VisualState(const ButtonKey& key) const;
   ButtonKey KeyOf(const DisplayObject& object) const;
   void PointerUpdate(double x, double y);
+  // Dragging (player_drag.cpp): the dragged clip follows the pointer, and
+  // learns what it is over.
+  void StartDrag(MovieClip& clip, bool lock_center, const std::optional<Rect>& bounds);
+  void StopDrag();
+  void FollowPointer();
+  std::string DropTargetOf(const MovieClip& dragged) const;
   void Retrack();
   void FinishStep();
 
@@ -221,18 +263,22 @@ class Player {
   // Construct and initialize handlers run as the clip is placed.
   void RunClipEventNow(MovieClip& clip, std::uint32_t event);
   // A clip made by a script (attachMovie, duplicateMovieClip ...).
-  DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::uint16_t depth,
+  DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::int32_t depth,
                                      const PlaceObject* place);
-  MovieClip* CreateEmptyClip(MovieClip& parent, const std::string& name, std::uint16_t depth);
+  MovieClip* CreateEmptyClip(MovieClip& parent, const std::string& name, std::int32_t depth);
   void CallFrame(MovieClip& clip, const Value& frame);
   double MillisecondsSinceStart() const;
   const std::string& url() const { return url_; }
+  // The address a clip's movie came from (_url).
+  std::string UrlOf(const DisplayObject& object) const;
   void AddScriptRoots(std::vector<Object*>& roots) const;
   void RunIntervals();
   void RunPendingLoads();
   void RunQueue();
   void Trace(const std::string& text);
-  void GetUrl(const std::string& url, const std::string& target);
+  void GetUrl(const std::string& url, const std::string& target, const std::string& method = {},
+              Object* variables_of = nullptr);
+
   void Deliver();
   MovieClip* ClipBySerial(std::uint64_t serial) const;
   MovieClip* ResolvePath(MovieClip& base, const std::string& path) const;
@@ -261,6 +307,27 @@ class Player {
                        const Value& loader, const std::optional<std::string>& data);
   // onLoadInit for the loaded movies whose first frame has run.
   void RunLoadInits();
+
+  // A fetch the movie asks for, told to on_request in order with its traces.
+  void NoteFetch(const std::string& url, const std::string& method, const std::string& body);
+
+  // LocalConnection channels (player_sockets.cpp), by full name.
+  struct ChannelMessage {
+    Value sender;
+    std::string channel;
+    std::string method;
+    std::vector<Value> args;
+  };
+  bool ConnectChannel(const std::string& name, Object* receiver);
+  void CloseChannel(const std::string& name);
+  void SendOnChannel(ChannelMessage message);
+  // Delivers what was sent during the frame to the channels' holders.
+  void DeliverChannelMessages();
+
+  // Sockets (player_sockets.cpp): the script object of each open socket.
+  int OpenSocket(Object* owner, const std::string& host, int port);
+  void SendOnSocket(int socket, const std::string& bytes);
+  void CloseSocket(int socket);
 
  private:
   std::shared_ptr<const SwfMovie> movie_;
@@ -294,7 +361,8 @@ class Player {
   std::deque<QueuedAction> queue_;
   bool running_queue_ = false;
   std::unique_ptr<Machine> avm_;
-  std::set<std::uint16_t> init_actions_done_;  // sprites whose DoInitAction ran
+  // Sprites whose DoInitAction ran, by the movie that defines them.
+  std::set<std::pair<const SwfMovie*, std::uint16_t>> init_actions_done_;
   std::uint64_t ticks_ = 0;
   std::string url_;
 
@@ -318,22 +386,41 @@ class Player {
     std::string url;
     std::function<void(Machine&, const Value& target, const std::optional<std::string>& data)>
         finish;
+    bool fetch = true;  // false: nothing to fetch, only the finish to run in turn
   };
   std::vector<PendingLoad> pending_loads;
 
  private:
   struct Event {
-    enum class Kind { Trace, FsCommand, Url };
-    Kind kind;
+    enum class Kind { Trace, FsCommand, Url, Request, SocketConnect, SocketSend, SocketClose };
+    Kind kind;  // Request: only `request`
     std::string first;
     std::string second;
+    int socket = 0;
+    int port = 0;
+    std::optional<UrlRequest> request{};
   };
+  struct Socket {
+    Value owner;  // the XMLSocket
+    bool connected = false;
+    std::string pending;  // received bytes after the last NUL
+  };
+  std::map<int, Socket> sockets_;
+  std::map<std::string, Value> channels_;
+  std::vector<ChannelMessage> channel_messages_;
+  int next_socket_ = 1;
   std::deque<Event> outbox_;
   bool delivering_ = false;
 
   Point pointer_{};  // stage twips
   bool pointer_seen_ = false;
   bool pointer_down_ = false;
+  struct Drag {
+    std::uint64_t clip = 0;  // 0: nothing is dragged
+    Point offset;            // the clip's place less the pointer's, parent twips
+    std::optional<Rect> bounds;
+  };
+  Drag drag_;
   ButtonKey hover_key_;  // the tracked button (hovered, or captured while down)
   TrackState track_ = TrackState::Idle;
   bool track_as_menu_ = false;

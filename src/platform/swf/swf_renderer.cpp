@@ -12,6 +12,7 @@
 #include "swf_blend.h"
 #include "swf_filter_effects.h"
 #include "swf_geometry.h"
+#include "swf_stroke_outline.h"
 
 namespace quellwin::swf {
 namespace {
@@ -40,14 +41,16 @@ enum class Curves { Kept, Flattened };
 constexpr float kFlatTolerance = 0.1f;  // shape pixels
 constexpr int kMaxChords = 1000;
 
-void AddFlattenedCurve(QPainterPath& path, IntPoint from_twips, IntPoint control_twips,
-                       IntPoint to_twips) {
+// Calls `add_point` with each chord's end (in twips), the curve's end last.
+template <typename Emit>
+void FlattenCurve(IntPoint from_twips, IntPoint control_twips, IntPoint to_twips,
+                  Emit&& add_point) {
   struct P {
     float x, y;
   };
   auto px = [](IntPoint p) { return P{p.x / 20.0f, p.y / 20.0f}; };
   P from = px(from_twips), ctrl = px(control_twips), to = px(to_twips);
-  auto line_to = [&path](P p) { path.lineTo(p.x * 20.0, p.y * 20.0); };
+  auto line_to = [&add_point](P p) { add_point(QPointF(p.x * 20.0, p.y * 20.0)); };
   // Nearly straight: one chord.
   float bx = to.x - from.x, by = to.y - from.y;
   float base = bx * bx + by * by;
@@ -87,6 +90,31 @@ void AddFlattenedCurve(QPainterPath& path, IntPoint from_twips, IntPoint control
              from.y * one_t * one_t + ctrl.y * 2 * one_t * t + to.y * t * t});
   }
   line_to(to);
+}
+
+void AddFlattenedCurve(QPainterPath& path, IntPoint from, IntPoint control, IntPoint to) {
+  FlattenCurve(from, control, to, [&path](QPointF p) { path.lineTo(p); });
+}
+
+// A stroke's contours as chains of points, curves cut as fills cut them.
+std::vector<Polyline> ToPolylines(const std::vector<Contour>& contours, bool no_close) {
+  std::vector<Polyline> lines;
+  for (const Contour& contour : contours) {
+    Polyline line;
+    line.closed = !no_close && contour.closed();
+    line.points.emplace_back(contour.start.x, contour.start.y);
+    IntPoint at = contour.start;
+    for (const PathSegment& s : contour.segments) {
+      if (s.curved) {
+        FlattenCurve(at, s.control, s.to, [&line](QPointF p) { line.points.push_back(p); });
+      } else {
+        line.points.emplace_back(s.to.x, s.to.y);
+      }
+      at = s.to;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 QPainterPath ToPath(const std::vector<Contour>& contours, Closing closing, Qt::FillRule rule,
@@ -302,28 +330,26 @@ QRegion MaskRegion(const QPainter& painter, const QPainterPath& device_path) {
 // A stroke as the outline of its area, filled like a fill: in the shape's own
 // space, at least a shape pixel wide, or, for a line that keeps its width,
 // `device_width` pixels wide on the device.
-void StrokeAliased(QPainter& painter, const QBrush& brush, const QPainterPath& path,
+void StrokeAliased(QPainter& painter, const QBrush& brush, const std::vector<Contour>& contours,
                    const LineStyle& line, const QTransform& to_device, double device_width) {
-  QPainterPathStroker stroker;
-  stroker.setCapStyle(ToCap(line.start_cap));
-  stroker.setJoinStyle(ToJoin(line.join));
-  stroker.setMiterLimit(line.miter_limit);
-  QPainterPath area;
-  QTransform outline_to_device = to_device;
+  std::vector<Polyline> lines = ToPolylines(contours, line.no_close);
   QBrush paint = brush;
+  QPainterPath area;
   if (device_width > 0) {
-    stroker.setWidth(std::min(device_width, 32000.0));
-    area = stroker.createStroke(to_device.map(path));
-    outline_to_device = QTransform();
+    for (Polyline& polyline : lines) {
+      for (QPointF& p : polyline.points) {
+        p = to_device.map(p);
+      }
+    }
+    area = StrokeOutline(lines, std::min(device_width, 32000.0), line, kFlatTolerance);
     if (paint.style() != Qt::SolidPattern) {
       paint.setTransform(paint.transform() * to_device);
     }
-  } else {
-    stroker.setWidth(std::clamp<double>(line.width, 20, 640000));
-    area = stroker.createStroke(path);
+    FillAliased(painter, paint, {area}, QTransform());
+    return;
   }
-  area.setFillRule(Qt::WindingFill);
-  FillAliased(painter, paint, {area}, outline_to_device);
+  area = StrokeOutline(lines, std::max<double>(line.width, 20), line, kFlatTolerance * 20);
+  FillAliased(painter, paint, {area}, to_device);
 }
 
 }  // namespace
@@ -475,7 +501,10 @@ void Renderer::BeginFrame(const Player& player, const QRectF& target,
   });
   antialias_ = options.antialias;
   Matrix base;
-  stage_scale_ = StageMatrix(player, target, base) ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
+  bool shown = StageMatrix(player, target, base);
+  stage_scale_ = shown ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
+  stage_scale_x_ = shown ? std::fabs(base.a) * 20 : 1;
+  stage_scale_y_ = shown ? std::fabs(base.d) * 20 : 1;
 }
 
 bool Renderer::StageMatrix(const Player& player, const QRectF& target, Matrix& base) {
@@ -587,15 +616,14 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
   if ((blend == BlendMode::Alpha || blend == BlendMode::Erase) && ctx.layer_depth == 0) {
     return;
   }
-  if (object.cache_as_bitmap && m.b == 0 && m.c == 0) {
-    // A cached picture starts on a whole pixel: its content moves by the
-    // fraction its box lies off the pixel grid.
+  if ((object.cache_as_bitmap && m.b == 0 && m.c == 0) || object.filters) {
+    // A cached picture (filters make one too) starts on a whole pixel: its
+    // content moves by the fraction its box lies off the pixel grid.
     QRectF box = DeviceBounds(object, m, nesting);
     if (!box.isEmpty()) {
-      m =
-          Matrix{
-              1, 0, 0, 1, std::round(box.left()) - box.left(), std::round(box.top()) - box.top()} *
-          m;
+      // Halves round up, wherever the pass's rows begin.
+      auto snap = [](double v) { return std::floor(v + 0.5) - v; };
+      m = Matrix{1, 0, 0, 1, snap(box.left()), snap(box.top())} * m;
     }
   }
   if (object.opaque_background) {
@@ -618,15 +646,36 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
     DrawContent(painter, ctx, object, m, cx, nesting);
     return;
   }
+  // A filter reaches in from beyond the device's edges: its layer is that
+  // much wider on every side, and the content moved in by as much.
+  int margin = 0;
+  double ratio = layer.devicePixelRatio();
+  if (object.filters && ratio == 1) {
+    margin = FilterReach(*object.filters, std::max(stage_scale_x_, stage_scale_y_));
+    if (margin > 0) {
+      layer = QImage(layer.width() + 2 * margin, layer.height() + 2 * margin,
+                     QImage::Format_ARGB32_Premultiplied);
+      layer.fill(Qt::transparent);
+    }
+  }
   {
     QPainter layer_painter(&layer);
     layer_painter.setRenderHint(QPainter::Antialiasing, antialias_);
     ++ctx.layer_depth;
-    DrawContent(layer_painter, ctx, object, m, cx, nesting);
+    QRect target = ctx.target;
+    if (margin > 0) {
+      ctx.target = layer.rect();
+    }
+    DrawContent(layer_painter, ctx, object, Matrix{1, 0, 0, 1, double(margin), double(margin)} * m,
+                cx, nesting);
+    ctx.target = target;
     --ctx.layer_depth;
   }
   if (object.filters) {
-    ApplyFilters(layer, *object.filters, stage_scale_);
+    ApplyFilters(layer, *object.filters, stage_scale_x_, stage_scale_y_);
+  }
+  if (margin > 0) {
+    layer = layer.copy(margin, margin, layer.width() - 2 * margin, layer.height() - 2 * margin);
   }
   ComposeLayer(painter, layer, blend);
 }
@@ -817,7 +866,7 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
         pen.setWidthF(std::min<double>(line.width, 32000));  // Qt refuses wider pens
       }
       if (pixel_exact) {
-        StrokeAliased(painter, pen.brush(), paths.layers[l].strokes[i], line,
+        StrokeAliased(painter, pen.brush(), layer.strokes[i].contours, line,
                       ToQTransform(m) * device,
                       (line.no_hscale || line.no_vscale) ? std::max(1.0, device_width) : 0);
         continue;
