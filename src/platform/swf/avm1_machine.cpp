@@ -70,6 +70,7 @@ void Machine::Reset(int swf_version) {
   InstallColor();
   InstallStubs();
   InstallSelection();
+  InstallContextMenu();
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
   InstallMovieClipLoader(*this);

@@ -279,7 +279,8 @@ class Machine {
   void InstallTextField();   // avm1_textfield.cpp
   void InstallTextFormat();  // avm1_textformat.cpp
   void InstallStubs();
-  void InstallSelection();  // avm1_selection.cpp
+  void InstallSelection();    // avm1_selection.cpp
+  void InstallContextMenu();  // avm1_context_menu.cpp
   void InstallDate();
   void InstallError();
 

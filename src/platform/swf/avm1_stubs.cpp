@@ -17,8 +17,8 @@ void Machine::InstallStubs() {
     Define(on, name, Value::Obj(f));
   };
   for (const char* name :
-       {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars", "Microphone", "NetConnection",
-        "NetStream", "PrintJob", "SharedObject", "Video", "XML", "XMLNode"}) {
+       {"Camera", "LoadVars", "Microphone", "NetConnection", "NetStream", "PrintJob",
+        "SharedObject", "Video", "XML", "XMLNode"}) {
     make_class(global, name);
   }
   // Version bits as ASSetPropFlags has them: Video comes with version 6
