@@ -214,7 +214,12 @@ bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Valu
       return true;
     }
     if (key == "_parent") {
-      // A clip inside a button answers to the clip that holds the button.
+      // From version 6 a button is an object that holds its clips; before,
+      // a clip inside a button answers to the clip that holds the button.
+      if (ButtonObject* button = AsButton(clip.parent); button != nullptr && version >= 6) {
+        out = Value::Obj(ScriptObject(*button));
+        return true;
+      }
       DisplayObject* up = clip.parent;
       while (up != nullptr && AsClip(up) == nullptr) {
         up = up->parent;
@@ -231,19 +236,25 @@ bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Valu
   bool insensitive = version < 7;
   static const ChildList kNone;
   MovieClip* container = AsClip(&clip);
-  for (const auto& [depth, child] : container != nullptr ? container->children : kNone) {
+  ButtonObject* button = version >= 6 ? AsButton(&clip) : nullptr;
+  const ChildList& children = container != nullptr ? container->children
+                              : button != nullptr  ? button->children
+                                                   : kNone;
+  for (const auto& [depth, child] : children) {
     (void)depth;
     if (child->name.empty()) {
       continue;
     }
     bool same = insensitive ? Key(child->name) == Key(name) : child->name == name;
     ObjectKind kind = child->kind();
-    if (same &&
-        (kind == ObjectKind::Clip || kind == ObjectKind::Button || kind == ObjectKind::EditText)) {
+    // Before version 6 a button has no object of its own.
+    bool own = kind == ObjectKind::Clip || kind == ObjectKind::EditText ||
+               (kind == ObjectKind::Button && version >= 6);
+    if (same && own) {
       out = Value::Obj(ScriptObject(*child));
       return true;
     }
-    if (same && (kind == ObjectKind::Shape || kind == ObjectKind::Text)) {
+    if (same && container != nullptr) {
       out = Value::Obj(ClipObject(*container));  // no object of its own: its clip answers
       return true;
     }
