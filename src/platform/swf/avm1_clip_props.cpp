@@ -343,6 +343,10 @@ bool Machine::SetClipProperty(DisplayObject& clip, const std::string& name, cons
 
 void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v) {
   Matrix& m = clip.matrix;
+  constexpr int kTransforms[] = {0, 1, 2, 3, 6, 8, 9, 10};  // _x _y _xscale _yscale _alpha ...
+  if (std::find(std::begin(kTransforms), std::end(kTransforms), index) != std::end(kTransforms)) {
+    clip.script_transformed = true;
+  }
   double n = ToNumber(v);
   bool finite = std::isfinite(n);
   switch (index) {
