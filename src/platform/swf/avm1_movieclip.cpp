@@ -24,6 +24,49 @@ std::string Lower(std::string s) {
   return s;
 }
 
+const char* const kBlendNames[] = {"normal",  "normal", "layer",      "multiply", "screen",
+                                   "lighten", "darken", "difference", "add",      "subtract",
+                                   "invert",  "alpha",  "erase",      "overlay",  "hardlight"};
+
+// blendMode takes a mode's name or number (its low byte), null or undefined
+// for normal; anything else leaves the mode as it was.
+void InstallBlendMode(Machine& m, Object* proto) {
+  auto get = [](Machine& mm, const Value& self, std::vector<Value>&) {
+    DisplayObject* o = self.is_object() ? mm.DisplayOf(self.object) : nullptr;
+    return o != nullptr ? Value::String(kBlendNames[static_cast<int>(o->blend_mode)])
+                        : Value::Undefined();
+  };
+  auto set = [](Machine& mm, const Value& self, std::vector<Value>& args) {
+    DisplayObject* o = self.is_object() ? mm.DisplayOf(self.object) : nullptr;
+    if (o == nullptr || args.empty()) {
+      return Value::Undefined();
+    }
+    const Value& v = args[0];
+    if (v.is_null_or_undefined()) {
+      o->blend_mode = BlendMode::Normal;
+    } else if (v.is_number()) {
+      double n = mm.ToNumber(v);
+      int mode = std::isfinite(n) ? ToInt32(n) & 0xFF : 0;
+      if (mode >= 1 && mode <= 14) {
+        o->blend_mode = static_cast<BlendMode>(mode);
+      }
+    } else if (v.is_string()) {
+      std::string name = mm.ToString(v);
+      for (int mode = 1; mode <= 14; ++mode) {
+        if (name == kBlendNames[mode]) {
+          o->blend_mode = static_cast<BlendMode>(mode);
+        }
+      }
+    }
+    return Value::Undefined();
+  };
+  std::string key = m.Key("blendMode");
+  proto->SetWithFlags(key, "blendMode", Value::Undefined(), kDontEnum);
+  Property* p = proto->Find(key);
+  p->getter = m.NewFunction(get);
+  p->setter = m.NewFunction(set);
+}
+
 }  // namespace
 
 bool Machine::ReadTextVariable(MovieClip& owner, const std::string& variable, Value& out) {
@@ -470,6 +513,9 @@ void Machine::InstallMovieClip() {
     Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }
   InstallDrawing();
+  if (version >= 8) {
+    InstallBlendMode(*this, p);
+  }
 }
 
 }  // namespace quellwin::swf
