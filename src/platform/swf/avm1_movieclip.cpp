@@ -454,11 +454,19 @@ void Machine::InstallMovieClip() {
       if (args.empty() || !args[0].is_object()) {
         return Value::Undefined();
       }
+      // Only a point whose own x and y are numbers is converted.
       Value pt = args[0];
-      Point at{m.ToNumber(m.Get(pt, "x")) * 20, m.ToNumber(m.Get(pt, "y")) * 20};
-      Matrix g = clip.GlobalMatrix();
+      const Property* x = pt.object->Find(m.Key("x"));
+      const Property* y = pt.object->Find(m.Key("y"));
+      if (x == nullptr || y == nullptr || x->getter != nullptr || y->getter != nullptr ||
+          !x->value.is_number() || !y->value.is_number()) {
+        return Value::Undefined();
+      }
+      Point at{x->value.number * 20, y->value.number * 20};
       Matrix inverse;
-      Point out = to_global ? g.Apply(at) : (g.Invert(inverse) ? inverse.Apply(at) : at);
+      Point out = to_global
+                      ? StageMatrixOf(clip).Apply(at)
+                      : (StageMatrixOf(clip).Invert(inverse) ? WholeTwips(inverse).Apply(at) : at);
       // The player keeps the result in twips.
       m.Put(pt, "x", Value::Number(std::round(out.x) / 20));
       m.Put(pt, "y", Value::Number(std::round(out.y) / 20));
