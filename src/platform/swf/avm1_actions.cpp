@@ -105,11 +105,17 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       if (clip == nullptr && ResolvePath(act, ToString(source), found)) {
         clip = ClipOf(found);
       }
+      DisplayObject* shown = source.is_object()  ? DisplayOf(source.object)
+                             : found.is_object() ? DisplayOf(found.object)
+                                                 : nullptr;
+      // The action's depth already counts from the timeline's base.
+      auto slot = static_cast<int>(
+          std::clamp<std::int64_t>(std::int64_t{ToInt32(clone_depth)} - 16384, -65536, 65536));
       if (clip != nullptr && std::isfinite(clone_depth)) {
-        // The action's depth already counts from the timeline's base.
-        CloneClip(*clip, name,
-                  static_cast<int>(std::clamp<std::int64_t>(
-                      std::int64_t{ToInt32(clone_depth)} - 16384, -65536, 65536)));
+        CloneClip(*clip, name, slot);
+      } else if (shown != nullptr && shown->kind() == ObjectKind::EditText &&
+                 std::isfinite(clone_depth)) {
+        CloneTextField(static_cast<EditTextObject&>(*shown), name, slot);
       }
       return;
     }
@@ -439,12 +445,21 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::string url = ToString(Pop());
       int level = 0;
       bool is_level = LevelNumber(window, level);
+      const char* const kMethods[] = {"", "GET", "POST", ""};
+      std::string method = kMethods[flags & 3];
       if ((flags & 0x80) != 0) {  // loadVariables(Num)
-        MovieClip* into = is_level            ? player.Level(level)
-                          : target != nullptr ? player.ResolvePath(*target, window)
-                                              : nullptr;
+        // Into a clip, a level or a text field.
+        Object* into = nullptr;
+        if (is_level) {
+          MovieClip* clip = player.Level(level);
+          into = clip != nullptr ? ClipObject(*clip) : nullptr;
+        } else if (Value found; ResolvePath(act, window, found) && found.is_object() &&
+                                DisplayOf(found.object) != nullptr) {
+          into = found.object;
+        }
         if (into != nullptr) {
-          StartVariablesLoad(*this, ClipObject(*into), url);
+          StartVariablesLoad(*this, into, url, method,
+                             target != nullptr ? ClipObject(*target) : nullptr);
         }
       } else if (is_level) {  // loadMovieNum, or a load into "_levelN"
         player.StartMovieLoad(url, {0, level}, Value::Undefined());
@@ -454,7 +469,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
           player.StartMovieLoad(url, {into->serial, -1}, Value::Undefined());
         }
       } else {
-        player.GetUrl(url, window);
+        player.GetUrl(url, window, method, target != nullptr ? ClipObject(*target) : nullptr);
       }
       return;
     }

@@ -68,6 +68,17 @@ double Twips(double pixels) {
   return std::trunc(pixels * 20);
 }
 
+// A text field stands where its box starts: _x and _y count the corner of
+// its bounds, not the origin of its space.
+Point FieldOrigin(const DisplayObject& object) {
+  if (object.kind() != ObjectKind::EditText) {
+    return {0, 0};
+  }
+  const auto& def = static_cast<const EditTextObject&>(object).def;
+  return def ? Point{static_cast<double>(def->bounds.x_min), static_cast<double>(def->bounds.y_min)}
+             : Point{0, 0};
+}
+
 }  // namespace
 
 namespace {
@@ -272,9 +283,9 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
   const Matrix& m = clip.matrix;
   switch (index) {
     case 0:
-      return Value::Number(m.tx / 20);
+      return Value::Number(m.Apply(FieldOrigin(clip)).x / 20);
     case 1:
-      return Value::Number(m.ty / 20);
+      return Value::Number(m.Apply(FieldOrigin(clip)).y / 20);
     case 2:
       return Value::Number(ScaleX(m) * 100);
     case 3:
@@ -316,7 +327,14 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
     case 16:
       return Value::Number(1);
     case 17:
-      return version < 6 ? Value::Number(focus_rect ? 1 : 0) : Value::Bool(focus_rect);
+      // From version 6 each object but the root has its own, unset at first.
+      if (version < 6) {
+        return Value::Number(focus_rect ? 1 : 0);
+      }
+      if (clip.parent != nullptr) {
+        return clip.focus_rect ? Value::Bool(*clip.focus_rect) : Value::Null();
+      }
+      return Value::Bool(focus_rect);
     case 18:
       return Value::Number(5);
     case 19:
@@ -352,12 +370,14 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
   switch (index) {
     case 0:
       if (finite) {
-        m.tx = Twips(n);
+        Point origin = FieldOrigin(clip);
+        m.tx = Twips(n) - (m.a * origin.x + m.c * origin.y);
       }
       return;
     case 1:
       if (finite) {
-        m.ty = Twips(n);
+        Point origin = FieldOrigin(clip);
+        m.ty = Twips(n) - (m.b * origin.x + m.d * origin.y);
       }
       return;
     case 2:
@@ -377,6 +397,9 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
       return;
     case 7:
       clip.visible = ToBoolean(v);
+      if (!clip.visible && player.focus() == &clip) {
+        player.SetFocus(nullptr);  // what is hidden keeps no focus
+      }
       return;
     case 8:
     case 9: {
@@ -414,7 +437,12 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
       clip.name = ToString(v);
       return;
     case 17:
-      focus_rect = !(finite && n == 0);
+      if (version >= 6 && clip.parent != nullptr) {
+        clip.focus_rect =
+            v.is_null_or_undefined() ? std::nullopt : std::optional<bool>(ToBoolean(v));
+      } else if (!v.is_null_or_undefined()) {
+        focus_rect = !(finite && n == 0);
+      }
       return;
     default:
       return;  // read-only, or kept by the player

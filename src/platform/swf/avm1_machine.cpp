@@ -62,8 +62,11 @@ void Machine::Reset(int swf_version) {
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
   InstallMovieClipLoader(*this);
+  InstallXmlSocket(*this);
+  InstallLocalConnection(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
+  InstallFilters(*this);
   InstallTextFormat();
   InstallTextField();
   InstallTextSnapshot(*this);

@@ -252,6 +252,9 @@ class Machine {
   // avm1_timeline_ops.cpp
   void GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std::uint32_t bias);
   MovieClip* CloneClip(MovieClip& clip, const std::string& name, int depth);
+  // duplicateMovieClip on a field from the file: a fresh field of its
+  // definition, placed where the field is.
+  DisplayObject* CloneTextField(EditTextObject& field, const std::string& name, int depth);
   void RemoveClip(MovieClip& clip);
   // Global classes, one installer per file.
   void InstallObject();

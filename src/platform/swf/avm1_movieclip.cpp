@@ -488,8 +488,10 @@ void Machine::InstallMovieClip() {
         const SwfMovie* movie = m.player.MovieOf(clip);
         return Value::Number(movie != nullptr && movie->version > 0 ? movie->version : m.version);
       }));
-  Native(p, "getURL", with_clip([](Machine& m, MovieClip&, std::vector<Value>& args) {
-           m.player.GetUrl(m.ArgString(args, 0), args.size() > 1 ? m.ToString(args[1]) : "");
+  Native(p, "getURL", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           m.player.GetUrl(m.ArgString(args, 0), args.size() > 1 ? m.ToString(args[1]) : "",
+                           args.size() > 2 ? RequestMethod(m, args[2]) : std::string(),
+                           m.ClipObject(clip));
            return Value::Undefined();
          }));
   Native(p, "loadMovie", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
@@ -501,7 +503,9 @@ void Machine::InstallMovieClip() {
            return Value::Undefined();
          }));
   Native(p, "loadVariables", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-           StartVariablesLoad(m, m.ClipObject(clip), m.ArgString(args, 0));
+           StartVariablesLoad(m, m.ClipObject(clip), m.ArgString(args, 0),
+                              args.size() > 1 ? RequestMethod(m, args[1]) : std::string(),
+                              m.ClipObject(clip));
            return Value::Undefined();
          }));
   Native(p, "startDrag", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {

@@ -49,7 +49,8 @@ class DisplayObject {
   bool visible = true;              // _visible
   bool script_transformed = false;  // a script set _x, _alpha ...: the timeline's moves keep off
   std::optional<Rgba> opaque_background;
-  Object* script = nullptr;  // the object as scripts see it; made on first use
+  std::optional<bool> focus_rect;  // _focusrect of its own (version 6 on)
+  Object* script = nullptr;        // the object as scripts see it; made on first use
 
   // The matrix from this object's space to the stage, in twips.
   Matrix GlobalMatrix() const {
@@ -115,6 +116,7 @@ class EditTextObject final : public DisplayObject {
   // What scripts set beyond the definition (which they replace when they
   // change its flags or bounds).
   std::string variable;
+  const void* shown_object = nullptr;  // the variable's object the text came from
   std::string restrict_chars;
   bool has_restrict = false;
   bool condense_white = false;

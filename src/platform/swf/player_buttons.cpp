@@ -300,10 +300,12 @@ void Player::Retrack() {
 void Player::PointerMove(double x, double y) {
   bool moved = !pointer_seen_ || pointer_.x != x * 20 || pointer_.y != y * 20;
   PointerUpdate(x, y);
-  if (moved) {
-    HideFocusHighlight();
-    QueueMouseEvent(kClipMouseMove, "onMouseMove");
+  // Before version 9 the mouse hides the focus highlight; the focused object
+  // rolls out once the pointer really moves.
+  if (movie_ && movie_->version < 9) {
+    HideFocusHighlight(moved);
   }
+  QueueMouseEvent(kClipMouseMove, "onMouseMove");
   FinishStep();
 }
 
@@ -322,6 +324,9 @@ void Player::PointerDown(double x, double y) {
 
 void Player::PointerUp(double x, double y) {
   PointerUpdate(x, y);
+  if (movie_ && movie_->version < 9) {
+    HideFocusHighlight(true);
+  }
   QueueMouseEvent(kClipMouseUp, "onMouseUp");
   pointer_down_ = false;
   if (track_ == TrackState::OverDown) {
@@ -337,6 +342,7 @@ void Player::PointerUp(double x, double y) {
 }
 
 void Player::FinishStep() {
+  ReportFocusLoss();
   RunQueue();
   for (int pass = 0; pass < kMaxRetrackPasses; ++pass) {
     Retrack();

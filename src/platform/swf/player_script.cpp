@@ -208,9 +208,34 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
       }
     }
   }
+  if (lost_focus_ != nullptr) {
+    roots.push_back(lost_focus_);
+  }
   for (const PendingLoad& load : pending_loads) {
     if (load.target.is_object()) {
       roots.push_back(load.target.object);
+    }
+  }
+  for (const auto& [id, socket] : sockets_) {
+    (void)id;
+    if (socket.owner.is_object()) {
+      roots.push_back(socket.owner.object);
+    }
+  }
+  for (const auto& [name, receiver] : channels_) {
+    (void)name;
+    if (receiver.is_object()) {
+      roots.push_back(receiver.object);
+    }
+  }
+  for (const ChannelMessage& message : channel_messages_) {
+    if (message.sender.is_object()) {
+      roots.push_back(message.sender.object);
+    }
+    for (const Value& v : message.args) {
+      if (v.is_object()) {
+        roots.push_back(v.object);
+      }
     }
   }
   for (const LoadInit& init : load_inits_) {
