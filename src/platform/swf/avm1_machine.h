@@ -28,6 +28,7 @@ Rect DragBounds(double left, double top, double right, double bottom);
 // product and inverse rounded again.
 Matrix WholeTwips(Matrix m);
 Matrix StageMatrixOf(const DisplayObject& object);
+Matrix StageInverseOf(const DisplayObject& object);
 // From the space of `parent` (the stage when null) to that of `target` (the
 // stage when null).
 Matrix ToSpaceOf(const DisplayObject* target, const DisplayObject* parent);
