@@ -229,6 +229,82 @@ void InstallBitmapData(Machine& m) {
     return Value::Obj(o);
   });
 
+  // Whether opaque enough pixels meet another bitmap's, a rectangle or a point,
+  // all placed in one space by the points given. Points and rectangles must
+  // hold their own fields; negative codes name the argument that is wrong.
+  Method(m, proto, "hitTest", 3, [](Machine& mm, Bitmap& a, std::vector<Value>& args) {
+    auto arg = [&args](std::size_t i) { return i < args.size() ? args[i] : Value::Undefined(); };
+    auto own = [&mm](const Value& v, const char* name) {
+      const Property* p = v.is_object() ? v.object->Find(mm.Key(name)) : nullptr;
+      return p != nullptr && !p->deleted;
+    };
+    auto number = [&mm](const Value& v, const char* name) {
+      double n = mm.ToNumber(mm.Get(v, name));
+      return std::isfinite(n) ? std::trunc(n) : 0.0;
+    };
+    Value first = arg(0);
+    if (!own(first, "x") || !own(first, "y")) {
+      return Value::Number(-2);
+    }
+    double fx = number(first, "x"), fy = number(first, "y");
+    // A threshold that is not a number lets every pixel through.
+    auto limit = [&mm](const Value& v) {
+      double n = mm.ToNumber(v);
+      return std::isnan(n) ? 0.0 : n;
+    };
+    double threshold = limit(arg(1));
+    Value second = arg(2);
+    if (second.is_object() && dynamic_cast<Bitmap*>(second.object->host.get()) != nullptr) {
+      Bitmap* b = BitmapOf(second);
+      if (b == nullptr) {
+        return Value::Number(-3);
+      }
+      // Without a point the other bitmap sits at the origin.
+      Value at = arg(3);
+      bool given = args.size() > 3;
+      if (given && (!own(at, "x") || !own(at, "y"))) {
+        return Value::Number(-4);
+      }
+      double sx = given ? number(at, "x") : 0, sy = given ? number(at, "y") : 0;
+      double second_threshold = limit(arg(4));
+      double x0 = std::max(fx, sx), y0 = std::max(fy, sy);
+      double x1 = std::min(fx + a.width, sx + b->width),
+             y1 = std::min(fy + a.height, sy + b->height);
+      for (double y = y0; y < y1; ++y) {
+        for (double x = x0; x < x1; ++x) {
+          std::uint32_t* p = PixelAt(a, static_cast<int>(x - fx), static_cast<int>(y - fy));
+          std::uint32_t* q = PixelAt(*b, static_cast<int>(x - sx), static_cast<int>(y - sy));
+          if (p != nullptr && q != nullptr && (*p >> 24) >= threshold &&
+              (*q >> 24) >= second_threshold) {
+            return Value::Bool(true);
+          }
+        }
+      }
+      return Value::Bool(false);
+    }
+    if (own(second, "width") && own(second, "height") && own(second, "x") && own(second, "y")) {
+      double rx = number(second, "x") - fx, ry = number(second, "y") - fy;
+      double x0 = std::max(rx, 0.0), y0 = std::max(ry, 0.0);
+      double x1 = std::min(rx + number(second, "width"), static_cast<double>(a.width));
+      double y1 = std::min(ry + number(second, "height"), static_cast<double>(a.height));
+      for (double y = y0; y < y1; ++y) {
+        for (double x = x0; x < x1; ++x) {
+          if (std::uint32_t* p = PixelAt(a, static_cast<int>(x), static_cast<int>(y));
+              p != nullptr && (*p >> 24) >= threshold) {
+            return Value::Bool(true);
+          }
+        }
+      }
+      return Value::Bool(false);
+    }
+    if (own(second, "x") && own(second, "y")) {
+      std::uint32_t* p = PixelAt(a, static_cast<int>(number(second, "x") - fx),
+                                 static_cast<int>(number(second, "y") - fy));
+      return Value::Bool(p != nullptr && (*p >> 24) >= threshold);
+    }
+    return Value::Number(-3);
+  });
+
   // 0 when equal, negative codes when they cannot be compared, else a bitmap of
   // the differences: colour channels where the colours differ, otherwise the
   // alpha difference over white.
