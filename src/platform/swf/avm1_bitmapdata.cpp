@@ -305,6 +305,34 @@ void InstallBitmapData(Machine& m) {
     return Value::Number(-3);
   });
 
+  // The bounds of the pixels whose masked colour is (or, with false, is not)
+  // the masked colour given.
+  Method(m, proto, "getColorBoundsRect", 2, [](Machine& mm, Bitmap& b, std::vector<Value>& args) {
+    std::uint32_t mask = ToUint32(mm.ToNumber(args[0]));
+    std::uint32_t color = ToUint32(mm.ToNumber(args[1])) & mask;
+    bool find = args.size() < 3 || mm.ToBoolean(args[2]);
+    int x0 = b.width, y0 = b.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < b.height; ++y) {
+      for (int x = 0; x < b.width; ++x) {
+        bool same = (Unmultiply(*PixelAt(b, x, y)) & mask) == color;
+        if (same == find) {
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x);
+          y1 = std::max(y1, y);
+        }
+      }
+    }
+    Value geom = mm.Get(mm.Get(Value::Obj(mm.global), "flash"), "geom");
+    Value rectangle = geom.is_object() ? mm.Get(geom, "Rectangle") : Value::Undefined();
+    if (x1 < 0) {
+      return mm.Construct(rectangle,
+                          {Value::Number(0), Value::Number(0), Value::Number(0), Value::Number(0)});
+    }
+    return mm.Construct(rectangle, {Value::Number(x0), Value::Number(y0),
+                                    Value::Number(x1 - x0 + 1), Value::Number(y1 - y0 + 1)});
+  });
+
   // 0 when equal, negative codes when they cannot be compared, else a bitmap of
   // the differences: colour channels where the colours differ, otherwise the
   // alpha difference over white.
