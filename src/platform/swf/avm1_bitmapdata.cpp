@@ -305,6 +305,24 @@ void InstallBitmapData(Machine& m) {
     return Value::Number(-3);
   });
 
+  // Moves the pixels; what the move uncovers keeps its old pixels.
+  Method(m, proto, "scroll", 2, [](Machine& mm, Bitmap& b, std::vector<Value>& args) {
+    int dx = Coordinate(mm, args[0]), dy = Coordinate(mm, args[1]);
+    std::vector<std::uint32_t> before = b.pixels;
+    for (int y = 0; y < b.height; ++y) {
+      for (int x = 0; x < b.width; ++x) {
+        long sx = static_cast<long>(x) - dx, sy = static_cast<long>(y) - dy;
+        if (sx >= 0 && sy >= 0 && sx < b.width && sy < b.height) {
+          b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) +
+                   static_cast<std::size_t>(x)] =
+              before[static_cast<std::size_t>(sy) * static_cast<std::size_t>(b.width) +
+                     static_cast<std::size_t>(sx)];
+        }
+      }
+    }
+    return Value::Number(0);  // as the pixel setters answer
+  });
+
   // The bounds of the pixels whose masked colour is (or, with false, is not)
   // the masked colour given.
   Method(m, proto, "getColorBoundsRect", 2, [](Machine& mm, Bitmap& b, std::vector<Value>& args) {
