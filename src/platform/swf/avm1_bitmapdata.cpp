@@ -305,6 +305,77 @@ void InstallBitmapData(Machine& m) {
     return Value::Number(-3);
   });
 
+  // Sets the pixels whose masked source colour passes the test to `color`
+  // (others take the source's when copySource is set); answers how many passed.
+  Method(m, proto, "threshold", 5, [](Machine& mm, Bitmap& b, std::vector<Value>& args) {
+    bool is_bitmap =
+        args[0].is_object() && dynamic_cast<Bitmap*>(args[0].object->host.get()) != nullptr;
+    Bitmap* source = BitmapOf(args[0]);
+    if (!is_bitmap) {
+      return Value::Number(-2);
+    }
+    if (source == nullptr) {
+      return Value::Number(-3);
+    }
+    auto has = [&mm](const Value& v, const char* name) {
+      return v.is_object() && !mm.Get(v, name).is_undefined();
+    };
+    if (!has(args[1], "x") || !has(args[1], "y") || !has(args[1], "width") ||
+        !has(args[1], "height")) {
+      return Value::Number(-4);
+    }
+    std::string op = mm.ToString(args[3]);
+    std::uint32_t limit = ToUint32(mm.ToNumber(args[4]));
+    std::uint32_t color = args.size() > 5 ? ToUint32(mm.ToNumber(args[5])) : 0;
+    std::uint32_t mask = args.size() > 6 ? ToUint32(mm.ToNumber(args[6])) : 0xFFFFFFFFu;
+    bool copy = args.size() > 7 && mm.ToBoolean(args[7]);
+    auto passes = [&op](std::uint32_t v, std::uint32_t t) {
+      if (op == "<")
+        return v < t;
+      if (op == "<=")
+        return v <= t;
+      if (op == ">")
+        return v > t;
+      if (op == ">=")
+        return v >= t;
+      if (op == "==")
+        return v == t;
+      if (op == "!=")
+        return v != t;
+      return false;
+    };
+    if (op != "<" && op != "<=" && op != ">" && op != ">=" && op != "==" && op != "!=") {
+      return Value::Number(0);
+    }
+    int rx = Coordinate(mm, mm.Get(args[1], "x")), ry = Coordinate(mm, mm.Get(args[1], "y"));
+    int rw = Coordinate(mm, mm.Get(args[1], "width"));
+    int rh = Coordinate(mm, mm.Get(args[1], "height"));
+    // A destination that is not a point is the origin.
+    int px = args[2].is_object() ? Coordinate(mm, mm.Get(args[2], "x")) : 0;
+    int py = args[2].is_object() ? Coordinate(mm, mm.Get(args[2], "y")) : 0;
+    std::vector<std::uint32_t> from = source->pixels;  // the source may be this bitmap
+    Bitmap copy_of = *source;
+    copy_of.pixels = from;
+    int count = 0;
+    for (int y = 0; y < rh && y < b.height + source->height; ++y) {
+      for (int x = 0; x < rw && x < b.width + source->width; ++x) {
+        std::uint32_t* s = PixelAt(copy_of, rx + x, ry + y);
+        std::uint32_t* d = PixelAt(b, px + x, py + y);
+        if (s == nullptr || d == nullptr) {
+          continue;
+        }
+        std::uint32_t value = Unmultiply(*s);
+        if (passes(value & mask, limit & mask)) {
+          *d = Stored(b, color);
+          ++count;
+        } else if (copy) {
+          *d = Stored(b, value);
+        }
+      }
+    }
+    return Value::Number(count);
+  });
+
   // Moves the pixels; what the move uncovers keeps its old pixels.
   Method(m, proto, "scroll", 2, [](Machine& mm, Bitmap& b, std::vector<Value>& args) {
     int dx = Coordinate(mm, args[0]), dy = Coordinate(mm, args[1]);
