@@ -307,6 +307,20 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     quit = quit || lower == "quit";
   };
+  // The reference's file dialog: a filter described "debug-select-success"
+  // picks files, anything else cancels.
+  player.callbacks.on_file_dialog =
+      [](const FileDialogRequest& request) -> std::optional<std::vector<std::string>> {
+    for (const FileDialogRequest::Filter& filter : request.filters) {
+      if (filter.description == "debug-select-success") {
+        if (request.multiple) {
+          return std::vector<std::string>{"test1.txt", "test2.txt", "test3.txt"};
+        }
+        return std::vector<std::string>{"test.txt"};
+      }
+    }
+    return std::nullopt;
+  };
   // The reference runs each movie as if from the root of a file system.
   player.SetUrl("file:///test.swf");
   player.viewport_width = spec.viewport_width;

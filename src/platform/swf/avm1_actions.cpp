@@ -404,6 +404,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
         pool->push_back(payload.String());
       }
       act.pool = std::move(pool);
+      last_pool_ = act.pool;
       return;
     }
     case 0x8A:    // WaitForFrame

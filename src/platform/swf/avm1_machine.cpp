@@ -49,6 +49,7 @@ void Machine::Reset(int swf_version) {
   stack.clear();
   running_.clear();
   registered_classes.clear();
+  last_pool_.reset();
   heap.Clear();
   version = names_version = swf_version;
   empty_bounds_rounded = swf_version >= 8;
@@ -76,6 +77,7 @@ void Machine::Reset(int swf_version) {
   InstallMovieClipLoader(*this);
   InstallXmlSocket(*this);
   InstallLocalConnection(*this);
+  InstallNetConnection(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
   InstallFilters(*this);
@@ -147,6 +149,7 @@ void Machine::RunBlock(MovieClip& clip, const CodePtr& code) {
   version = VersionOf(clip);
   Activation act;
   act.code = code;
+  act.pool = last_pool_;  // a block may use the pool an earlier one declared
   Object* target = ClipObject(clip);
   act.scope = {global, target};
   act.target_scope = 1;

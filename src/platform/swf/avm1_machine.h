@@ -289,6 +289,8 @@ class Machine {
   std::vector<std::shared_ptr<const std::vector<std::string>>> pools_;
   int call_depth_ = 0;
   std::size_t stack_base_ = 0;  // pops below it read undefined
+                                // The constant pool declared last; action lists start with it.
+  std::shared_ptr<const std::vector<std::string>> last_pool_;
 };
 
 }  // namespace quellwin::swf

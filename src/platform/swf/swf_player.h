@@ -71,6 +71,17 @@ struct UrlRequest {
   std::string body;
 };
 
+// A file dialog a movie opens (FileReference.browse).
+struct FileDialogRequest {
+  struct Filter {
+    std::string description;
+    std::string extension;  // "*.txt;*.text"
+    std::string mac_type;
+  };
+  bool multiple = false;  // FileReferenceList
+  std::vector<Filter> filters;
+};
+
 struct PlayerCallbacks {
   // A trace line; "\r" already turned into "\n".
   std::function<void(const std::string& text)> on_trace;
@@ -90,6 +101,10 @@ struct PlayerCallbacks {
   std::function<void(int socket, const std::string& host, int port)> on_socket_connect;
   std::function<void(int socket, const std::string& bytes)> on_socket_send;
   std::function<void(int socket)> on_socket_close;
+  // The names the user chose in a file dialog, or nothing when cancelled.
+  // Unset, every dialog is cancelled.
+  std::function<std::optional<std::vector<std::string>>(const FileDialogRequest& request)>
+      on_file_dialog;
 };
 
 struct PlayerLimits {
