@@ -16,8 +16,8 @@ void Machine::InstallStubs() {
     Define(f, "prototype", Value::Obj(proto));
     Define(on, name, Value::Obj(f));
   };
-  for (const char* name : {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars", "Microphone",
-                           "NetStream", "PrintJob", "SharedObject", "Video", "XML", "XMLNode"}) {
+  for (const char* name : {"Camera", "LoadVars", "Microphone", "NetStream", "PrintJob",
+                           "SharedObject", "Video", "XML", "XMLNode"}) {
     make_class(global, name);
   }
   // Version bits as ASSetPropFlags has them: Video comes with version 6
