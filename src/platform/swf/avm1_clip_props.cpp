@@ -252,6 +252,11 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
   Matrix& m = clip.matrix;
   double n = ToNumber(v);
   bool finite = std::isfinite(n);
+  // _x, _y, _xscale, _yscale, _alpha, _width, _height, _rotation: the
+  // timeline's moves no longer apply to it.
+  if (index <= 3 || index == 6 || (index >= 8 && index <= 10)) {
+    clip.transformed_by_script = true;
+  }
   switch (index) {
     case 0:
       if (finite) {

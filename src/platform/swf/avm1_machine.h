@@ -101,8 +101,12 @@ class Machine {
   // The display object behind a clip or button object, if it is still there.
   DisplayObject* DisplayOf(Object* o);
   std::string DisplayPath(const DisplayObject& object);
-  // A clip of an exported symbol with a registered class takes the class.
-  void OnClipCreated(MovieClip& clip);
+  // A clip of an exported symbol with a registered class takes the class;
+  // a clip the timeline placed runs the constructor later, from the queue.
+  enum class ClassConstructor { Now, Later };
+  void OnClipCreated(MovieClip& clip, ClassConstructor when);
+  void ConstructClip(MovieClip& clip);
+  Value RegisteredClass(const MovieClip& clip);
   // A text field bound to a variable takes its value, or gives it its text.
   void OnTextFieldCreated(EditTextObject& field);
   // Bound fields show their variables' values (once a frame).

@@ -90,19 +90,22 @@ bool Machine::HitTestShape(const DisplayObject& object, Point stage_twips) {
   return ContainsPoint(object, stage_twips, 0);
 }
 
-void Machine::OnClipCreated(MovieClip& clip) {
-  Object* init = pending_init_object;
-  pending_init_object = nullptr;
-  Value ctor;
+Value Machine::RegisteredClass(const MovieClip& clip) {
   if (!registered_classes.empty() && clip.sprite != nullptr && player.movie_) {
     for (const auto& [name, id] : player.movie_->exports) {
       auto it = id == clip.character_id ? registered_classes.find(name) : registered_classes.end();
       if (it != registered_classes.end()) {
-        ctor = Value::Obj(it->second);
-        break;
+        return Value::Obj(it->second);
       }
     }
   }
+  return Value::Undefined();
+}
+
+void Machine::OnClipCreated(MovieClip& clip, ClassConstructor when) {
+  Object* init = pending_init_object;
+  pending_init_object = nullptr;
+  Value ctor = RegisteredClass(clip);
   if (init == nullptr && !ctor.is_object()) {
     return;
   }
@@ -119,10 +122,21 @@ void Machine::OnClipCreated(MovieClip& clip) {
       Put(Value::Obj(o), *it, Get(Value::Obj(init), *it));
     }
   }
+  if (when == ClassConstructor::Now) {
+    ConstructClip(clip);
+  }
+}
+
+void Machine::ConstructClip(MovieClip& clip) {
+  Value ctor = RegisteredClass(clip);
   if (!ctor.is_object()) {
     return;
   }
+  Object* o = ClipObject(clip);
   bool top = running_.empty();
+  if (top) {
+    actions_run = 0;
+  }
   try {
     Call(ctor, Value::Obj(o), {}, o->proto_object());
   } catch (const ScriptThrow& thrown) {
@@ -241,7 +255,7 @@ void Machine::InstallMovieClip() {
              parent->children[at] = std::move(theirs);
            }
            mine->depth = static_cast<std::uint16_t>(to);
-           mine->place_frame = 0xFFFFFFFF;  // a timeline no longer owns it
+           mine->transformed_by_script = true;  // the timeline no longer moves it
            parent->children[static_cast<std::uint16_t>(to)] = std::move(mine);
            return Value::Undefined();
          }));

@@ -28,13 +28,19 @@ class DisplayObject {
   ObjectKind kind() const { return kind_; }
 
   std::uint16_t character_id = 0;
-  std::uint16_t depth = 0;
+  // The timeline's depth (scripts see it less 16384). A removed object that
+  // waits for its unload handlers sits below every depth a file can give.
+  std::int32_t depth = 0;
   Matrix matrix;
   ColorTransform color_transform;
   std::uint16_t ratio = 0;
   std::string name;
-  std::uint16_t clip_depth = 0;   // 0: not a mask
-  std::uint32_t place_frame = 0;  // frame of the parent's timeline that placed it
+  std::uint16_t clip_depth = 0;    // 0: not a mask
+  std::uint32_t place_frame = 0;   // frame of the parent's timeline that placed it
+  bool created_by_script = false;  // attachMovie, duplicateMovieClip, createEmptyMovieClip ...
+  // A script moved it (_x, swapDepths ...): the timeline's moves no longer apply.
+  bool transformed_by_script = false;
+  bool pending_removal = false;  // removed; stays until its unload handlers ran
   DisplayObject* parent = nullptr;
   std::uint64_t serial = 0;  // creation order, unique per player
   // How the picture is composed (PlaceObject3, button records).
@@ -55,7 +61,7 @@ class DisplayObject {
   ObjectKind kind_;
 };
 
-using ChildList = std::map<std::uint16_t, std::unique_ptr<DisplayObject>>;
+using ChildList = std::map<std::int32_t, std::unique_ptr<DisplayObject>>;
 
 class ShapeObject final : public DisplayObject {
  public:

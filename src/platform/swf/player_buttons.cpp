@@ -113,14 +113,17 @@ void Player::BuildButtonState(ButtonObject& button, ButtonState state) {
       wanted.emplace(record.depth, &record);
     }
   }
-  std::vector<std::uint16_t> gone;
+  std::vector<std::int32_t> gone;
   for (const auto& [depth, child] : button.children) {
-    auto it = wanted.find(depth);
+    if (child->pending_removal) {
+      continue;
+    }
+    auto it = wanted.find(static_cast<std::uint16_t>(depth));
     if (it == wanted.end() || it->second->character != child->character_id) {
       gone.push_back(depth);
     }
   }
-  for (std::uint16_t depth : gone) {
+  for (std::int32_t depth : gone) {
     RemoveChild(button.children, depth);
   }
   for (const auto& [depth, record] : wanted) {
@@ -338,11 +341,12 @@ void Player::FinishStep() {
   RunQueue();
   for (int pass = 0; pass < kMaxRetrackPasses; ++pass) {
     Retrack();
-    if (queue_.empty()) {
+    if (QueueEmpty()) {
       break;
     }
     RunQueue();
   }
+  DestroyPendingRemovals();  // their unload handlers ran
   if (root_) {
     SyncButtonStates(*root_);
   }

@@ -66,14 +66,12 @@ void Player::RunClipEventNow(MovieClip& clip, std::uint32_t event) {
   }
 }
 
-DisplayObject* Player::InstantiateScripted(MovieClip& parent, std::uint16_t id, std::uint16_t depth,
+DisplayObject* Player::InstantiateScripted(MovieClip& parent, std::uint16_t id, std::int32_t depth,
                                            const PlaceObject* place) {
-  // Frame 0: no timeline frame placed it, so a rewind keeps it.
-  return Instantiate(parent, parent.children, id, depth, place, 0);
+  return Instantiate(parent, parent.children, id, depth, place, 0, Origin::Script);
 }
 
-MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name,
-                                   std::uint16_t depth) {
+MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name, std::int32_t depth) {
   if (object_count_ >= limits.max_objects || parent.NestingLevel() >= limits.max_nesting) {
     return nullptr;
   }
@@ -89,6 +87,7 @@ MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name,
   clip->depth = depth;
   clip->name = name;
   clip->parent = &parent;
+  clip->created_by_script = true;
   clip->serial = next_serial_++;
   clip->current_frame = 1;
   MovieClip* raw = clip.get();
@@ -99,7 +98,7 @@ MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name,
 }
 
 EditTextObject* Player::CreateTextField(MovieClip& parent, const std::string& name,
-                                        std::uint16_t depth,
+                                        std::int32_t depth,
                                         std::shared_ptr<const EditTextDef> def) {
   if (object_count_ >= limits.max_objects || parent.NestingLevel() >= limits.max_nesting) {
     return nullptr;
@@ -110,6 +109,7 @@ EditTextObject* Player::CreateTextField(MovieClip& parent, const std::string& na
   field->depth = depth;
   field->name = name;
   field->parent = &parent;
+  field->created_by_script = true;
   field->serial = next_serial_++;
   EditTextObject* raw = field.get();
   parent.children[depth] = std::move(field);

@@ -23,10 +23,10 @@ struct GotoCommand {
 };
 
 void ApplyProperties(DisplayObject& object, const PlaceObject& place) {
-  if (place.matrix) {
+  if (place.matrix && !object.transformed_by_script) {
     object.matrix = *place.matrix;
   }
-  if (place.color_transform) {
+  if (place.color_transform && !object.transformed_by_script) {
     object.color_transform = *place.color_transform;
   }
   if (place.ratio) {
@@ -178,19 +178,7 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
     return;
   }
   bool rewind = frame < clip.current_frame;
-  std::uint32_t first = clip.current_frame + 1;
-  if (rewind) {
-    std::vector<std::uint16_t> gone;
-    for (const auto& [depth, child] : clip.children) {
-      if (child->place_frame > frame) {
-        gone.push_back(depth);
-      }
-    }
-    for (std::uint16_t depth : gone) {
-      RemoveChild(clip.children, depth);
-    }
-    first = 1;
-  }
+  std::uint32_t first = rewind ? 1 : clip.current_frame + 1;
   std::uint64_t serial = clip.serial;
   std::vector<GotoCommand> commands;
   for (std::uint32_t f = first; f <= frame; ++f) {
@@ -224,6 +212,18 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
       }
     }
   }
+  if (rewind) {
+    std::map<std::int32_t, const PlaceObject*> wanted;
+    for (const GotoCommand& command : commands) {
+      if (command.instantiates()) {
+        wanted[command.place.depth] = &command.place;
+      }
+    }
+    RemoveForRewind(clip, wanted);
+    if (ClipBySerial(serial) != &clip) {
+      return;
+    }
+  }
   clip.current_frame = frame;
   std::sort(commands.begin(), commands.end(),
             [](const GotoCommand& a, const GotoCommand& b) { return a.index < b.index; });
@@ -233,7 +233,22 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
     }
     auto it = clip.children.find(command.place.depth);
     DisplayObject* existing = it == clip.children.end() ? nullptr : it->second.get();
-    if (existing != nullptr && (!command.instantiates() || (rewind && !command.place.move))) {
+    if (existing != nullptr && rewind && !command.place.move) {
+      // Kept through the rewind. An object a script made stays as it is.
+      if (!existing->created_by_script) {
+        PlaceObject place = command.place;
+        place.name.reset();  // a kept instance keeps its name
+        ApplyProperties(*existing, place);
+        if (auto* shape = existing->kind() == ObjectKind::Shape
+                              ? static_cast<ShapeObject*>(existing)
+                              : nullptr;
+            shape != nullptr && command.place.character &&
+            *command.place.character != existing->character_id) {
+          place.move = true;
+          ApplyPlace(clip, place, command.frame);
+        }
+      }
+    } else if (existing != nullptr && !command.instantiates()) {
       ApplyProperties(*existing, command.place);
     } else if (existing != nullptr && command.place.move) {
       ApplyPlace(clip, command.place, command.frame);
@@ -262,6 +277,29 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
   }
 }
 
+// Going back keeps an object the timeline placed where the target frame has
+// one of the same ratio (authoring tools number instances by ratio), and
+// whatever sits at the depths scripts use; objects that scripts made at the
+// timeline's depths go.
+void Player::RemoveForRewind(MovieClip& clip,
+                             const std::map<std::int32_t, const PlaceObject*>& wanted) {
+  constexpr std::int32_t kFirstScriptDepth = 16384;
+  std::vector<std::int32_t> gone;
+  for (const auto& [depth, child] : clip.children) {
+    if (child->pending_removal || depth >= kFirstScriptDepth) {
+      continue;
+    }
+    auto it = wanted.find(depth);
+    if (child->created_by_script || it == wanted.end() ||
+        it->second->ratio.value_or(0) != child->ratio) {
+      gone.push_back(depth);
+    }
+  }
+  for (std::int32_t depth : gone) {
+    RemoveChild(clip.children, depth);
+  }
+}
+
 void Player::GotoAndStop(MovieClip& clip, std::uint32_t frame) {
   clip.playing = false;
   Goto(clip, frame, false);
@@ -284,8 +322,8 @@ bool Player::GotoLabel(MovieClip& clip, const std::string& label, bool stop) {
 }
 
 DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
-                                   std::uint16_t depth, const PlaceObject* place,
-                                   std::uint32_t frame) {
+                                   std::int32_t depth, const PlaceObject* place,
+                                   std::uint32_t frame, Origin origin) {
   const Character* character = movie_->Find(id);
   if (character == nullptr || object_count_ >= limits.max_objects ||
       parent.NestingLevel() >= limits.max_nesting) {
@@ -330,6 +368,7 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   object->depth = depth;
   object->parent = &parent;
   object->place_frame = frame;
+  object->created_by_script = origin == Origin::Script;
   object->serial = next_serial_++;
   if (place != nullptr) {
     ApplyProperties(*object, *place);
@@ -347,9 +386,31 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
       clip->clip_actions = *place->clip_actions;
     }
     std::uint64_t serial = clip->serial;
+    if (origin == Origin::Timeline) {
+      // Its events wait in the queue: every clip placed in this frame is
+      // initialized, then each is constructed, then each loads, after the
+      // frame actions queued before it.
+      for (const ClipAction& action : clip->clip_actions) {
+        if ((action.events & kClipInitialize) != 0) {
+          Queue(*clip, action.actions, Priority::Initialize);
+        }
+      }
+      avm_->OnClipCreated(*clip, Machine::ClassConstructor::Later);
+      for (const ClipAction& action : clip->clip_actions) {
+        if ((action.events & kClipConstruct) != 0) {
+          Queue(*clip, action.actions, Priority::Construct);
+        }
+      }
+      if (avm_->RegisteredClass(*clip).is_object()) {
+        construct_queue_.push_back({serial, nullptr, nullptr, true});
+      }
+      QueueClipEvent(*clip, kClipLoad, "onLoad");
+      RunFrame(*clip);  // a new clip shows its first frame at once
+      return ClipBySerial(serial) == clip ? raw : nullptr;
+    }
     RunClipEventNow(*clip, kClipConstruct);
     if (ClipBySerial(serial) == clip) {
-      avm_->OnClipCreated(*clip);
+      avm_->OnClipCreated(*clip, Machine::ClassConstructor::Now);
     }
     if (ClipBySerial(serial) == clip) {
       RunClipEventNow(*clip, kClipInitialize);
@@ -357,7 +418,7 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     if (ClipBySerial(serial) != clip) {
       return nullptr;  // its own handlers removed it
     }
-    RunFrame(*clip);  // a new clip shows its first frame at once
+    RunFrame(*clip);
     if (ClipBySerial(serial) != clip) {
       return nullptr;
     }
@@ -370,35 +431,6 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     avm_->OnTextFieldCreated(*static_cast<EditTextObject*>(raw));
   }
   return raw;
-}
-
-void Player::RemoveChild(ChildList& list, std::uint16_t depth) {
-  auto it = list.find(depth);
-  if (it == list.end()) {
-    return;
-  }
-  std::unique_ptr<DisplayObject> object = std::move(it->second);
-  list.erase(it);
-  Unregister(*object);
-}
-
-void Player::Unregister(DisplayObject& object) {
-  --object_count_;
-  ChildList* children = nullptr;
-  if (MovieClip* clip = AsClip(&object)) {
-    clips_.erase(clip->serial);
-    children = &clip->children;
-  } else if (ButtonObject* button = AsButton(&object)) {
-    buttons_.erase(button->serial);
-    children = &button->children;
-  } else {
-    text_fields_.erase(object.serial);
-  }
-  if (children != nullptr) {
-    for (auto& [depth, child] : *children) {
-      Unregister(*child);
-    }
-  }
 }
 
 }  // namespace quellwin::swf

@@ -97,7 +97,7 @@ class Player {
   PlayerLimits limits;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
-  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::uint16_t depth,
+  EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::int32_t depth,
                                   std::shared_ptr<const EditTextDef> def);
 
  private:
@@ -112,9 +112,21 @@ class Player {
   void GotoAndStop(MovieClip& clip, std::uint32_t frame);
   bool GotoLabel(MovieClip& clip, const std::string& label, bool stop);
   void ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame);
+  enum class Origin { Timeline, Script };
   DisplayObject* Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
-                             std::uint16_t depth, const PlaceObject* place, std::uint32_t frame);
-  void RemoveChild(ChildList& list, std::uint16_t depth);
+                             std::int32_t depth, const PlaceObject* place, std::uint32_t frame,
+                             Origin origin = Origin::Timeline);
+  // The objects a backward goto keeps: `wanted` is what the timeline holds at
+  // the target frame.
+  void RemoveForRewind(MovieClip& clip, const std::map<std::int32_t, const PlaceObject*>& wanted);
+
+  // The display list (player_display_list.cpp). RemoveChild queues the
+  // unload events of a clip and the clips inside it; one that has unload
+  // handlers moves below every depth and stays until the step ends, so that
+  // they can still reach it. DestroyChild takes the object away at once.
+  void RemoveChild(ChildList& list, std::int32_t depth);
+  void DestroyChild(ChildList& list, std::int32_t depth);
+  void DestroyPendingRemovals();
   void Unregister(DisplayObject& object);
   void QueueFrameActions(MovieClip& clip, std::uint32_t frame);
   void QueueDoAction(MovieClip& clip, const DoAction& action);
@@ -133,19 +145,22 @@ class Player {
   void Retrack();
   void FinishStep();
 
-  // Actions (swf_player.cpp, player_script.cpp, the avm1_* files).
-  void Queue(MovieClip& clip, const ActionBlock& block);
+  // Actions (swf_player.cpp, player_script.cpp, the avm1_* files). What a new
+  // clip's placement queues runs ahead of everything else: DoInitAction first,
+  // then onClipEvent(initialize), then the constructors.
+  enum class Priority { Normal, Construct, Initialize, InitAction };
+  void Queue(MovieClip& clip, const ActionBlock& block, Priority priority = Priority::Normal);
   // Queues the clip's onClipEvent handlers for `event` and its `method`.
   void QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* method);
   // A pointer event for onClipEvent(mouseDown ...), onMouseDown and the
   // listeners of Mouse.
   void QueueMouseEvent(std::uint32_t event, const char* method);
-  // Construct and initialize handlers run as the clip is placed.
+  // Construct and initialize handlers of a clip a script made run at once.
   void RunClipEventNow(MovieClip& clip, std::uint32_t event);
   // A clip made by a script (attachMovie, duplicateMovieClip ...).
-  DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::uint16_t depth,
+  DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::int32_t depth,
                                      const PlaceObject* place);
-  MovieClip* CreateEmptyClip(MovieClip& parent, const std::string& name, std::uint16_t depth);
+  MovieClip* CreateEmptyClip(MovieClip& parent, const std::string& name, std::int32_t depth);
   void CallFrame(MovieClip& clip, const Value& frame);
   double MillisecondsSinceStart() const;
   const std::string& url() const { return url_; }
@@ -178,9 +193,16 @@ class Player {
     std::uint64_t clip = 0;
     ActionBlock block;
     const char* method = nullptr;  // instead of a block: calls clip[method]()
-    bool init = false;             // DoInitAction: ahead of the frame actions
+    bool constructor = false;      // instead of a block: the clip's class constructor
   };
-  std::deque<QueuedAction> queue_;
+  std::deque<QueuedAction>& QueueFor(Priority priority);
+  bool QueueEmpty() const;
+  void ClearQueues();
+  std::deque<QueuedAction> queue_;  // Priority::Normal
+  std::deque<QueuedAction> construct_queue_;
+  std::deque<QueuedAction> initialize_queue_;
+  std::deque<QueuedAction> init_action_queue_;
+  std::vector<std::uint64_t> pending_removals_;  // removed objects waiting for their unload
   bool running_queue_ = false;
   std::unique_ptr<Machine> avm_;
   std::set<std::uint16_t> init_actions_done_;  // sprites whose DoInitAction ran
