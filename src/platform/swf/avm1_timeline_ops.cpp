@@ -23,7 +23,13 @@ void Machine::GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std
     }
     double n = StringToNumber(f.text, version);
     if (!std::isfinite(n) || n != std::trunc(n)) {
-      player.GotoLabel(*target, f.text, !play);
+      if (bias == 0) {
+        player.GotoLabel(*target, f.text, !play);
+      } else if (std::uint32_t labelled = player.LabelFrame(*target, f.text); labelled != 0) {
+        // A scene's label counts from the scene's first frame.
+        target->playing = play;
+        player.Goto(*target, labelled + bias, false);
+      }
       return;
     }
   }

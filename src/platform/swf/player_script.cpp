@@ -34,13 +34,15 @@ const char* ButtonMethod(std::uint16_t condition) {
 }
 
 void Player::QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* method) {
+  // A removed clip still hears its unload, and nothing else.
+  bool unload = event == kClipUnload;
   for (const ClipAction& action : clip.clip_actions) {
-    if ((action.events & event) != 0) {
-      Queue(clip, action.actions);
+    if ((action.events & event) != 0 && action.actions && !action.actions->empty()) {
+      queue_.push_back({clip.serial, action.actions, nullptr, false, unload});
     }
   }
   if (method != nullptr) {
-    queue_.push_back({clip.serial, nullptr, method});
+    queue_.push_back({clip.serial, nullptr, method, false, unload});
   }
 }
 

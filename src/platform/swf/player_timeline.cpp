@@ -173,6 +173,9 @@ void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t
 
 void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
   std::uint32_t total = clip.frame_count();
+  // Past the end the playhead stops on the last frame; the frame asked for
+  // has no actions to run.
+  bool past_end = frame > total;
   frame = std::clamp<std::uint32_t>(frame, 1, total);
   if (frame == clip.current_frame && !implicit) {
     return;
@@ -267,7 +270,7 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
       run(command);
     }
   }
-  if (ClipBySerial(serial) == &clip) {
+  if (ClipBySerial(serial) == &clip && !past_end) {
     QueueFrameActions(clip, frame);
   }
   for (const GotoCommand& command : commands) {
@@ -305,19 +308,24 @@ void Player::GotoAndStop(MovieClip& clip, std::uint32_t frame) {
   Goto(clip, frame, false);
 }
 
-bool Player::GotoLabel(MovieClip& clip, const std::string& label, bool stop) {
+std::uint32_t Player::LabelFrame(const MovieClip& clip, const std::string& label) const {
   if (clip.timeline == nullptr) {
-    return false;
+    return 0;
   }
   std::string lower = label;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   auto it = clip.timeline->labels.find(lower);
-  if (it == clip.timeline->labels.end()) {
+  return it == clip.timeline->labels.end() ? 0 : it->second;
+}
+
+bool Player::GotoLabel(MovieClip& clip, const std::string& label, bool stop) {
+  std::uint32_t frame = LabelFrame(clip, label);
+  if (frame == 0) {
     return false;
   }
   clip.playing = !stop;
-  Goto(clip, it->second, false);
+  Goto(clip, frame, false);
   return true;
 }
 

@@ -224,6 +224,12 @@ void Player::RunQueue() {
       ClearQueues();  // a goto loop between frames: give up for this run
       break;
     }
+    if (!next.unload && next.clip != 0) {
+      if (DisplayObject* object = ObjectBySerial(next.clip);
+          object != nullptr && object->pending_removal) {
+        continue;
+      }
+    }
     if (next.constructor) {
       if (MovieClip* clip = ClipBySerial(next.clip)) {
         avm_->ConstructClip(*clip);

@@ -111,6 +111,7 @@ class Player {
   void Goto(MovieClip& clip, std::uint32_t frame, bool implicit);
   void GotoAndStop(MovieClip& clip, std::uint32_t frame);
   bool GotoLabel(MovieClip& clip, const std::string& label, bool stop);
+  std::uint32_t LabelFrame(const MovieClip& clip, const std::string& label) const;  // 0: none
   void ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame);
   enum class Origin { Timeline, Script };
   DisplayObject* Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
@@ -194,6 +195,7 @@ class Player {
     ActionBlock block;
     const char* method = nullptr;  // instead of a block: calls clip[method]()
     bool constructor = false;      // instead of a block: the clip's class constructor
+    bool unload = false;           // runs even though its clip was removed
   };
   std::deque<QueuedAction>& QueueFor(Priority priority);
   bool QueueEmpty() const;
