@@ -99,23 +99,21 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       }
       if (clip != nullptr && std::isfinite(clone_depth)) {
         // The action's depth already counts from the timeline's base.
-        CloneClip(*clip, name,
-                  static_cast<int>(std::clamp<std::int64_t>(
-                      std::int64_t{ToInt32(clone_depth)} - 16384, -65536, 65536)));
+        CloneClip(*clip, name, std::int64_t{ToInt32(clone_depth)} - 16384);
       }
       return;
     }
     case 0x25: {  // RemoveSprite
       Value where = Pop();
       Value found;
-      MovieClip* clip = nullptr;
+      DisplayObject* object = nullptr;
       if (where.is_object()) {
-        clip = ClipOf(where);
-      } else if (ResolvePath(act, ToString(where), found)) {
-        clip = ClipOf(found);
+        object = DisplayOf(where.object);
+      } else if (ResolvePath(act, ToString(where), found) && found.is_object()) {
+        object = DisplayOf(found.object);
       }
-      if (clip != nullptr) {
-        RemoveClip(*clip);
+      if (object != nullptr) {
+        RemoveClip(*object);
       }
       return;
     }

@@ -48,6 +48,10 @@ struct Activation {
   bool suppress_this = false;  // DefineFunction2: `this` then names the timeline
   bool returned = false;
   Value result;
+  // An action list of a clip's timeline or events stops once a call takes
+  // that clip away.
+  bool guard_base = false;
+  bool base_was_removed = false;  // an unload handler runs on a removed clip
   // A jump left the range a nested With/Try body runs; the outer loop resumes.
   bool jumped_out = false;
   std::size_t resume = 0;
@@ -212,8 +216,8 @@ class Machine {
                     int depth);
   // avm1_timeline_ops.cpp
   void GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std::uint32_t bias);
-  MovieClip* CloneClip(MovieClip& clip, const std::string& name, int depth);
-  void RemoveClip(MovieClip& clip);
+  MovieClip* CloneClip(MovieClip& clip, const std::string& name, std::int64_t depth);
+  void RemoveClip(DisplayObject& object);
   // Global classes, one installer per file.
   void InstallObject();
   void InstallFunction();

@@ -223,11 +223,11 @@ void Machine::InstallMovieClip() {
       }));
   Native(p, "swapDepths", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
            MovieClip* parent = AsClip(clip.parent);
-           if (parent == nullptr || args.empty()) {
+           if (parent == nullptr || args.empty() || clip.pending_removal) {
              return Value::Undefined();
            }
-           int to = 0;
-           if (MovieClip* other = m.ClipOf(args[0])) {
+           std::int64_t to = 0;
+           if (DisplayObject* other = args[0].is_object() ? m.DisplayOf(args[0].object) : nullptr) {
              if (other->parent != parent) {
                return Value::Undefined();
              }
@@ -237,26 +237,26 @@ void Machine::InstallMovieClip() {
              if (!std::isfinite(d)) {
                return Value::Undefined();
              }
-             to = static_cast<int>(
-                 std::clamp<std::int64_t>(std::int64_t{ToInt32(d)} + kDepthOffset, -1, 65536));
+             to = std::int64_t{ToInt32(d)} + kDepthOffset;
            }
-           if (to < 0 || to > 65535 || to == clip.depth) {
+           if (to < 0 || to > 2130706428 || to == clip.depth) {
              return Value::Undefined();
            }
+           const auto target = static_cast<std::int32_t>(to);
            auto from_it = parent->children.find(clip.depth);
-           auto to_it = parent->children.find(static_cast<std::uint16_t>(to));
+           auto to_it = parent->children.find(target);
            std::unique_ptr<DisplayObject> mine = std::move(from_it->second);
            parent->children.erase(from_it);
            if (to_it != parent->children.end()) {
              std::unique_ptr<DisplayObject> theirs = std::move(to_it->second);
              parent->children.erase(to_it);
              theirs->depth = clip.depth;
-             std::uint16_t at = theirs->depth;
+             std::int32_t at = theirs->depth;
              parent->children[at] = std::move(theirs);
            }
-           mine->depth = static_cast<std::uint16_t>(to);
+           mine->depth = target;
            mine->transformed_by_script = true;  // the timeline no longer moves it
-           parent->children[static_cast<std::uint16_t>(to)] = std::move(mine);
+           parent->children[target] = std::move(mine);
            return Value::Undefined();
          }));
   auto init_from = [](Machine& m, MovieClip* made, const std::vector<Value>& args, std::size_t at) {
@@ -297,13 +297,14 @@ void Machine::InstallMovieClip() {
            if (args.size() < 2) {
              return Value::Undefined();
            }
+           std::string name = m.ToString(args[0]);
            double d = m.ToNumber(args[1]);
            if (!std::isfinite(d)) {
              return Value::Undefined();
            }
            m.pending_init_object =
                args.size() > 2 && args[2].is_object() ? args[2].object : nullptr;
-           MovieClip* made = m.CloneClip(clip, m.ToString(args[0]), ToInt32(d));
+           MovieClip* made = m.CloneClip(clip, name, ToInt32(d));
            m.pending_init_object = nullptr;
            return init_from(m, made, args, 2);
          }));
@@ -313,17 +314,19 @@ void Machine::InstallMovieClip() {
              return Value::Undefined();
            }
            double d = static_cast<double>(ToInt32(m.ToNumber(args[1]))) + kDepthOffset;
-           if (!std::isfinite(d) || d < 0 || d > 65535) {
+           if (!std::isfinite(d) || d < 0 || d > 2130706428) {
              return Value::Undefined();
            }
            MovieClip* made =
-               m.player.CreateEmptyClip(clip, m.ToString(args[0]), static_cast<std::uint16_t>(d));
+               m.player.CreateEmptyClip(clip, m.ToString(args[0]), static_cast<std::int32_t>(d));
            return made != nullptr ? Value::Obj(m.ClipObject(*made)) : Value::Undefined();
          }));
-  Native(p, "removeMovieClip", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
-           m.RemoveClip(clip);
-           return Value::Undefined();
-         }));
+  Native(p, "removeMovieClip", [](Machine& m, const Value& self, std::vector<Value>&) {
+    if (DisplayObject* object = self.is_object() ? m.DisplayOf(self.object) : nullptr) {
+      m.RemoveClip(*object);
+    }
+    return Value::Undefined();
+  });
   auto bounds = [](Machine& m, MovieClip& clip, std::vector<Value>& args) {
     Matrix to_space = clip.parent != nullptr ? clip.parent->GlobalMatrix() : Matrix{};
     if (!args.empty()) {

@@ -210,10 +210,14 @@ void Machine::SetVariable(Activation& act, const std::string& name, Value v) {
 void Machine::SetTarget(Activation& act, const Value& where) {
   MovieClip* found = nullptr;
   bool reset = false;
-  if (where.is_object()) {
-    found = ClipOf(where);
+  MovieClip* given = where.is_object() ? ClipOf(where) : nullptr;
+  bool base_gone = player.ClipBySerial(act.base) == nullptr;
+  if ((where.is_object() && given == nullptr) ||
+      (base_gone && !(where.is_string() && where.text.empty()))) {
+    found = nullptr;  // nothing is reachable from a clip that was removed
   } else {
-    std::string path = ToString(where);
+    // A clip counts by its path: the first clip of that name is the target.
+    std::string path = given != nullptr ? ClipPath(*given) : ToString(where);
     if (path.empty()) {
       reset = true;
       found = player.ClipBySerial(act.base);

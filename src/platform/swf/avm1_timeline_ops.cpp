@@ -58,18 +58,31 @@ void Machine::GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std
   player.Goto(*target, static_cast<std::uint32_t>(std::min(frame_number, 65535.0)), false);
 }
 
-MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int depth) {
+MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, std::int64_t depth) {
   MovieClip* parent = AsClip(clip.parent);
-  if (parent == nullptr || clip.sprite == nullptr) {
+  if (parent == nullptr || clip.sprite == nullptr || clip.pending_removal) {
     return nullptr;
   }
-  std::int64_t internal = std::int64_t{depth} + 16384;
-  if (internal < 0 || internal > 65535) {
+  // Scripts reach depths -16384 to 2130690044.
+  std::int64_t internal = depth + 16384;
+  if (internal < 0 || internal > 2130706428) {
     return nullptr;
   }
-  auto slot = static_cast<std::uint16_t>(internal);
+  auto slot = static_cast<std::int32_t>(internal);
+  if (clip.character_id == 0) {
+    // A clip createEmptyMovieClip made has no symbol to place again.
+    MovieClip* copy = player.CreateEmptyClip(*parent, name, slot);
+    if (copy != nullptr) {
+      copy->matrix = clip.matrix;
+      copy->color_transform = clip.color_transform;
+      copy->visible = clip.visible;
+      copy->clip_actions = clip.clip_actions;
+      OnClipCreated(*copy, ClassConstructor::Now);
+    }
+    pending_init_object = nullptr;
+    return copy;
+  }
   PlaceObject place;
-  place.depth = slot;
   place.character = clip.character_id;
   place.matrix = clip.matrix;
   place.color_transform = clip.color_transform;
@@ -84,16 +97,17 @@ MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int dept
   return copy;
 }
 
-void Machine::RemoveClip(MovieClip& clip) {
-  MovieClip* parent = AsClip(clip.parent);
+void Machine::RemoveClip(DisplayObject& object) {
+  MovieClip* parent = AsClip(object.parent);
   if (parent == nullptr) {
     return;
   }
-  // Only clips made by scripts (or moved to script depths) can be removed.
-  if (clip.depth < 16384) {
+  // Only what sits at the depths scripts use (made there, or moved there)
+  // can be removed, and not from the topmost few.
+  if (object.depth < 16384 || object.depth >= 2130706416) {
     return;
   }
-  player.RemoveChild(parent->children, clip.depth);
+  player.RemoveChild(parent->children, object.depth);
 }
 
 }  // namespace quellwin::swf

@@ -139,6 +139,9 @@ void Player::RunFrameTags(MovieClip& clip, std::uint32_t frame, bool display, bo
 void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame) {
   auto it = clip.children.find(place.depth);
   DisplayObject* existing = it == clip.children.end() ? nullptr : it->second.get();
+  if (existing != nullptr && existing->created_by_script && place.move) {
+    return;  // the timeline moves only what it placed
+  }
   if (!place.character) {
     if (existing != nullptr) {
       ApplyProperties(*existing, place);
