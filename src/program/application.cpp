@@ -70,6 +70,7 @@ FrmMain& Application::CreateMainWindow() {
     parts_ = std::make_unique<PartWiring>(*this, *main_);
     ConnectMainWindow(*this, *main_, *parts_);
     LoadMainWindow(*this);
+    main_loaded_ = true;
   }
   return *main_;
 }
@@ -102,15 +103,18 @@ void Application::ShowHelpWindow() {
   help_->Show();
 }
 
+// Before the main window's start-up has loaded the lists (an end while its error
+// report is open, say), there is nothing to store: writing then would empty the
+// History List file.
 void Application::StoreForExit() {
-  if (main_) {
+  if (main_loaded_) {
     StoreKeptValues(*this, HistorySave::AsTheExitDoes);
     main_->TrayX1->SetShowIcon(false);
   }
 }
 
 void Application::StoreNow() {
-  if (main_) {
+  if (main_loaded_) {
     StoreKeptValues(*this, HistorySave::AsItStands);
   }
 }

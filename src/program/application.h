@@ -65,6 +65,8 @@ class Application {
   Trap trap_;
   Lists lists_;
   std::unique_ptr<FrmMain> main_;
+  // The main window's start-up ran to its end: the lists hold what the files held.
+  bool main_loaded_ = false;
   std::unique_ptr<PartWiring> parts_;
   std::unique_ptr<FrmTip> tip_;
   std::unique_ptr<FrmHelp> help_;

@@ -120,6 +120,20 @@ TEST_F(ProgramTest, ASymlinkedListFileIsReplacedNotWrittenThrough) {
   EXPECT_EQ(line, "keep me\r");
 }
 
+// A missing list file stops the start with its report; ending the session while
+// the report is open ends the program without a crash and without writing the
+// History List, which was never read.
+TEST_F(ProgramTest, ASignalDuringTheStartsErrorReportEndsWithoutStoring) {
+  TipsOff();
+  home_.Write("HistoryList.txt", "http://opener.example/\r\n");
+  std::filesystem::remove(home_.folder() / "ExceptionList.txt");
+  ProgramRun run(home_);
+  ASSERT_FALSE(WindowNamed("Quellwin").empty()) << run.log();
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.WaitForEnd(), 0) << run.log();
+  EXPECT_EQ(home_.Read("HistoryList.txt"), "http://opener.example/\r\n");
+}
+
 TEST_F(ProgramTest, F1OpensTheHelpWindow) {
   TipsOff();
   ProgramRun run(home_);
@@ -138,11 +152,18 @@ TEST_F(ProgramTest, PointingAtAPanelButtonWritesItsHint) {
   ClickTrayIcon("1");
   const std::string main = WindowNamed("Tandrel Quellwin");
   ASSERT_FALSE(main.empty()) << run.log();
-  // The Settings button lies on the left of the panel's main page.
-  Xdotool({"mousemove", "--window", QString::fromStdString(main), "60", "150"});
-  QThread::msleep(300);
-  Xdotool({"mousemove", "--window", QString::fromStdString(main), "62", "152"});
-  EXPECT_TRUE(run.WaitForLine("statusline Reset the Session Counter", 5000, true)) << run.log();
+  // The Reset button lies on the left of the panel's main page. The movie may still be coming to
+  // that page when the window shows, so the pointer enters the button again until the hint comes.
+  bool hinted = false;
+  for (int attempt = 0; attempt < 10 && !hinted; ++attempt) {
+    Xdotool({"mousemove", "--window", QString::fromStdString(main), "20", "20"});
+    QThread::msleep(200);
+    Xdotool({"mousemove", "--window", QString::fromStdString(main), "60", "150"});
+    QThread::msleep(200);
+    Xdotool({"mousemove", "--window", QString::fromStdString(main), "62", "152"});
+    hinted = run.WaitForLine("statusline Reset the Session Counter", 1000, true);
+  }
+  EXPECT_TRUE(hinted) << run.log();
 }
 
 }  // namespace

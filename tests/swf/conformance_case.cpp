@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -52,6 +53,19 @@ std::string MissingFeature(const toml::table& features) {
   return {};
 }
 
+// A subtest's filter, as far as the cases use it: `os = "NAME"` and
+// `not(...)`; we run on Linux. Anything else holds.
+bool FilterHolds(std::string filter) {
+  filter.erase(std::remove(filter.begin(), filter.end(), ' '), filter.end());
+  if (filter.rfind("not(", 0) == 0 && filter.back() == ')') {
+    return !FilterHolds(filter.substr(4, filter.size() - 5));
+  }
+  if (filter.rfind("os=", 0) == 0) {
+    return filter == "os=\"linux\"";
+  }
+  return true;
+}
+
 void ReadImage(ImageComparison& cmp, const toml::table& table) {
   cmp.tolerance = table["tolerance"].value_or(0);
   cmp.max_outliers = table["max_outliers"].value_or(0L);
@@ -76,6 +90,8 @@ void ReadSpec(CaseSpec& spec, const toml::table& toml) {
   }
   if (const toml::table* options = toml["player_options"].as_table()) {
     spec.low_quality = (*options)["with_renderer"]["quality"].value_or(std::string()) == "low";
+    spec.viewport_width = (*options)["viewport_dimensions"]["width"].value_or(0.0);
+    spec.viewport_height = (*options)["viewport_dimensions"]["height"].value_or(0.0);
   }
   if (const toml::table* approx = toml["approximations"].as_table()) {
     Approximations a;
@@ -88,6 +104,22 @@ void ReadSpec(CaseSpec& spec, const toml::table& toml) {
     }
     spec.approximations = a;
   }
+  if (const toml::table* subtests = toml["subtests"].as_table()) {
+    for (const auto& [name, node] : *subtests) {
+      const toml::table* table = node.as_table();
+      if (table == nullptr || !FilterHolds((*table)["filter"].value_or(std::string()))) {
+        continue;
+      }
+      Subtest subtest;
+      subtest.name = std::string(name.str());
+      subtest.output_path = (*table)["output_path"].value_or(subtest.output_path);
+      subtest.player_version = (*table)["player_options"]["version"].value<int>();
+      spec.subtests.push_back(subtest);
+    }
+  }
+  if (spec.subtests.empty()) {
+    spec.subtests.push_back({});
+  }
   if (const toml::table* images = toml["image_comparisons"].as_table()) {
     for (const auto& [name, node] : *images) {
       ImageComparison cmp;
@@ -99,6 +131,52 @@ void ReadSpec(CaseSpec& spec, const toml::table& toml) {
     }
   }
 }
+
+// With QUELLWIN_CONFORMANCE_DUMP=FOLDER, each picture taken is written there
+// with the reference's and a map of the differences (bright where they are
+// far apart), to look at when a case fails.
+void DumpPicture(const CaseSpec& spec, const ImageComparison& cmp, const QImage& got,
+                 const QImage& want) {
+  const char* folder = std::getenv("QUELLWIN_CONFORMANCE_DUMP");
+  if (folder == nullptr || *folder == '\0') {
+    return;
+  }
+  std::string stem = spec.name + "." + cmp.name;
+  std::replace(stem.begin(), stem.end(), '/', '_');
+  fs::path base = fs::path(folder) / stem;
+  fs::create_directories(folder);
+  QImage ours = got.convertToFormat(QImage::Format_ARGB32);
+  QImage theirs = want.convertToFormat(QImage::Format_ARGB32);
+  ours.save(QString::fromStdString(base.string() + ".got.png"));
+  theirs.save(QString::fromStdString(base.string() + ".want.png"));
+  if (ours.size() != theirs.size()) {
+    return;
+  }
+  QImage map(ours.size(), QImage::Format_RGB32);
+  std::ofstream listing(base.string() + ".diff.txt");
+  int listed = 0;
+  for (int y = 0; y < ours.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(theirs.constScanLine(y));
+    auto* out = reinterpret_cast<QRgb*>(map.scanLine(y));
+    for (int x = 0; x < ours.width(); ++x) {
+      auto spread = [](int d) { return d == 0 ? 0 : std::min(255, 64 + std::abs(d) * 8); };
+      int far =
+          std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                    std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+      if (far > cmp.tolerance && listed++ < 400) {
+        listing << x << "," << y << " got " << qRed(a[x]) << " " << qGreen(a[x]) << " "
+                << qBlue(a[x]) << " " << qAlpha(a[x]) << " want " << qRed(b[x]) << " "
+                << qGreen(b[x]) << " " << qBlue(b[x]) << " " << qAlpha(b[x]) << "\n";
+      }
+      out[x] = qRgb(spread(qRed(a[x]) - qRed(b[x])) | spread(qAlpha(a[x]) - qAlpha(b[x])),
+                    spread(qGreen(a[x]) - qGreen(b[x])), spread(qBlue(a[x]) - qBlue(b[x])));
+    }
+  }
+  map.save(QString::fromStdString(base.string() + ".diff.png"));
+}
+
+CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest);
 
 }  // namespace
 
@@ -137,8 +215,28 @@ CaseResult RunCase(const CaseSpec& spec) {
   if (!spec.skip_reason.empty()) {
     return {Outcome::Skip, spec.skip_reason};
   }
+  std::string notes;
+  for (const Subtest& subtest : spec.subtests) {
+    CaseResult result = RunSubtest(spec, subtest);
+    if (result.outcome != Outcome::Pass) {
+      if (!subtest.name.empty()) {
+        result.detail = "subtest " + subtest.name + ": " + result.detail;
+      }
+      return result;
+    }
+    notes += result.detail;
+  }
+  return {Outcome::Pass, notes};
+}
+
+namespace {
+
+CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
   std::vector<std::string> lines;
   Player player;
+  if (subtest.player_version) {
+    player.player_version = *subtest.player_version;
+  }
   player.callbacks.on_trace = [&](const std::string& text) {
     for (const std::string& l : SplitLines(text + "\n")) {
       lines.push_back(l);
@@ -163,6 +261,10 @@ CaseResult RunCase(const CaseSpec& spec) {
       lines.push_back("  Target: " + target);
     };
   }
+  // The reference runs each movie as if from the root of a file system.
+  player.SetUrl("file:///test.swf");
+  player.viewport_width = spec.viewport_width;
+  player.viewport_height = spec.viewport_height;
   player.Load(ReadSwfFile((spec.dir / "test.swf").string()));
   InputScript script;
   if (fs::exists(spec.dir / "input.json")) {
@@ -187,6 +289,7 @@ CaseResult RunCase(const CaseSpec& spec) {
     Renderer renderer;
     taken[cmp.name] =
         renderer.RenderImage(player, want.width(), want.height(), {!spec.low_quality});
+    DumpPicture(spec, cmp, taken[cmp.name], want);
   };
   for (int frame = 1; frame <= spec.frames; ++frame) {
     player.Tick();
@@ -200,7 +303,14 @@ CaseResult RunCase(const CaseSpec& spec) {
     }
   }
 
-  std::vector<std::string> expected = SplitLines(ReadText(spec.dir / "output.txt"));
+  // A few expected outputs were saved with CRLF line ends; the player's own
+  // lines never hold a carriage return (a trace turns it into a line break).
+  std::vector<std::string> expected = SplitLines(ReadText(spec.dir / subtest.output_path));
+  for (std::string& line : expected) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+  }
   std::string trace_difference =
       CompareTrace(lines, expected, spec.approximations ? &*spec.approximations : nullptr);
   if (!trace_difference.empty()) {
@@ -222,5 +332,7 @@ CaseResult RunCase(const CaseSpec& spec) {
   }
   return {Outcome::Pass, notes};
 }
+
+}  // namespace
 
 }  // namespace swftest

@@ -25,6 +25,14 @@ struct Approximations {
   std::vector<std::string> number_patterns;  // regexes whose groups are numbers
 };
 
+// One run of a case; a case with `[subtests.NAME]` tables runs once for each,
+// and passes when every run does.
+struct Subtest {
+  std::string name;  // empty for a case without subtests
+  std::string output_path = "output.txt";
+  std::optional<int> player_version;  // the Flash Player version the movie sees
+};
+
 struct CaseSpec {
   std::filesystem::path dir;
   std::string name;  // path below the cases folder, e.g. "avm1/trace"
@@ -33,8 +41,11 @@ struct CaseSpec {
   bool known_failure = false;
   bool log_fetch = false;
   bool low_quality = false;
+  double viewport_width = 0;  // 0: the movie's own size
+  double viewport_height = 0;
   std::optional<Approximations> approximations;
   std::vector<ImageComparison> images;
+  std::vector<Subtest> subtests;  // at least one
   // Set when the case cannot be run here; the reason is printed.
   std::string skip_reason;
 };

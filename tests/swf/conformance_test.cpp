@@ -84,6 +84,21 @@ TEST_P(Area, MatchesThePassingList) {
   const fs::path list_path = QUELLWIN_CONFORMANCE_LIST;
   std::vector<CaseSpec> cases = FindCases(root, area);
   ASSERT_FALSE(cases.empty()) << "no cases under " << root / area;
+  // QUELLWIN_CONFORMANCE_ONLY=TEXT runs only the cases whose names hold TEXT
+  // (the list is then neither checked nor written).
+  const char* only = std::getenv("QUELLWIN_CONFORMANCE_ONLY");
+  if (only != nullptr && *only != '\0') {
+    for (const CaseSpec& spec : cases) {
+      if (spec.name.find(only) != std::string::npos) {
+        CaseResult result = RunCase(spec);
+        std::cout << (result.outcome == Outcome::Pass   ? "pass "
+                      : result.outcome == Outcome::Skip ? "skip "
+                                                        : "FAIL ")
+                  << spec.name << ": " << result.detail << "\n";
+      }
+    }
+    return;
+  }
   std::set<std::string> listed = ReadList(list_path);
   std::set<std::string> newly;
   AreaSummary summary;

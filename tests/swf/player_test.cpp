@@ -271,10 +271,14 @@ TEST(Morph, TheShapeAtARatioLiesBetweenStartAndEnd) {
 
 TEST(TextFields, HtmlTextKeepsItsWordsAndLineBreaks) {
   using quellwin::swf::HtmlToPlain;
-  EXPECT_EQ(HtmlToPlain("<p align=\"left\"><font face=\"a\">Tom &amp; Jerry</font></p><p>b</p>"),
-            "Tom & Jerry\rb");
-  EXPECT_EQ(HtmlToPlain("one<br>two &lt;3&gt;"), "one\rtwo <3>");
-  EXPECT_EQ(HtmlToPlain("<b>cut off <i"), "cut off ");
+  const char* two_paragraphs =
+      "<p align=\"left\"><font face=\"a\">Tom &amp; Jerry</font></p><p>b</p>";
+  EXPECT_EQ(HtmlToPlain(two_paragraphs, true), "Tom & Jerry\rb\r");
+  EXPECT_EQ(HtmlToPlain(two_paragraphs, false), "Tom & Jerryb");
+  EXPECT_EQ(HtmlToPlain("one<br>two &lt;3&gt;", true), "one\rtwo <3>");
+  EXPECT_EQ(HtmlToPlain("<b>cut off <i", false), "cut off ");
+  // A bare attribute value ends what is read.
+  EXPECT_EQ(HtmlToPlain("kept <font color=#00FF00>dropped</font>", false), "kept ");
 }
 
 }  // namespace

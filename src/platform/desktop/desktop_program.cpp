@@ -17,6 +17,7 @@
 #include "platform/desktop/desktop_layers.h"
 #include "platform/desktop/session_end.h"
 #include "platform/ini/ini_settings_store.h"
+#include "platform/qt/qt_delivery.h"
 #include "platform/qt/settings_file.h"
 #include "program/application.h"
 #include "program/event_gate.h"
@@ -63,9 +64,9 @@ struct DesktopProgram::Parts {
         platform(layers->MakePlatform(settings, browsers, options.program_folder)),
         app(platform),
         browser(protocol, BrowserOptionsFor(options),
-                [this](const std::function<void()>& fn) { gate.Deliver(fn); }),
+                [this](const std::function<void()>& fn) { qt::DeliverFromQt(gate, fn); }),
         log(app, protocol, std::cerr),
-        session_end([this] { gate.Deliver([this] { app.Exit(); }); }),
+        session_end([this] { qt::DeliverFromQt(gate, [this] { app.Exit(); }); }),
         addresses([this](const QStringList& list) { Open(list); },
                   options.socket_path.isEmpty() ? HandoffSocketPath() : options.socket_path) {
     protocol.SetBrowserBlocksPopups(true);
@@ -77,7 +78,7 @@ struct DesktopProgram::Parts {
     gate.after_event = [this] { AfterEvent(); };
     store_soon.setSingleShot(true);
     QObject::connect(&store_soon, &QTimer::timeout,
-                     [this] { gate.Deliver([this] { app.StoreNow(); }); });
+                     [this] { qt::DeliverFromQt(gate, [this] { app.StoreNow(); }); });
     WireBrowser();
   }
 

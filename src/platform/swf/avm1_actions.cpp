@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "avm1_machine.h"
+#include "avm1_strings.h"
 #include "avm1_xml.h"
 #include "swf_player.h"
 
@@ -83,6 +84,15 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       MovieClip* clip = PropertyTarget(act, Pop(), target);
       if (clip != nullptr && std::isfinite(index)) {
         SetPropertyByIndex(*clip, ToInt32(index), v);
+      } else if (v.is_object()) {
+        // Without a clip the value still converts as the property would
+        // take it: _name as text, _target, _droptarget and _url not at all.
+        int i = std::isfinite(index) ? ToInt32(index) : -1;
+        if (i == 13) {
+          ToString(v);
+        } else if (i != 11 && i != 14 && i != 15) {
+          ToNumber(v);
+        }
       }
       return;
     }
@@ -91,10 +101,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::string name = ToString(Pop());
       Value source = Pop();
       Value found;
-      MovieClip* clip = nullptr;
-      if (source.is_object()) {
-        clip = ClipOf(source);
-      } else if (ResolvePath(act, ToString(source), found)) {
+      MovieClip* clip = ClipOf(source);
+      if (clip == nullptr && ResolvePath(act, ToString(source), found)) {
         clip = ClipOf(found);
       }
       if (clip != nullptr && std::isfinite(clone_depth)) {
@@ -106,10 +114,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x25: {  // RemoveSprite
       Value where = Pop();
       Value found;
-      DisplayObject* object = nullptr;
-      if (where.is_object()) {
-        object = DisplayOf(where.object);
-      } else if (ResolvePath(act, ToString(where), found) && found.is_object()) {
+      DisplayObject* object = where.is_object() ? DisplayOf(where.object) : nullptr;
+      if (object == nullptr && ResolvePath(act, ToString(where), found) && found.is_object()) {
         object = DisplayOf(found.object);
       }
       if (object != nullptr) {
@@ -119,16 +125,20 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     }
     case 0x26: {  // Trace
       Value v = Pop();
-      player.Trace(v.is_undefined() ? "undefined" : ToString(v));
+      player.Trace(v.is_undefined() ? "undefined" : PrintableText(ToString(v)));
       return;
     }
     case 0x27: {  // StartDrag
-      Pop();
-      bool lock = ToBoolean(Pop());
-      (void)lock;
-      if (ToBoolean(Pop())) {
+      // The target, then the centre lock and the constraint flag as numbers;
+      // a constraint of 1 brings four bounds.
+      Value where = Pop();
+      if (!where.is_string() && ClipOf(where) == nullptr) {
+        ToString(where);
+      }
+      ToNumber(Pop());
+      if (ToNumber(Pop()) == 1) {
         for (int i = 0; i < 4; ++i) {
-          Pop();
+          ToNumber(Pop());
         }
       }
       return;
@@ -315,7 +325,12 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x83: {  // GetURL
       std::string url = payload.String();
       std::string window = payload.String();
-      player.GetUrl(url, window);
+      int level = 0;
+      if (LevelNumber(window, level)) {
+        player.StartMovieLoad(url, {0, level}, Value::Undefined());
+      } else {
+        player.GetUrl(url, window);
+      }
       return;
     }
     case 0x87: {  // StoreRegister
@@ -339,7 +354,13 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x8D: {  // WaitForFrame2
       // The whole movie is loaded; the player counts frames up to 16001 as
       // there, past the end too, and anything that is not a whole number.
-      double frame = code == 0x8A ? payload.U16() + 1.0 : ToNumber(Pop());
+      double frame = 0;
+      if (code == 0x8A) {
+        frame = payload.U16() + 1.0;
+      } else {
+        Value v = Pop();
+        frame = v.is_object() ? StringToNumber(ToString(v), version) : ToNumber(v);
+      }
       std::uint8_t skip = payload.U8();
       bool loaded = !std::isfinite(frame) || frame != std::trunc(frame) || ToInt32(frame) <= 16001;
       const std::vector<std::uint8_t>& bytes = *act.code;
@@ -406,12 +427,24 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::uint8_t flags = payload.U8();
       std::string window = ToString(Pop());
       std::string url = ToString(Pop());
-      if ((flags & 0xC0) == 0) {
-        player.GetUrl(url, window);
-      } else if ((flags & 0x80) != 0 && target != nullptr) {  // loadVariables(Num)
-        if (MovieClip* into = player.ResolvePath(*target, window)) {
+      int level = 0;
+      bool is_level = LevelNumber(window, level);
+      if ((flags & 0x80) != 0) {  // loadVariables(Num)
+        MovieClip* into = is_level            ? player.Level(level)
+                          : target != nullptr ? player.ResolvePath(*target, window)
+                                              : nullptr;
+        if (into != nullptr) {
           StartVariablesLoad(*this, ClipObject(*into), url);
         }
+      } else if (is_level) {  // loadMovieNum, or a load into "_levelN"
+        player.StartMovieLoad(url, {0, level}, Value::Undefined());
+      } else if ((flags & 0x40) != 0) {  // loadMovie into a clip
+        MovieClip* into = target != nullptr ? player.ResolvePath(*target, window) : nullptr;
+        if (into != nullptr) {
+          player.StartMovieLoad(url, {into->serial, -1}, Value::Undefined());
+        }
+      } else {
+        player.GetUrl(url, window);
       }
       return;
     }

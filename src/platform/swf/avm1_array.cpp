@@ -12,84 +12,110 @@ namespace {
 
 enum SortFlags { kCaseInsensitive = 1, kDescending = 2, kUnique = 4, kIndexed = 8, kNumeric = 16 };
 
-// Merge sort that stays in bounds whatever the comparison says.
-template <typename Less>
-void MergeSort(std::vector<std::size_t>& items, Less less) {
+// The player's quicksort: the first element of a range is its pivot and is
+// the first argument of every comparison, the lower range is sorted first.
+// Script compare functions see exactly this order. Ranges wait on a stack of
+// their own, so a sorted input costs no recursion.
+template <typename Compare>
+void QuickSort(std::vector<std::size_t>& items, Compare compare) {
   if (items.size() < 2) {
     return;
   }
-  std::vector<std::size_t> buffer(items.size());
-  for (std::size_t width = 1; width < items.size(); width *= 2) {
-    for (std::size_t lo = 0; lo < items.size(); lo += 2 * width) {
-      std::size_t mid = std::min(lo + width, items.size());
-      std::size_t hi = std::min(lo + 2 * width, items.size());
-      std::size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) {
-        buffer[k++] = less(items[j], items[i]) ? items[j++] : items[i++];
+  std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, items.size() - 1}};
+  while (!ranges.empty()) {
+    auto [lo, hi] = ranges.back();
+    ranges.pop_back();
+    std::size_t pivot = items[lo];
+    std::size_t i = lo + 1;
+    std::size_t j = hi;
+    for (;;) {
+      while (i < j && compare(pivot, items[i]) > 0) {
+        ++i;
       }
-      while (i < mid) {
-        buffer[k++] = items[i++];
+      while (j > lo && compare(pivot, items[j]) <= 0) {
+        --j;
       }
-      while (j < hi) {
-        buffer[k++] = items[j++];
+      if (i >= j) {
+        break;
       }
+      std::swap(items[i], items[j]);
     }
-    items.swap(buffer);
+    std::swap(items[lo], items[j]);
+    if (j + 1 < hi) {
+      ranges.emplace_back(j + 1, hi);
+    }
+    if (j > lo + 1) {
+      ranges.emplace_back(lo, j - 1);
+    }
   }
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::u16string SortText(Machine& m, const Value& v, int flags) {
+  std::u16string t = Utf16(m.ToString(v));
+  if ((flags & kCaseInsensitive) != 0) {
+    for (char16_t& c : t) {
+      c = LowerUnit(c);
+    }
   }
-  return s;
+  return t;
+}
+
+// One comparison under the flags: numbers by value when both are numbers
+// (NaN after all), everything else as text.
+int CompareValues(Machine& m, const Value& a, const Value& b, int flags) {
+  int r = 0;
+  if ((flags & kNumeric) != 0 && a.is_number() && b.is_number()) {
+    bool na = std::isnan(a.number), nb = std::isnan(b.number);
+    r = na || nb              ? (na == nb ? 0
+                                 : na     ? 1
+                                          : -1)
+        : a.number < b.number ? -1
+        : a.number > b.number ? 1
+                              : 0;
+  } else {
+    std::u16string x = SortText(m, a, flags), y = SortText(m, b, flags);
+    r = x < y ? -1 : x > y ? 1 : 0;
+  }
+  return (flags & kDescending) != 0 ? -r : r;
+}
+
+// A field of a sortOn item: only what the object holds itself (no prototype,
+// no getter); a primitive compares as itself.
+Value SortField(Machine& m, const Value& item, const std::string& field) {
+  if (!item.is_object()) {
+    return item;
+  }
+  Object* o = item.object;
+  if (const Property* p = o->Find(m.Key(field))) {
+    return p->value;
+  }
+  if (o->cls == ObjectClass::String && m.Key(field) == "length") {
+    return Value::Number(static_cast<double>(Utf16(o->primitive.text).size()));
+  }
+  return Value::Undefined();
 }
 
 }  // namespace
 
-static Value SortValues(Machine& m, Object* array, const std::vector<Value>& keys_in,
-                        const Value& compare, int flags) {
+// Sorts with `compare(a, b)`, giving the array back sorted, or 0 when
+// UNIQUESORT saw two equal items, or the order as indices.
+template <typename Compare>
+static Value SortItems(Machine& m, Object* array, int flags, Compare compare) {
   std::vector<Value> items = m.ArrayItems(array);
-  const std::vector<Value>& keys = keys_in.empty() ? items : keys_in;
   std::vector<std::size_t> order(items.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     order[i] = i;
   }
-  bool descending = (flags & kDescending) != 0;
-  std::vector<std::string> texts;
-  if (!compare.is_object()) {
-    texts.reserve(keys.size());
-    for (const Value& k : keys) {
-      std::string t = m.ToString(k);
-      texts.push_back((flags & kCaseInsensitive) != 0 ? Lower(t) : t);
-    }
-  }
   bool equal_seen = false;
-  auto cmp = [&](std::size_t a, std::size_t b) -> int {
-    int r = 0;
-    if (compare.is_object()) {
-      double n = m.ToNumber(m.Call(compare, Value::Undefined(), {keys[a], keys[b]}));
-      r = n < 0 ? -1 : n > 0 ? 1 : 0;
-    } else if ((flags & kNumeric) != 0 && keys[a].is_number() && keys[b].is_number()) {
-      r = keys[a].number < keys[b].number ? -1 : keys[a].number > keys[b].number ? 1 : 0;
-    } else {
-      std::u16string x = Utf16(texts[a]), y = Utf16(texts[b]);
-      r = x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (r == 0) {
-      equal_seen = true;
-    }
-    return descending ? -r : r;
-  };
-  MergeSort(order, [&](std::size_t a, std::size_t b) { return cmp(a, b) < 0; });
-  if ((flags & kUnique) != 0) {
-    for (std::size_t i = 1; i < order.size(); ++i) {
-      if (cmp(order[i - 1], order[i]) == 0) {
-        return Value::Number(0);
-      }
-    }
+  QuickSort(order, [&](std::size_t a, std::size_t b) {
+    m.ChargeActions(1);
+    int r = compare(items[a], items[b]);
+    equal_seen = equal_seen || r == 0;
+    return r;
+  });
+  if ((flags & kUnique) != 0 && equal_seen) {
+    return Value::Number(0);
   }
-  (void)equal_seen;
   if ((flags & kIndexed) != 0) {
     std::vector<Value> indices;
     for (std::size_t i : order) {
@@ -109,7 +135,7 @@ void Machine::InstallArray() {
     if (args.size() == 1 && args[0].is_number()) {
       Object* a = m.NewArray();
       double n = args[0].number;
-      a->array_length = n >= 0 && n < 4294967296.0 ? static_cast<std::uint32_t>(n) : 0;
+      a->array_length = ToUint32(n);  // new Array(-1) has length -1
       return Value::Obj(a);
     }
     return Value::Obj(m.NewArray(args));
@@ -250,9 +276,10 @@ void Machine::InstallArray() {
            std::size_t start = clamp_index(m.ToNumber(args[0]), items.size());
            std::size_t count = items.size() - start;
            if (args.size() > 1) {
+             // A count that is no number, or negative, leaves the array alone.
              double c = m.ToNumber(args[1]);
              if (std::isnan(c) || c < 0) {
-               c = 0;
+               return Value::Undefined();
              }
              count =
                  std::min<std::size_t>(count, static_cast<std::size_t>(std::min(c, 4294967295.0)));
@@ -289,39 +316,73 @@ void Machine::InstallArray() {
     if (a == nullptr) {
       return Value::Undefined();
     }
+    // sort(), sort(flags), sort(compare), sort(compare, flags); with two
+    // numbers the second is the flags; anything else does nothing.
     Value compare;
     int flags = 0;
-    std::size_t next = 0;
-    if (!args.empty() && args[0].is_object() && args[0].object->is_function()) {
-      compare = args[0];
-      next = 1;
+    if (!args.empty()) {
+      const Value& first = args[0];
+      bool second_number = args.size() > 1 && args[1].is_number();
+      if (first.is_number()) {
+        flags = ToInt32(second_number ? args[1].number : first.number);
+      } else if (first.is_object()) {
+        compare = first;
+        flags = second_number ? ToInt32(args[1].number) : 0;
+      } else {
+        return Value::Undefined();
+      }
     }
-    if (args.size() > next) {
-      flags = ToInt32(m.ToNumber(args[next]));
+    if (compare.is_object()) {
+      return SortItems(m, a, flags, [&](const Value& x, const Value& y) {
+        double n = m.ToNumber(m.Call(compare, Value::Undefined(), {x, y}));
+        int r = n < 0 ? -1 : n > 0 ? 1 : 0;
+        return (flags & kDescending) != 0 ? -r : r;
+      });
     }
-    return SortValues(m, a, {}, compare, flags);
+    return SortItems(m, a, flags,
+                     [&](const Value& x, const Value& y) { return CompareValues(m, x, y, flags); });
   });
   Native(p, "sortOn", [self_array](Machine& m, const Value& self, std::vector<Value>& args) {
     Object* a = self_array(self);
     if (a == nullptr || args.empty()) {
       return Value::Undefined();
     }
-    std::string field = args[0].is_object() && args[0].object->cls == ObjectClass::Array
-                            ? m.ToString(m.ArrayGet(args[0].object, 0))
-                            : m.ToString(args[0]);
-    int flags = 0;
-    if (args.size() > 1) {
-      Value f = args[1];
-      if (f.is_object() && f.object->cls == ObjectClass::Array) {
-        f = m.ArrayGet(f.object, 0);
+    std::vector<std::string> fields;
+    if (args[0].is_object()) {
+      for (const Value& f : m.ArrayItems(args[0].object)) {
+        fields.push_back(m.ToString(f));
       }
-      flags = ToInt32(m.ToNumber(f));
+    } else {
+      fields.push_back(m.ToString(args[0]));
     }
-    std::vector<Value> keys;
-    for (const Value& item : m.ArrayItems(a)) {
-      keys.push_back(m.Get(item, field));
+    if (fields.empty()) {
+      return self;
     }
-    return SortValues(m, a, keys, Value::Undefined(), flags);
+    // One set of flags for all fields, or one per field when the counts
+    // agree; UNIQUESORT and RETURNINDEXEDARRAY come from the first.
+    std::vector<int> field_flags(fields.size(), 0);
+    if (args.size() > 1) {
+      if (args[1].is_object()) {
+        std::vector<Value> given = m.ArrayItems(args[1].object);
+        if (given.size() == fields.size()) {
+          for (std::size_t i = 0; i < given.size(); ++i) {
+            field_flags[i] = ToInt32(m.ToNumber(given[i]));
+          }
+        }
+      } else {
+        std::fill(field_flags.begin(), field_flags.end(), ToInt32(m.ToNumber(args[1])));
+      }
+    }
+    return SortItems(m, a, field_flags[0], [&](const Value& x, const Value& y) {
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        int r = CompareValues(m, SortField(m, x, fields[i]), SortField(m, y, fields[i]),
+                              field_flags[i]);
+        if (r != 0) {
+          return r;
+        }
+      }
+      return 0;
+    });
   });
 }
 

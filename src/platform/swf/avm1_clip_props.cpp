@@ -9,6 +9,7 @@
 
 #include "avm1_machine.h"
 #include "avm1_strings.h"
+#include "avm1_text.h"
 #include "swf_player.h"
 #include "swf_text.h"
 
@@ -64,7 +65,7 @@ void SetScaleRotation(Matrix& m, double sx, double sy, double degrees) {
 
 // Rounds to a twentieth, as the player keeps coordinates in twips.
 double Twips(double pixels) {
-  return std::round(pixels * 20);
+  return std::trunc(pixels * 20);
 }
 
 }  // namespace
@@ -110,6 +111,9 @@ void Machine::ExtendBounds(const DisplayObject& object, const Matrix& to_space, 
   const ChildList* children = nullptr;
   if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
     children = &clip->children;
+    if (std::shared_ptr<const ShapeDef> drawn = clip->drawing ? clip->drawing->Shape() : nullptr) {
+      add_rect(drawn->bounds);
+    }
   } else if (const ButtonObject* button = AsButton(const_cast<DisplayObject*>(&object))) {
     children = &button->children;
   }
@@ -219,11 +223,11 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
     case 14:
       return Value::String("");
     case 15:
-      return Value::String(player.url());
+      return Value::String(player.UrlOf(clip));
     case 16:
       return Value::Number(1);
     case 17:
-      return Value::Bool(true);
+      return version < 6 ? Value::Number(focus_rect ? 1 : 0) : Value::Bool(focus_rect);
     case 18:
       return Value::Number(5);
     case 19:
@@ -288,6 +292,13 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
       return;
     case 8:
     case 9: {
+      if (clip.kind() == ObjectKind::EditText && m.b == 0 && m.c == 0) {
+        // A text field is made wider or taller, not scaled.
+        if (finite) {
+          ResizeTextField(static_cast<EditTextObject&>(clip), index == 8, n * 20);
+        }
+        return;
+      }
       Rect r = BoundsIn(clip, Matrix{});
       double size = (index == 8 ? r.width() : r.height()) / 20.0;
       if (finite && size > 0) {
@@ -313,6 +324,9 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
       return;
     case 13:
       clip.name = ToString(v);
+      return;
+    case 17:
+      focus_rect = !(finite && n == 0);
       return;
     default:
       return;  // read-only, or kept by the player

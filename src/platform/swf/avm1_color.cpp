@@ -13,6 +13,12 @@ double Fixed8(double percent) {
   return static_cast<std::int16_t>(ToInt32(percent * 256 / 100)) / 256.0;
 }
 
+// The player keeps multipliers in 8.8 fixed point, whatever set them (_alpha
+// too), so 60 reads back as 59.765625.
+double Percent(double multiplier) {
+  return Fixed8(multiplier * 100) * 100;
+}
+
 double Offset(double v) {
   return static_cast<std::int16_t>(ToInt32(v));
 }
@@ -27,17 +33,21 @@ void Machine::InstallColor() {
     }
     return Value::Undefined();
   });
+  // A clip target is used as it is; anything else names a clip by its text,
+  // converted afresh on every call.
   auto target_of = [](Machine& m, const Value& self) -> DisplayObject* {
     Value target = m.Get(self, "target");
-    if (target.is_object()) {
-      return m.DisplayOf(target.object);
-    }
     if (target.is_undefined()) {
       return nullptr;
     }
+    if (target.is_object()) {
+      if (DisplayObject* shown = m.DisplayOf(target.object)) {
+        return shown;
+      }
+    }
     MovieClip* base = m.current_target_clip();
-    MovieClip* found = base != nullptr ? m.player.ResolvePath(*base, m.ToString(target)) : nullptr;
-    return found;
+    std::string path = m.ToString(target);
+    return base != nullptr ? m.player.ResolvePath(*base, path) : nullptr;
   };
   Native(proto, "getTransform", [target_of](Machine& m, const Value& self, std::vector<Value>&) {
     DisplayObject* shown = target_of(m, self);
@@ -47,8 +57,8 @@ void Machine::InstallColor() {
     const ColorTransform& c = shown->color_transform;
     Object* o = m.NewObject();
     const std::pair<const char*, double> fields[] = {
-        {"ra", c.r_mult * 100}, {"rb", c.r_add}, {"ga", c.g_mult * 100}, {"gb", c.g_add},
-        {"ba", c.b_mult * 100}, {"bb", c.b_add}, {"aa", c.a_mult * 100}, {"ab", c.a_add}};
+        {"ra", Percent(c.r_mult)}, {"rb", c.r_add}, {"ga", Percent(c.g_mult)}, {"gb", c.g_add},
+        {"ba", Percent(c.b_mult)}, {"bb", c.b_add}, {"aa", Percent(c.a_mult)}, {"ab", c.a_add}};
     for (const auto& [name, v] : fields) {
       m.Put(Value::Obj(o), name, Value::Number(v));
     }

@@ -27,6 +27,7 @@ Value Machine::ToPrimitive(const Value& v, bool prefer_string) {
     prefer_string = true;
   }
   // valueOf first unless text is wanted; an object result is left as it is.
+  // An object without a valueOf (one with no prototype) reads as undefined.
   const char* method = prefer_string ? "toString" : "valueOf";
   Value fn;
   if (Lookup(o, method, fn) && fn.is_object() && fn.object->is_function()) {
@@ -35,7 +36,7 @@ Value Machine::ToPrimitive(const Value& v, bool prefer_string) {
   if (prefer_string) {
     return Value::String(o->is_function() ? "[type Function]" : "[type Object]");
   }
-  return v;
+  return Value::Undefined();
 }
 
 std::string Machine::ToString(const Value& v) {
@@ -45,17 +46,21 @@ std::string Machine::ToString(const Value& v) {
     case Value::Type::Null:
       return "null";
     case Value::Type::Boolean:
+      if (version < 5) {
+        return v.boolean ? "1" : "0";  // version 4 writes truth values as numbers
+      }
       return v.boolean ? "true" : "false";
     case Value::Type::Number:
       return NumberToString(v.number);
     case Value::Type::String:
       return v.text;
     case Value::Type::Object: {
+      // Only a text result of toString counts; anything else names the type.
       Value p = ToPrimitive(v, true);
-      if (p.is_object()) {
-        return p.object->is_function() ? "[type Function]" : "[type Object]";
+      if (!p.is_string()) {
+        return v.object->is_function() ? "[type Function]" : "[type Object]";
       }
-      return ToString(p);
+      return p.text;
     }
   }
   return "";
@@ -92,6 +97,9 @@ Object* Machine::ToObject(const Value& v) {
       Object* o = NewObject(string_proto);
       o->cls = ObjectClass::String;
       o->primitive = v;
+      // A String object holds its length as its own property.
+      Define(o, "length", Value::Number(static_cast<double>(Utf16(v.text).size())),
+             kDontEnum | kDontDelete);
       return o;
     }
     case Value::Type::Number: {
@@ -193,7 +201,7 @@ Object* Machine::NewFunction(NativeFn fn, NativeFn construct) {
   f->construct = std::move(construct);
   Object* proto = NewObject(object_proto);
   Define(proto, "constructor", Value::Obj(f));
-  Define(f, "prototype", Value::Obj(proto));
+  Define(f, "prototype", Value::Obj(proto), kDontEnum | kDontDelete);
   return f;
 }
 
@@ -221,7 +229,7 @@ Object* Machine::Class(const std::string& name, Object* proto, NativeFn fn, Nati
   f->native = std::move(fn);
   f->construct = std::move(construct);
   Define(proto, "constructor", Value::Obj(f));
-  Define(f, "prototype", Value::Obj(proto));
+  Define(f, "prototype", Value::Obj(proto), kDontEnum | kDontDelete);
   Define(global, name, Value::Obj(f));
   return f;
 }

@@ -226,6 +226,8 @@ void InstallGeom(Machine& m) {
   Geom g;
   InstallPoint(m, package.object, g);
   InstallRectangle(m, package.object, g);
+  InstallMatrix(m, package.object);
+  InstallColorTransform(m, package.object);
 }
 
 }  // namespace quellwin::swf

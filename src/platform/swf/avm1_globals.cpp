@@ -27,32 +27,43 @@ int DigitValue(char c) {
   return 99;
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// parseInt as the player has it: "0x" is a prefix only at the very start
+// (before any blank or sign) and is dropped whatever the radix; a sign before
+// "0x" makes NaN unless the radix reads "x" as a digit, and then the sign is
+// ignored; "0" followed by octal digits only is octal.
 double ParseInt(const std::string& text, int radix) {
   std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
+  bool ignore_sign = false;
+  auto hex_at = [&](std::size_t at) {
+    return at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X');
+  };
+  if (!text.empty() && (text[0] == '+' || text[0] == '-') && hex_at(1)) {
+    if (radix <= 33) {
+      return kNaN;
+    }
+    ignore_sign = true;
+  } else if (hex_at(0)) {
+    i = 2;
+    if (radix == 0) {
+      radix = 16;
+    }
+  } else if (radix == 0) {
+    std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    bool octal = digits + 1 < text.size() && text[digits] == '0' &&
+                 text.find_first_not_of("01234567", digits) == std::string::npos;
+    radix = octal ? 8 : 10;
+  }
+  while (i < text.size() && IsBlank(text[i])) {
     ++i;
   }
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
+    negative = text[i] == '-' && !ignore_sign;
     ++i;
-  }
-  if (radix == 0) {
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-      radix = 16;
-      i += 2;
-    } else if (i + 1 < text.size() && text[i] == '0' &&
-               text.find_first_not_of("01234567", i) == std::string::npos) {
-      radix = 8;
-    } else {
-      radix = 10;
-    }
-  } else if (radix == 16 && i + 1 < text.size() && text[i] == '0' &&
-             (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    i += 2;
-  }
-  if (radix < 2 || radix > 36) {
-    return kNaN;
   }
   double n = 0;
   bool any = false;
@@ -66,6 +77,66 @@ double ParseInt(const std::string& text, int radix) {
   }
   if (!any) {
     return kNaN;
+  }
+  return negative ? -n : n;
+}
+
+// parseFloat as the player has it: digits add up one by one (so it is not
+// always the nearest double), a second point is skipped but ends any chance
+// of an exponent, the exponent wraps as a signed 32-bit number, and words
+// such as Infinity are no numbers.
+double ParseFloat(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) {
+    ++i;
+  }
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  double whole = 0;
+  double fraction = 0;
+  double scale = 1;
+  bool any = false;
+  int points = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      any = true;
+      if (points == 0) {
+        whole = whole * 10 + (c - '0');
+      } else {
+        scale /= 10;
+        fraction += (c - '0') * scale;
+      }
+    } else if (c == '.') {
+      ++points;
+    } else {
+      break;
+    }
+  }
+  if (!any) {
+    return kNaN;
+  }
+  double n = whole + fraction;
+  if (points < 2 && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t e = i + 1;
+    bool exponent_negative = false;
+    if (e < text.size() && (text[e] == '-' || text[e] == '+')) {
+      exponent_negative = text[e] == '-';
+      ++e;
+    }
+    std::uint32_t exponent = 0;
+    bool exponent_digits = false;
+    for (; e < text.size() && text[e] >= '0' && text[e] <= '9'; ++e) {
+      exponent = exponent * 10 + static_cast<std::uint32_t>(text[e] - '0');
+      exponent_digits = true;
+    }
+    if (exponent_digits) {
+      auto power = static_cast<std::int32_t>(exponent_negative ? 0u - exponent : exponent);
+      n *= std::pow(10.0, power);
+    }
   }
   return negative ? -n : n;
 }
@@ -85,24 +156,22 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
+// "+" is a blank; "%" with two hex digits is a byte; a broken escape drops
+// the "%", the character after it and, when that one was a hex digit, the
+// next one too.
 std::string Unescape(const std::string& text) {
   std::string out;
+  auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+    if (text[i] == '+') {
+      out.push_back(' ');
+    } else if (text[i] != '%') {
+      out.push_back(text[i]);
+    } else if (i + 2 < text.size() && hex(text[i + 1]) && hex(text[i + 2])) {
       out.push_back(static_cast<char>(DigitValue(text[i + 1]) * 16 + DigitValue(text[i + 2])));
       i += 2;
-    } else if (text[i] == '%') {
-      // A broken escape is dropped with what follows it up to two characters.
-      std::size_t skip = 0;
-      while (skip < 2 && i + 1 < text.size() &&
-             std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
-        ++i;
-        ++skip;
-      }
-    } else {
-      out.push_back(text[i]);
+    } else if (i + 1 < text.size()) {
+      i += hex(text[i + 1]) ? 2 : 1;
     }
   }
   return out;
@@ -116,59 +185,25 @@ void Machine::InstallGlobals() {
   Define(g, "Infinity", Value::Number(std::numeric_limits<double>::infinity()));
   Native(g, "parseInt", [](Machine& m, const Value&, std::vector<Value>& args) {
     if (args.empty()) {
-      return Value::Number(kNaN);
+      return Value::Undefined();
     }
+    // A radix given is a signed 32-bit number from 2 to 36; anything else,
+    // undefined and NaN among them, is NaN.
     int radix = 0;
-    if (args.size() > 1 && !args[1].is_undefined()) {
-      double r = m.ToNumber(args[1]);
-      radix = std::isfinite(r) ? ToInt32(r) : 0;
-      if (radix == 0 && !std::isfinite(r)) {
-        radix = 0;
-      } else if (radix < 2 || radix > 36) {
+    if (args.size() > 1) {
+      std::int32_t r = ToInt32(m.ToNumber(args[1]));
+      if (r < 2 || r > 36) {
         return Value::Number(kNaN);
       }
+      radix = r;
     }
     return Value::Number(ParseInt(m.ToString(args[0]), radix));
   });
   Native(g, "parseFloat", [](Machine& m, const Value&, std::vector<Value>& args) {
-    if (args.empty()) {
-      return Value::Number(kNaN);
-    }
-    std::string text = m.ToString(args[0]);
-    const char* start = text.c_str();
-    while (std::isspace(static_cast<unsigned char>(*start))) {
-      ++start;
-    }
-    // Hex and "inf" are not numbers here.
-    std::string digits;
-    const char* p = start;
-    if (*p == '+' || *p == '-') {
-      digits.push_back(*p++);
-    }
-    bool dot = false, exp = false, any = false;
-    while (*p != '\0') {
-      if (std::isdigit(static_cast<unsigned char>(*p))) {
-        any = true;
-      } else if (*p == '.' && !dot && !exp) {
-        dot = true;
-      } else if ((*p == 'e' || *p == 'E') && any && !exp &&
-                 (std::isdigit(static_cast<unsigned char>(p[1])) ||
-                  ((p[1] == '+' || p[1] == '-') &&
-                   std::isdigit(static_cast<unsigned char>(p[2]))))) {
-        exp = true;
-        digits.push_back(*p++);
-        digits.push_back(*p);
-        ++p;
-        continue;
-      } else {
-        break;
-      }
-      digits.push_back(*p++);
-    }
-    if (!any) {
-      return Value::Number(kNaN);
-    }
-    return Value::Number(std::strtod(digits.c_str(), nullptr));
+    return args.empty() ? Value::Undefined() : Value::Number(ParseFloat(m.ToString(args[0])));
+  });
+  Native(g, "getVersion", [](Machine& m, const Value&, std::vector<Value>&) {
+    return Value::String(m.player.VersionString());
   });
   Native(g, "isNaN", [](Machine& m, const Value&, std::vector<Value>& args) {
     return Value::Bool(args.empty() || std::isnan(m.ToNumber(args[0])));

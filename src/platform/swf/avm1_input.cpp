@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "avm1_machine.h"
+#include "avm1_xml.h"
 #include "swf_player.h"
 
 namespace quellwin::swf {
@@ -21,6 +22,10 @@ void Machine::Broadcast(Object* source, const std::string& message, std::vector<
     return;
   }
   for (const Value& l : ArrayItems(listeners.object)) {
+    // A clip removed from the stage hears nothing more.
+    if (l.is_object() && l.object->cls == ObjectClass::Clip && DisplayOf(l.object) == nullptr) {
+      continue;
+    }
     CallMethodIfAny(l, message, args);
   }
 }
@@ -98,8 +103,10 @@ void Machine::InstallInput() {
   Native(key_object, "getAscii", [](Machine& m, const Value&, std::vector<Value>&) {
     return Value::Number(m.last_key_ascii);
   });
-  Native(key_object, "isToggled",
-         [](Machine&, const Value&, std::vector<Value>&) { return Value::Bool(false); });
+  Native(key_object, "isToggled", [](Machine& m, const Value&, std::vector<Value>& args) {
+    double code = m.ArgNumber(args, 0, -1);
+    return Value::Bool(std::isfinite(code) && m.keys_toggled.count(ToInt32(code)) != 0);
+  });
 
   mouse_object = NewObject(object_proto);
   Define(global, "Mouse", Value::Obj(mouse_object));
@@ -109,93 +116,9 @@ void Machine::InstallInput() {
   Native(mouse_object, "hide",
          [](Machine&, const Value&, std::vector<Value>&) { return Value::Number(1); });
 
-  stage_object = NewObject(object_proto);
-  Define(global, "Stage", Value::Obj(stage_object));
-  MakeBroadcaster(stage_object);
-  auto getter = [this](const char* name, NativeFn fn) {
-    std::string key_name = Key(name);
-    stage_object->SetWithFlags(key_name, name, Value::Undefined(), kDontEnum | kDontDelete);
-    Object* f = NewObject(function_proto);
-    f->cls = ObjectClass::Function;
-    f->native = std::move(fn);
-    stage_object->Find(key_name)->getter = f;
-  };
-  getter("width", [](Machine& m, const Value&, std::vector<Value>&) {
-    return Value::Number(m.player.stage_width());
-  });
-  getter("height", [](Machine& m, const Value&, std::vector<Value>&) {
-    return Value::Number(m.player.stage_height());
-  });
-  InstallSound();
-  Object* system = NewObject(object_proto);
-  Define(global, "System", Value::Obj(system));
-  Object* security = NewObject(object_proto);
-  Define(system, "security", Value::Obj(security));
-  bool network = player.movie_ && player.movie_->use_network;
-  Define(security, "sandboxType", Value::String(network ? "localWithNetwork" : "localWithFile"));
-  for (const char* name : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"}) {
-    Native(security, name,
-           [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
-  }
-  Object* capabilities = NewObject(object_proto);
-  Define(system, "capabilities", Value::Obj(capabilities));
-  Define(capabilities, "version", Value::String("LNX 10,0,0,0"));
-  Define(capabilities, "os", Value::String("Linux"));
-  Define(capabilities, "playerType", Value::String("StandAlone"));
-  Define(system, "useCodepage", Value::Bool(false));
-  Define(stage_object, "scaleMode", Value::String("showAll"), kDontEnum);
-  Define(stage_object, "align", Value::String(""), kDontEnum);
-  Define(stage_object, "showMenu", Value::Bool(true), kDontEnum);
-}
-
-// Sound without audio: a started sound completes a moment later; starting
-// again replaces the pending completion.
-void Machine::InstallSound() {
-  Object* proto = NewObject(object_proto);
-  Class("Sound", proto, [](Machine&, const Value& self, std::vector<Value>&) { return self; });
-  Native(proto, "start", [](Machine& m, const Value& self, std::vector<Value>&) {
-    if (!self.is_object() || !m.Get(self, "__hasSound").is_object()) {
-      return Value::Undefined();  // nothing loaded or attached to play
-    }
-    Value pending = m.Get(self, "__pendingCompletion");
-    if (pending.is_number()) {
-      m.player.intervals.erase(ToInt32(pending.number));
-    }
-    Player::Interval done;
-    done.id = m.player.next_interval_id++;
-    done.object = self;
-    done.method = "onSoundComplete";
-    done.period_ms = 100;
-    done.next_ms = m.player.MillisecondsSinceStart() + done.period_ms;
-    done.once = true;
-    int id = done.id;
-    m.player.intervals[id] = std::move(done);
-    m.Define(self.object, "__pendingCompletion", Value::Number(id));
-    return Value::Undefined();
-  });
-  Native(proto, "stop", [](Machine& m, const Value& self, std::vector<Value>&) {
-    Value pending = m.Get(self, "__pendingCompletion");
-    if (pending.is_number()) {
-      m.player.intervals.erase(ToInt32(pending.number));
-    }
-    return Value::Undefined();
-  });
-  Native(proto, "getVolume",
-         [](Machine&, const Value&, std::vector<Value>&) { return Value::Number(100); });
-  Native(proto, "getPan",
-         [](Machine&, const Value&, std::vector<Value>&) { return Value::Number(0); });
-  for (const char* name : {"attachSound", "loadSound"}) {
-    Native(proto, name, [](Machine& m, const Value& self, std::vector<Value>&) {
-      if (self.is_object()) {
-        m.Define(self.object, "__hasSound", self);
-      }
-      return Value::Undefined();
-    });
-  }
-  for (const char* name : {"setVolume", "setPan", "setTransform"}) {
-    Native(proto, name,
-           [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
-  }
+  InstallStage(*this);
+  InstallSound(*this);
+  InstallSystem(*this);
 }
 
 }  // namespace quellwin::swf

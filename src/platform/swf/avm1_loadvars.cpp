@@ -48,7 +48,9 @@ std::string UrlUnescape(const std::string& text) {
   return out;
 }
 
-void Decode(Machine& m, const Value& self, const std::string& text) {
+}  // namespace
+
+void DecodeVariables(Machine& m, const Value& self, const std::string& text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t amp = text.find('&', pos);
@@ -62,15 +64,13 @@ void Decode(Machine& m, const Value& self, const std::string& text) {
   }
 }
 
-}  // namespace
-
 void StartVariablesLoad(Machine& m, Object* clip, const std::string& url) {
   Player::PendingLoad load;
   load.target = Value::Obj(clip);
   load.url = url;
   load.finish = [](Machine& mm, const Value& who, const std::optional<std::string>& data) {
     if (data && mm.DisplayOf(who.object) != nullptr) {
-      Decode(mm, who, *data);
+      DecodeVariables(mm, who, *data);
     }
   };
   m.player.pending_loads.push_back(std::move(load));
@@ -139,7 +139,7 @@ void InstallLoadVars(Machine& m) {
   });
   m.Native(proto, "decode", [](Machine& mm, const Value& self, std::vector<Value>& args) {
     if (self.is_object() && !args.empty()) {
-      Decode(mm, self, mm.ToString(args[0]));
+      DecodeVariables(mm, self, mm.ToString(args[0]));
     }
     return Value::Undefined();
   });

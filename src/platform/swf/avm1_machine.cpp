@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "avm1_text.h"
 #include "avm1_xml.h"
 #include "swf_player.h"
 
@@ -42,6 +43,7 @@ void Machine::Reset(int swf_version) {
   object_proto = heap.New();
   function_proto = NewObject(object_proto);
   global = NewObject(object_proto);
+  global->proto = Value::Undefined();  // _global is bare: no valueOf, no toString
   InstallObject();
   InstallFunction();
   InstallGlobals();
@@ -55,12 +57,16 @@ void Machine::Reset(int swf_version) {
   InstallInput();
   InstallColor();
   InstallStubs();
+  InstallSelection();
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
+  InstallMovieClipLoader(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
   InstallTextFormat();
   InstallTextField();
+  InstallTextSnapshot(*this);
+  InstallAsNative(*this);
 }
 
 void Machine::CollectGarbage() {
@@ -79,6 +85,13 @@ void Machine::CollectGarbage() {
   }
   player.AddScriptRoots(roots);
   heap.Collect(roots);
+}
+
+void Machine::ChargeActions(std::size_t n) {
+  actions_run += n;
+  if (actions_run > kMaxActionsPerRun) {
+    throw ScriptAbort{};
+  }
 }
 
 void Machine::PushValue(Value v) {
@@ -190,8 +203,12 @@ Value* Machine::Register(Activation& act, std::uint8_t r) {
   if (r < act.registers.size()) {
     return &act.registers[r];
   }
-  // Past a function's own registers lie the four of the action list below.
-  if (!running_.empty() && running_.front() != &act && r < running_.front()->registers.size()) {
+  // Past a function's own registers lie the four of the action list below; a
+  // player before version 11 gives them only to a function with none of its
+  // own.
+  bool shared = act.registers.empty() || player.player_version >= 11;
+  if (shared && !running_.empty() && running_.front() != &act &&
+      r < running_.front()->registers.size()) {
     return &running_.front()->registers[r];
   }
   return nullptr;
@@ -316,7 +333,9 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
   }
   Object* arguments = NewArray(args);
   Define(arguments, "callee", Value::Obj(fn));
-  Define(arguments, "caller", Value::Null());
+  // The caller is the script function running the call (native ones such as
+  // apply are passed over); code outside any function reads as null.
+  Define(arguments, "caller", Value::Obj(running_.empty() ? nullptr : running_.back()->callee));
   Value super_value = Value::Undefined();
   Object* home_proto =
       home != nullptr ? home : (self.is_object() ? self.object->proto_object() : nullptr);
@@ -332,7 +351,7 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
     // Preloading or suppressing `this` takes it from the names (it then
     // reads as the timeline); suppressing also wins over preloading.
     act.suppress_this = (s.flags & 0x03) != 0;
-    act.registers.resize(std::max<std::size_t>(s.register_count, 1));
+    act.registers.resize(s.register_count);
     std::size_t r = 1;
     auto preload = [&](std::uint16_t bit, const Value& v) {
       bool suppressed = (bit == 0x01 || bit == 0x10) && (s.flags & (bit << 1)) != 0;

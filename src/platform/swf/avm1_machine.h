@@ -22,6 +22,7 @@ class Player;
 class MovieClip;
 class DisplayObject;
 class EditTextObject;
+enum class TextCommand;
 
 using CodePtr = std::shared_ptr<const std::vector<std::uint8_t>>;
 
@@ -83,7 +84,16 @@ class Machine {
   Object* key_object = nullptr;
   Object* mouse_object = nullptr;
   Object* stage_object = nullptr;
+  Object* selection_object = nullptr;
+  bool focus_rect = true;  // _focusrect: the focused object shows as focused
   std::set<int> keys_down;
+  // Each press of a key (and of the mouse button, code 1) flips its toggle.
+  std::set<int> keys_toggled;
+  void ToggleKey(int code) {
+    if (!keys_toggled.erase(code)) {
+      keys_toggled.insert(code);
+    }
+  }
   int last_key_code = 0;
   int last_key_ascii = 0;
   std::vector<Value> stack;
@@ -113,6 +123,14 @@ class Machine {
   Value RegisteredClass(const MovieClip& clip);
   // A text field bound to a variable takes its value, or gives it its text.
   void OnTextFieldCreated(EditTextObject& field);
+  // Text fields' editing (avm1_text_edit.cpp): the text takes what is typed
+  // or pasted, as far as restrict and maxChars let it.
+  bool InsertTyped(EditTextObject& field, const std::u32string& typed);
+  bool EditField(EditTextObject& field, TextCommand command);
+  void ReplaceSelection(EditTextObject& field, const std::u16string& text);
+  void FieldChanged(EditTextObject& field);
+  // Sets the text as scripts do (the bound variable and the size follow).
+  void SetFieldText(EditTextObject& field, std::string text);
   // Bound fields show their variables' values (once a frame).
   void SyncTextFields();
   MovieClip* ClipAtPath(MovieClip& base, const std::string& path);
@@ -120,6 +138,9 @@ class Machine {
   bool CallMethodIfAny(const Value& obj, const std::string& name, std::vector<Value> args);
   void CollectGarbage();
   std::size_t actions_run = 0;  // in the current top-level run
+  // Native work that a file can make long (sorting) counts against the same
+  // bound as actions; over it the run is abandoned.
+  void ChargeActions(std::size_t n);
 
   // Property names: case-insensitive before version 7.
   std::string Key(const std::string& name) const;
@@ -227,12 +248,13 @@ class Machine {
   void InstallNumberBoolean();
   void InstallMath();
   void InstallMovieClip();
+  void InstallDrawing();  // avm1_drawing.cpp
   void InstallInput();
-  void InstallSound();
   void InstallColor();
   void InstallTextField();   // avm1_textfield.cpp
   void InstallTextFormat();  // avm1_textformat.cpp
   void InstallStubs();
+  void InstallSelection();  // avm1_selection.cpp
   void InstallDate();
   void InstallError();
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "avm1_machine.h"
+#include "avm1_xml.h"
 #include "swf_geometry.h"
 #include "swf_player.h"
 
@@ -13,6 +14,7 @@ namespace quellwin::swf {
 namespace {
 
 constexpr int kDepthOffset = 16384;
+constexpr std::int64_t kMaxScriptDepth = 2130690044;
 
 std::string Lower(std::string s) {
   for (char& c : s) {
@@ -36,6 +38,12 @@ bool ContainsPoint(const DisplayObject& object, Point stage, int depth) {
   const ChildList* children = nullptr;
   if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
     children = &clip->children;
+    std::shared_ptr<const ShapeDef> drawn = clip->drawing ? clip->drawing->Shape() : nullptr;
+    Matrix inverse;
+    if (drawn && object.GlobalMatrix().Invert(inverse) &&
+        ShapeContains(*drawn, inverse.Apply(stage))) {
+      return true;
+    }
   } else if (const ButtonObject* button = AsButton(const_cast<DisplayObject*>(&object))) {
     children = &button->children;
   }
@@ -91,8 +99,9 @@ bool Machine::HitTestShape(const DisplayObject& object, Point stage_twips) {
 }
 
 Value Machine::RegisteredClass(const MovieClip& clip) {
-  if (!registered_classes.empty() && clip.sprite != nullptr && player.movie_) {
-    for (const auto& [name, id] : player.movie_->exports) {
+  const SwfMovie* movie = player.MovieOf(clip);
+  if (!registered_classes.empty() && clip.sprite != nullptr && movie != nullptr) {
+    for (const auto& [name, id] : movie->exports) {
       auto it = id == clip.character_id ? registered_classes.find(name) : registered_classes.end();
       if (it != registered_classes.end()) {
         return Value::Obj(it->second);
@@ -208,57 +217,69 @@ void Machine::InstallMovieClip() {
            }
            return Value::Number(highest);
          }));
-  Native(
-      p, "getInstanceAtDepth", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-        double d = m.ArgNumber(args, 0, std::nan("")) + kDepthOffset;
-        if (!std::isfinite(d) || d < 0 || d > 65535) {
-          return Value::Undefined();
-        }
-        auto it = clip.children.find(static_cast<std::uint16_t>(d));
-        if (it == clip.children.end()) {
-          return Value::Undefined();
-        }
-        MovieClip* child = AsClip(it->second.get());
-        return child != nullptr ? Value::Obj(m.ClipObject(*child)) : Value::Obj(m.ClipObject(clip));
-      }));
-  Native(p, "swapDepths", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-           MovieClip* parent = AsClip(clip.parent);
-           if (parent == nullptr || args.empty() || clip.pending_removal) {
+  Native(p, "getInstanceAtDepth",
+         with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           double d = m.ArgNumber(args, 0, std::nan("")) + kDepthOffset;
+           if (!std::isfinite(d) || d < 0 || d > kMaxScriptDepth + kDepthOffset) {
              return Value::Undefined();
            }
-           std::int64_t to = 0;
-           if (DisplayObject* other = args[0].is_object() ? m.DisplayOf(args[0].object) : nullptr) {
-             if (other->parent != parent) {
-               return Value::Undefined();
-             }
-             to = other->depth;
-           } else {
-             double d = m.ToNumber(args[0]);
-             if (!std::isfinite(d)) {
-               return Value::Undefined();
-             }
-             to = std::int64_t{ToInt32(d)} + kDepthOffset;
-           }
-           if (to < 0 || to > 2130706428 || to == clip.depth) {
+           auto it = clip.children.find(static_cast<std::int32_t>(d));
+           if (it == clip.children.end()) {
              return Value::Undefined();
            }
-           const auto target = static_cast<std::int32_t>(to);
-           auto from_it = parent->children.find(clip.depth);
-           auto to_it = parent->children.find(target);
-           std::unique_ptr<DisplayObject> mine = std::move(from_it->second);
-           parent->children.erase(from_it);
-           if (to_it != parent->children.end()) {
-             std::unique_ptr<DisplayObject> theirs = std::move(to_it->second);
-             parent->children.erase(to_it);
-             theirs->depth = clip.depth;
-             std::int32_t at = theirs->depth;
-             parent->children[at] = std::move(theirs);
-           }
-           mine->depth = target;
-           mine->transformed_by_script = true;  // the timeline no longer moves it
-           parent->children[target] = std::move(mine);
-           return Value::Undefined();
+           // Shapes and static text are no objects of their own: they answer with their clip.
+           DisplayObject* child = it->second.get();
+           ObjectKind kind = child->kind();
+           bool own = kind != ObjectKind::Shape && kind != ObjectKind::Text;
+           return Value::Obj(own ? m.ScriptObject(*child) : m.ClipObject(clip));
          }));
+  Native(
+      p, "swapDepths", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+        MovieClip* parent = AsClip(clip.parent);
+        if (parent == nullptr || args.empty() || args[0].is_undefined() || clip.pending_removal) {
+          return Value::Undefined();
+        }
+        // A clip (or a text field or button), or a path naming a clip,
+        // trades places with it; anything else is a depth.
+        DisplayObject* other = args[0].is_object() ? m.DisplayOf(args[0].object) : nullptr;
+        if (other == nullptr && args[0].is_string()) {
+          other = m.ClipAtPath(clip, m.ToString(args[0]));
+        }
+        std::int64_t to = 0;
+        if (other != nullptr) {
+          if (other->parent != parent) {
+            return Value::Undefined();
+          }
+          to = other->depth;
+        } else {
+          std::int64_t d = ToInt32(m.ToNumber(args[0]));
+          if (d < -kDepthOffset || d > kMaxScriptDepth) {
+            return Value::Undefined();
+          }
+          to = d + kDepthOffset;
+        }
+        if (to == clip.depth) {
+          return Value::Undefined();
+        }
+        auto to_depth = static_cast<std::int32_t>(to);
+        auto from_it = parent->children.find(clip.depth);
+        auto to_it = parent->children.find(to_depth);
+        std::unique_ptr<DisplayObject> mine = std::move(from_it->second);
+        parent->children.erase(from_it);
+        if (to_it != parent->children.end()) {
+          std::unique_ptr<DisplayObject> theirs = std::move(to_it->second);
+          parent->children.erase(to_it);
+          theirs->depth = mine->depth;
+          theirs->place_frame = kScriptOwned;
+          std::int32_t at = theirs->depth;
+          parent->children[at] = std::move(theirs);
+        }
+        mine->depth = to_depth;
+        mine->place_frame = kScriptOwned;  // the timeline no longer moves it
+        mine->transformed_by_script = true;
+        parent->children[to_depth] = std::move(mine);
+        return Value::Undefined();
+      }));
   auto init_from = [](Machine& m, MovieClip* made, const std::vector<Value>& args, std::size_t at) {
     if (made == nullptr) {
       return Value::Undefined();
@@ -269,12 +290,13 @@ void Machine::InstallMovieClip() {
   };
   Native(p, "attachMovie",
          with_clip([init_from](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-           if (args.size() < 3 || !m.player.movie_) {
+           const SwfMovie* movie = m.player.MovieOf(clip);
+           if (args.size() < 3 || movie == nullptr) {
              return Value::Undefined();
            }
-           auto it = m.player.movie_->exports.find(Lower(m.ToString(args[0])));
+           auto it = movie->exports.find(Lower(m.ToString(args[0])));
            double d = static_cast<double>(ToInt32(m.ToNumber(args[2]))) + kDepthOffset;
-           if (it == m.player.movie_->exports.end() || !std::isfinite(d) || d < 0 || d > 65535) {
+           if (it == movie->exports.end() || !std::isfinite(d) || d < 0 || d > 65535) {
              return Value::Undefined();
            }
            auto depth = static_cast<std::uint16_t>(d);
@@ -405,24 +427,39 @@ void Machine::InstallMovieClip() {
   };
   Native(p, "localToGlobal", with_clip(convert(true)));
   Native(p, "globalToLocal", with_clip(convert(false)));
-  Native(p, "getBytesLoaded", with_clip([](Machine& m, MovieClip&, std::vector<Value>&) {
-           return Value::Number(m.player.movie_ ? m.player.movie_->file_length : 0);
+  Native(p, "getBytesLoaded", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
+           const SwfMovie* movie = m.player.MovieOf(clip);
+           return Value::Number(movie != nullptr ? movie->file_length : 0);
          }));
-  Native(p, "getBytesTotal", with_clip([](Machine& m, MovieClip&, std::vector<Value>&) {
-           return Value::Number(m.player.movie_ ? m.player.movie_->file_length : 0);
+  Native(p, "getBytesTotal", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
+           const SwfMovie* movie = m.player.MovieOf(clip);
+           return Value::Number(movie != nullptr ? movie->file_length : 0);
          }));
-  Native(p, "getSWFVersion", with_clip([](Machine& m, MovieClip&, std::vector<Value>&) {
-           return Value::Number(m.version);
-         }));
+  Native(
+      p, "getSWFVersion", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
+        const SwfMovie* movie = m.player.MovieOf(clip);
+        return Value::Number(movie != nullptr && movie->version > 0 ? movie->version : m.version);
+      }));
   Native(p, "getURL", with_clip([](Machine& m, MovieClip&, std::vector<Value>& args) {
            m.player.GetUrl(m.ArgString(args, 0), args.size() > 1 ? m.ToString(args[1]) : "");
            return Value::Undefined();
          }));
-  for (const char* name : {"startDrag", "stopDrag", "setMask", "loadMovie", "unloadMovie",
-                           "loadVariables", "lineStyle", "beginFill", "beginGradientFill", "moveTo",
-                           "lineTo", "curveTo", "endFill", "clear"}) {
+  Native(p, "loadMovie", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           m.player.StartMovieLoad(m.ArgString(args, 0), {clip.serial, -1}, Value::Undefined());
+           return Value::Undefined();
+         }));
+  Native(p, "unloadMovie", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
+           m.player.UnloadClip(clip);
+           return Value::Undefined();
+         }));
+  Native(p, "loadVariables", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           StartVariablesLoad(m, m.ClipObject(clip), m.ArgString(args, 0));
+           return Value::Undefined();
+         }));
+  for (const char* name : {"startDrag", "stopDrag", "setMask"}) {
     Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }
+  InstallDrawing();
 }
 
 }  // namespace quellwin::swf

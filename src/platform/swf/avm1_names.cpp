@@ -70,18 +70,33 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
     return Value::Obj(global);
   }
   int level = 0;
-  if (key == "_root" || (IsLevel(name, level, version < 7) && level == 0)) {
-    return player.root_ ? Value::Obj(ClipObject(*player.root_)) : Value::Undefined();
+  if (key == "_root") {
+    MovieClip* base = TargetClip(act);
+    MovieClip* root = base != nullptr ? &player.LevelRootOf(*base) : player.root_.get();
+    return root != nullptr ? Value::Obj(ClipObject(*root)) : Value::Undefined();
   }
   if (IsLevel(name, level, version < 7)) {
-    found = false;
-    return Value::Undefined();
+    MovieClip* clip = player.Level(level);
+    found = clip != nullptr;
+    return clip != nullptr ? Value::Obj(ClipObject(*clip)) : Value::Undefined();
   }
   Value out;
-  for (std::size_t i = act.scope.size(); i-- > 0;) {
+  // Version 4 movies see no globals (NaN and Infinity are undefined there);
+  // a later movie loaded into one does.
+  int code_version = version;
+  if (const MovieClip* base = player.ClipBySerial(act.base)) {
+    if (const SwfMovie* movie = player.MovieOf(*base)) {
+      code_version = movie->version;
+    }
+  }
+  std::size_t lowest = code_version < 5 && !act.scope.empty() && act.scope[0] == global ? 1 : 0;
+  for (std::size_t i = act.scope.size(); i-- > lowest;) {
     if (Lookup(act.scope[i], name, out)) {
       return out;
     }
+  }
+  if (key == Key("$version")) {
+    return Value::String(player.VersionString());
   }
   found = false;
   return Value::Undefined();
@@ -108,10 +123,11 @@ bool Machine::ResolvePath(Activation& act, const std::string& path, Value& out) 
   bool have = false;
   std::size_t pos = 0;
   if (path[0] == '/') {
-    if (!player.root_) {
+    MovieClip* root = target != nullptr ? &player.LevelRootOf(*target) : player.root_.get();
+    if (root == nullptr) {
       return false;
     }
-    cur = Value::Obj(ClipObject(*player.root_));
+    cur = Value::Obj(ClipObject(*root));
     have = true;
     pos = 1;
   }
@@ -208,12 +224,11 @@ void Machine::SetVariable(Activation& act, const std::string& name, Value v) {
 }
 
 void Machine::SetTarget(Activation& act, const Value& where) {
+  MovieClip* given = ClipOf(where);
   MovieClip* found = nullptr;
   bool reset = false;
-  MovieClip* given = where.is_object() ? ClipOf(where) : nullptr;
   bool base_gone = player.ClipBySerial(act.base) == nullptr;
-  if ((where.is_object() && given == nullptr) ||
-      (base_gone && !(where.is_string() && where.text.empty()))) {
+  if (base_gone && !(where.is_string() && where.text.empty())) {
     found = nullptr;  // nothing is reachable from a clip that was removed
   } else {
     // A clip counts by its path: the first clip of that name is the target.

@@ -125,6 +125,11 @@ class Object {
   const std::vector<Property>& properties() const { return properties_; }
   std::vector<Property>& properties() { return properties_; }
   void Compact();
+  void ClearProperties() {
+    properties_.clear();
+    index_.clear();
+    deleted_count_ = 0;
+  }
 
  private:
   std::vector<Property> properties_;

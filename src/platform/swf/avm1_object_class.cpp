@@ -43,6 +43,9 @@ void Machine::InstallObject() {
     if (o->Find(key) != nullptr) {
       return Value::Bool(true);
     }
+    if (key == "__proto__") {
+      return Value::Bool(!o->proto.is_undefined());
+    }
     return Value::Bool(o->cls == ObjectClass::Array && key == "length");
   });
   Native(p, "isPrototypeOf", [](Machine&, const Value& self, std::vector<Value>& args) {
@@ -75,10 +78,10 @@ void Machine::InstallObject() {
     if (name.empty() || !getter.is_object() || !getter.object->is_function()) {
       return Value::Bool(false);
     }
-    if (!setter.is_null() && !(setter.is_object() && setter.object->is_function())) {
-      if (!setter.is_undefined() || args.size() > 2) {
-        return Value::Bool(false);
-      }
+    // The setter must be given: a function, or null for a read-only property.
+    if (args.size() < 3 ||
+        !(setter.is_null() || (setter.is_object() && setter.object->is_function()))) {
+      return Value::Bool(false);
     }
     Object* o = self.object;
     std::string key = m.Key(name);
@@ -86,7 +89,12 @@ void Machine::InstallObject() {
     if (Property* existing = o->Find(key)) {
       flags = existing->flags;
     }
-    o->SetWithFlags(key, name, Value::Undefined(), flags);
+    // A stored value stays underneath: array methods still read it.
+    Value stored = Value::Undefined();
+    if (Property* existing = o->Find(key)) {
+      stored = existing->value;
+    }
+    o->SetWithFlags(key, name, stored, flags);
     Property* prop = o->Find(key);
     prop->getter = getter.object;
     prop->setter = setter.is_object() ? setter.object : nullptr;
@@ -117,7 +125,15 @@ void Machine::InstallObject() {
 void Machine::InstallFunction() {
   Object* ctor = Class(
       "Function", function_proto,
-      [](Machine& m, const Value&, std::vector<Value>&) { return Value::Obj(m.NewObject()); },
+      // Function(x) gives x back; Function() a bare object.
+      [](Machine& m, const Value&, std::vector<Value>& args) {
+        if (!args.empty()) {
+          return args[0];
+        }
+        Object* bare = m.NewObject();
+        bare->proto = Value::Undefined();
+        return Value::Obj(bare);
+      },
       [](Machine& m, const Value&, std::vector<Value>&) { return Value::Obj(m.NewObject()); });
   (void)ctor;
   Native(function_proto, "call", [](Machine& m, const Value& self, std::vector<Value>& args) {
@@ -139,11 +155,8 @@ void Machine::InstallFunction() {
     }
     return m.Call(self, this_value, std::move(rest));
   });
-  Native(function_proto, "toString", [](Machine&, const Value&, std::vector<Value>&) {
-    return Value::String("[type Function]");
-  });
-  Native(function_proto, "valueOf",
-         [](Machine&, const Value& self, std::vector<Value>&) { return self; });
+  // toString and valueOf come from Object.prototype, which names functions
+  // itself; a function's method lent to a plain object then answers as for one.
 }
 
 void Machine::InstallError() {
@@ -153,7 +166,7 @@ void Machine::InstallError() {
         !args[0].is_undefined()) {
       m.Put(self, "message", args[0]);
     }
-    return self;
+    return Value::Undefined();  // Error("x") called plainly makes nothing
   };
   auto make = [](Machine& m, const Value&, std::vector<Value>& args) {
     Object* e = m.NewObject(m.error_proto);

@@ -1,5 +1,5 @@
 // Actions on values alone: arithmetic, comparison, logic, strings and the
-// stack, with the rules of each version (SWF 4 numbers and 1/0 truth values,
+// stack, with the rules of each version (SWF 4 numbers and truth values written 1/0,
 // SWF 5 on real values).
 
 #include <cmath>
@@ -25,44 +25,39 @@ Value Machine::Add2(const Value& a, const Value& b) {
   return Value::Number(ToNumber(pa) + ToNumber(pb));
 }
 
-Value Machine::Equals2(const Value& a, const Value& b) {
+Value Machine::Equals2(const Value& x, const Value& y) {
   using T = Value::Type;
+  // Version 5 compares objects by their valueOf.
+  Value a = version < 6 ? ToPrimitive(x) : x;
+  Value b = version < 6 ? ToPrimitive(y) : y;
+  if (a.is_object() && b.is_object()) {
+    return Value::Bool(a.object == b.object);
+  }
+  if (a.is_object() || b.is_object()) {
+    // The object side becomes a primitive (a bare object is undefined).
+    Value& side = a.is_object() ? a : b;
+    side = ToPrimitive(side);
+    if (side.is_object()) {
+      return Value::Bool(false);
+    }
+  }
+  if (a.is_null_or_undefined() || b.is_null_or_undefined()) {
+    return Value::Bool(a.is_null_or_undefined() && b.is_null_or_undefined());
+  }
+  if (a.type == b.type) {
+    return Value::Bool(StrictEquals(a, b));  // NaN equals NaN here
+  }
+  if (a.type == T::Boolean) {
+    a = Value::Number(a.boolean ? 1 : 0);
+  }
+  if (b.type == T::Boolean) {
+    b = Value::Number(b.boolean ? 1 : 0);
+  }
   if (a.type == b.type) {
     return Value::Bool(StrictEquals(a, b));
   }
-  if (a.is_null_or_undefined() && b.is_null_or_undefined()) {
-    return Value::Bool(true);
-  }
-  if (a.is_null_or_undefined() || b.is_null_or_undefined()) {
-    return Value::Bool(false);
-  }
-  if (a.type == T::Number && b.type == T::String) {
-    return Value::Bool(a.number == ToNumber(b));
-  }
-  if (a.type == T::String && b.type == T::Number) {
-    return Value::Bool(ToNumber(a) == b.number);
-  }
-  if (a.type == T::Boolean) {
-    return Equals2(Value::Number(a.boolean ? 1 : 0), b);
-  }
-  if (b.type == T::Boolean) {
-    return Equals2(a, Value::Number(b.boolean ? 1 : 0));
-  }
-  if (a.is_object() && !b.is_object()) {
-    Value pa = ToPrimitive(a);
-    if (pa.is_object()) {
-      return Value::Bool(false);
-    }
-    return Equals2(pa, b);
-  }
-  if (b.is_object() && !a.is_object()) {
-    Value pb = ToPrimitive(b);
-    if (pb.is_object()) {
-      return Value::Bool(false);
-    }
-    return Equals2(a, pb);
-  }
-  return Value::Bool(false);
+  // A number and a string: both as numbers.
+  return Value::Bool(ToNumber(a) == ToNumber(b));
 }
 
 bool Machine::StrictEquals(const Value& a, const Value& b) {
@@ -86,13 +81,26 @@ bool Machine::StrictEquals(const Value& a, const Value& b) {
 }
 
 Value Machine::Less2(const Value& a, const Value& b) {
+  // Each side becomes a primitive in turn; one that stays an object (its
+  // valueOf gave an object) makes the comparison false at once.
+  // Display objects have no valueOf and compare as NaN.
+  auto plain_object = [](const Value& v) {
+    return v.is_object() && v.object->cls != ObjectClass::Clip &&
+           v.object->cls != ObjectClass::Button && v.object->cls != ObjectClass::TextField;
+  };
   Value pa = ToPrimitive(a);
+  if (plain_object(pa)) {
+    return Value::Bool(false);
+  }
   Value pb = ToPrimitive(b);
+  if (plain_object(pb)) {
+    return Value::Bool(false);
+  }
   if (pa.is_string() && pb.is_string()) {
     return Value::Bool(TextLess(pa.text, pb.text));
   }
-  double na = ToNumber(pa);
-  double nb = ToNumber(pb);
+  double na = pa.is_object() ? kNaN : ToNumber(pa);
+  double nb = pb.is_object() ? kNaN : ToNumber(pb);
   if (std::isnan(na) || std::isnan(nb)) {
     return Value::Undefined();
   }
@@ -101,15 +109,22 @@ Value Machine::Less2(const Value& a, const Value& b) {
 
 bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
   (void)act;
-  auto truth = [&](bool b) { PushValue(version >= 5 ? Value::Bool(b) : Value::Number(b ? 1 : 0)); };
+  auto truth = [&](bool b) { PushValue(Value::Bool(b)); };
   switch (code) {
     case 0x0A:    // Add
     case 0x0B:    // Subtract
     case 0x0C:    // Multiply
     case 0x0D: {  // Divide
+      // Add and Multiply convert the left side first, Subtract and Divide
+      // the right.
       Value vb = Pop();
-      double a = ToNumber(Pop());
-      double b = ToNumber(vb);
+      Value va = Pop();
+      bool right_first = code == 0x0B || code == 0x0D;
+      double b = right_first ? ToNumber(vb) : 0;
+      double a = ToNumber(va);
+      if (!right_first) {
+        b = ToNumber(vb);
+      }
       double r = code == 0x0A ? a + b : code == 0x0B ? a - b : code == 0x0C ? a * b : a / b;
       if (code == 0x0D && b == 0 && version < 5) {
         PushValue(Value::String("#ERROR#"));
@@ -141,12 +156,11 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
     case 0x12:  // Not
       truth(!ToBoolean(Pop()));
       return true;
-    case 0x13:    // StringEquals
-    case 0x29:    // StringLess
-    case 0x68: {  // StringGreater
-      Value vb = Pop();
+    case 0x13:                          // StringEquals
+    case 0x29:                          // StringLess
+    case 0x68: {                        // StringGreater
+      std::string b = ToString(Pop());  // the right side converts first
       std::string a = ToString(Pop());
-      std::string b = ToString(vb);
       truth(code == 0x13 ? a == b : code == 0x29 ? TextLess(a, b) : TextLess(b, a));
       return true;
     }
@@ -157,16 +171,15 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
     }
     case 0x15:    // StringExtract
     case 0x35: {  // MBStringExtract
-      double count = ToNumber(Pop());
-      double index = ToNumber(Pop());
+      // A 1-based index and a count, both signed 32-bit; a negative count
+      // takes the rest.
+      std::int64_t count = ToInt32(ToNumber(Pop()));
+      std::int64_t index = ToInt32(ToNumber(Pop()));
       std::u16string s = Utf16(ToString(Pop()));
-      long start =
-          std::isnan(index) ? 0 : static_cast<long>(std::clamp(index, -1.0, 4294967296.0)) - 1;
-      start = std::max<long>(0, start);
-      long n = std::isnan(count)
-                   ? 0
-                   : (count < 0 ? static_cast<long>(s.size()) : static_cast<long>(count));
-      if (start >= static_cast<long>(s.size()) || n <= 0) {
+      auto size = static_cast<std::int64_t>(s.size());
+      std::int64_t start = std::max<std::int64_t>(0, index - 1);
+      std::int64_t n = count < 0 ? size : count;
+      if (start >= size || n <= 0) {
         PushValue(Value::String(""));
       } else {
         PushValue(Value::String(
@@ -176,13 +189,12 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
     }
     case 0x18: {  // ToInteger
       double n = ToNumber(Pop());
-      PushValue(Value::Number(std::isnan(n) ? 0 : std::trunc(n)));
+      PushValue(Value::Number(ToInt32(n)));
       return true;
     }
-    case 0x21: {  // StringAdd
-      Value vb = Pop();
+    case 0x21: {                        // StringAdd
+      std::string b = ToString(Pop());  // the right side converts first
       std::string a = ToString(Pop());
-      std::string b = ToString(vb);
       PushValue(Value::String(a + b));
       return true;
     }
@@ -196,9 +208,10 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
     }
     case 0x32:    // CharToAscii
     case 0x36: {  // MBCharToAscii
+      // A character past the 16-bit range (or half of one) reads as U+FFFD.
       std::u16string s = Utf16(ToString(Pop()));
       PushValue(s.empty() ? (version >= 5 ? Value::Number(kNaN) : Value::Number(0))
-                          : Value::Number(s[0]));
+                          : Value::Number(s[0] >= 0xD800 && s[0] < 0xE000 ? 0xFFFD : s[0]));
       return true;
     }
     case 0x33:    // AsciiToChar
@@ -299,7 +312,11 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
           r = a >> (b & 31);
           break;
         default:
+          // Up to version 8 the unsigned result reads back as signed.
           r = ToUint32(na) >> (b & 31);
+          if (version < 9) {
+            r = static_cast<std::int32_t>(static_cast<std::uint32_t>(r));
+          }
           break;
       }
       PushValue(Value::Number(r));

@@ -15,21 +15,21 @@ namespace {
 
 constexpr int kMaxProtoDepth = 256;
 
-bool ArrayIndex(const std::string& name, std::uint32_t& index) {
-  if (name.empty() || name.size() > 10 || (name.size() > 1 && name[0] == '0')) {
+// An element name: digits with an optional minus sign, read as a signed
+// 32-bit index that wraps as the player's does ("4294967296" is element 0).
+bool ArrayIndex(const std::string& name, std::int32_t& index) {
+  std::size_t at = !name.empty() && name[0] == '-' ? 1 : 0;
+  if (at >= name.size() || name.size() > 400) {
     return false;
   }
-  std::uint64_t n = 0;
-  for (char c : name) {
-    if (c < '0' || c > '9') {
+  std::uint32_t n = 0;
+  for (std::size_t i = at; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') {
       return false;
     }
-    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    n = n * 10 + static_cast<std::uint32_t>(name[i] - '0');
   }
-  if (n > 0x7FFFFFFFull) {
-    return false;  // beyond the signed length: an ordinary property
-  }
-  index = static_cast<std::uint32_t>(n);
+  index = static_cast<std::int32_t>(at == 1 ? 0u - n : n);
   return true;
 }
 
@@ -187,6 +187,9 @@ void Machine::Put(const Value& target, const std::string& name, Value v) {
   }
   Object* o = target.object;
   std::string key = Key(name);
+  if (key.empty()) {
+    return;  // no property has an empty name
+  }
   if (key == "__proto__") {
     o->proto = std::move(v);
     return;
@@ -200,22 +203,30 @@ void Machine::Put(const Value& target, const std::string& name, Value v) {
   }
   if (o->cls == ObjectClass::Array) {
     if (key == "length") {
-      double n = ToNumber(v);
-      SetArrayLength(o, std::isfinite(n) && n >= 0
-                            ? static_cast<std::uint32_t>(std::min(n, 4294967295.0))
-                            : 0);
+      SetArrayLength(o, ToUint32(ToNumber(v)));
       return;
     }
-    std::uint32_t index = 0;
-    if (ArrayIndex(name, index) && index >= o->array_length) {
-      o->array_length = index + 1;
+    // The length is a signed 32-bit number: writing at or past it sets it to
+    // one more, wrapping past 2^31 - 1 into the negatives.
+    std::int32_t index = 0;
+    if (ArrayIndex(name, index) && index >= static_cast<std::int32_t>(o->array_length)) {
+      SetArrayLength(o, static_cast<std::uint32_t>(index) + 1);
     }
   }
-  // A setter anywhere on the chain takes the write.
+  // A setter anywhere on the chain takes the write. A property hidden from
+  // this version is as good as absent: written anew, its setter unused.
   int depth = 0;
+  std::uint16_t hidden = HiddenFlagsFor(version);
   for (Object* cur = o; cur != nullptr && depth < kMaxProtoDepth;
        cur = cur->proto_object(), ++depth) {
     if (Property* p = cur->Find(key)) {
+      if ((p->flags & hidden) != 0) {
+        if (cur == o) {
+          o->SetWithFlags(key, name, std::move(v), 0);
+          return;
+        }
+        continue;
+      }
       if (p->setter != nullptr) {
         Call(Value::Obj(p->setter), target, {std::move(v)});
         return;
@@ -247,22 +258,37 @@ void Machine::SetFlags(Object* object, const std::string& name, std::uint16_t se
 }
 
 std::vector<std::string> Machine::EnumerableNames(Object* object) {
+  // The deepest prototype's names come first, each object's newest first; a
+  // name an object nearer the start holds itself is left to that object.
+  std::vector<Object*> chain;
+  for (Object* cur = object;
+       cur != nullptr && chain.size() < static_cast<std::size_t>(kMaxProtoDepth);
+       cur = cur->proto_object()) {
+    if (std::find(chain.begin(), chain.end(), cur) != chain.end()) {
+      break;
+    }
+    chain.push_back(cur);
+  }
+  auto held_nearer = [&](std::size_t level, const std::string& key) {
+    for (std::size_t i = 0; i < level; ++i) {
+      if (chain[i]->Find(key) != nullptr) {
+        return true;
+      }
+    }
+    return false;
+  };
   std::vector<std::string> names;
   std::set<std::string> seen;
-  int depth = 0;
-  for (Object* cur = object; cur != nullptr && depth < kMaxProtoDepth;
-       cur = cur->proto_object(), ++depth) {
+  for (std::size_t level = chain.size(); level-- > 0;) {
+    Object* cur = chain[level];
     const auto& props = cur->properties();
     for (std::size_t i = props.size(); i-- > 0;) {
       const Property& p = props[i];
-      if (p.deleted) {
+      if (p.deleted || (p.flags & kDontEnum) != 0) {
         continue;
       }
       std::string key = Key(p.name);
-      if (!seen.insert(key).second) {
-        continue;
-      }
-      if ((p.flags & (kDontEnum | HiddenFlagsFor(version))) == 0) {
+      if (!held_nearer(level, key) && seen.insert(key).second) {
         names.push_back(p.name);
       }
     }
@@ -290,15 +316,18 @@ std::uint32_t Machine::ArrayLength(Object* a) {
 }
 
 void Machine::SetArrayLength(Object* a, std::uint32_t n) {
-  if (a->cls != ObjectClass::Array) {
-    Put(Value::Obj(a), "length", Value::Number(n));
-    return;
-  }
-  if (n < a->array_length) {
+  // Shortening drops the elements from the new length (or 0) to the old one;
+  // an object that is no array takes its new length as a plain property.
+  bool array = a->cls == ObjectClass::Array;
+  auto old_length =
+      array ? static_cast<std::int32_t>(a->array_length)
+            : static_cast<std::int32_t>(std::min<std::uint32_t>(ArrayLength(a), 0x7FFFFFFF));
+  std::int32_t from = std::max(0, static_cast<std::int32_t>(n));
+  if (from < old_length) {
     std::vector<std::string> gone;
     for (const Property& p : a->properties()) {
-      std::uint32_t index = 0;
-      if (!p.deleted && ArrayIndex(p.name, index) && index >= n) {
+      std::int32_t index = 0;
+      if (!p.deleted && ArrayIndex(p.name, index) && index >= from && index < old_length) {
         gone.push_back(p.name);
       }
     }
@@ -306,11 +335,18 @@ void Machine::SetArrayLength(Object* a, std::uint32_t n) {
       a->Delete(Key(name));
     }
   }
-  a->array_length = n;
+  if (array) {
+    a->array_length = n;
+  } else {
+    Put(Value::Obj(a), "length", Value::Number(n));
+  }
 }
 
+// Elements are what the object itself holds: neither its prototypes nor
+// addProperty getters take part.
 Value Machine::ArrayGet(Object* a, std::uint32_t i) {
-  return Get(Value::Obj(a), std::to_string(i));
+  const Property* p = a->Find(std::to_string(i));
+  return p != nullptr ? p->value : Value::Undefined();
 }
 
 void Machine::ArraySet(Object* a, std::uint32_t i, Value v) {
@@ -318,7 +354,11 @@ void Machine::ArraySet(Object* a, std::uint32_t i, Value v) {
 }
 
 void Machine::ArrayPush(Object* a, Value v) {
-  ArraySet(a, ArrayLength(a), std::move(v));
+  std::uint32_t n = ArrayLength(a);
+  ArraySet(a, n, std::move(v));
+  if (a->cls != ObjectClass::Array) {
+    SetArrayLength(a, n + 1);
+  }
 }
 
 std::vector<Value> Machine::ArrayItems(Object* a) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "avm1_machine.h"
 #include "avm1_strings.h"
@@ -16,13 +17,6 @@ std::string ThisString(Machine& m, const Value& self) {
     return self.object->primitive.text;
   }
   return m.ToString(self);
-}
-
-long ClampIndex(double n, long size) {
-  if (std::isnan(n)) {
-    return 0;
-  }
-  return static_cast<long>(std::clamp(std::trunc(n), 0.0, static_cast<double>(size)));
 }
 
 }  // namespace
@@ -56,27 +50,25 @@ void Machine::InstallString() {
   Native(p, "valueOf", [](Machine& m, const Value& self, std::vector<Value>&) {
     return Value::String(ThisString(m, self));
   });
-  Native(p, "charAt", [](Machine& m, const Value& self, std::vector<Value>& args) {
+  // Positions are signed 32-bit numbers (4294967297 is 1); NaN is 0.
+  auto position = [](Machine& m, const Value& v) { return ToInt32(m.ToNumber(v)); };
+  Native(p, "charAt", [position](Machine& m, const Value& self, std::vector<Value>& args) {
     std::u16string s = Utf16(ThisString(m, self));
-    double i = m.ArgNumber(args, 0);
-    if (std::isnan(i)) {
-      i = 0;
-    }
-    i = std::trunc(i);
-    if (i < 0 || i >= static_cast<double>(s.size())) {
+    std::int64_t i = position(m, args.empty() ? Value::Undefined() : args[0]);
+    if (i < 0 || i >= static_cast<std::int64_t>(s.size())) {
       return Value::String("");
     }
     return Value::String(Utf8(s.substr(static_cast<std::size_t>(i), 1)));
   });
-  Native(p, "charCodeAt", [](Machine& m, const Value& self, std::vector<Value>& args) {
+  Native(p, "charCodeAt", [position](Machine& m, const Value& self, std::vector<Value>& args) {
     std::u16string s = Utf16(ThisString(m, self));
-    double i = m.ArgNumber(args, 0);
-    if (std::isnan(i)) {
-      i = 0;
-    }
-    i = std::trunc(i);
-    if (i < 0 || i >= static_cast<double>(s.size())) {
+    std::int64_t i = position(m, args.empty() ? Value::Undefined() : args[0]);
+    if (i < 0) {
       return Value::Number(std::nan(""));
+    }
+    if (i >= static_cast<std::int64_t>(s.size())) {
+      // Version 5 reads the end of the text as a zero.
+      return m.version < 6 ? Value::Number(0) : Value::Number(std::nan(""));
     }
     return Value::Number(s[static_cast<std::size_t>(i)]);
   });
@@ -87,107 +79,127 @@ void Machine::InstallString() {
     }
     return Value::String(s);
   });
-  Native(p, "indexOf", [](Machine& m, const Value& self, std::vector<Value>& args) {
+  Native(p, "indexOf", [position](Machine& m, const Value& self, std::vector<Value>& args) {
+    if (args.empty()) {
+      return Value::Undefined();
+    }
     std::u16string s = Utf16(ThisString(m, self));
-    std::u16string needle = Utf16(m.ArgString(args, 0));
-    long start = args.size() > 1 ? ClampIndex(m.ToNumber(args[1]), static_cast<long>(s.size())) : 0;
+    std::u16string needle = Utf16(m.ToString(args[0]));
+    std::int64_t start = args.size() > 1 ? std::max(0, position(m, args[1])) : 0;
+    if (start > static_cast<std::int64_t>(s.size())) {
+      return Value::Number(-1);
+    }
     std::size_t at = s.find(needle, static_cast<std::size_t>(start));
     return Value::Number(at == std::u16string::npos ? -1 : static_cast<double>(at));
   });
-  Native(p, "lastIndexOf", [](Machine& m, const Value& self, std::vector<Value>& args) {
+  Native(p, "lastIndexOf", [position](Machine& m, const Value& self, std::vector<Value>& args) {
+    if (args.empty()) {
+      return Value::Undefined();
+    }
     std::u16string s = Utf16(ThisString(m, self));
-    std::u16string needle = Utf16(m.ArgString(args, 0));
+    std::u16string needle = Utf16(m.ToString(args[0]));
     std::size_t from = std::u16string::npos;
-    if (args.size() > 1) {
-      double n = m.ToNumber(args[1]);
-      if (!std::isnan(n)) {
-        if (n < 0) {
-          return Value::Number(-1);
-        }
-        from = static_cast<std::size_t>(std::min(n, 4294967295.0));
+    if (args.size() > 1 && !args[1].is_undefined()) {
+      std::int32_t n = position(m, args[1]);
+      if (n < 0) {
+        return Value::Number(-1);
       }
+      from = static_cast<std::size_t>(n);
     }
     std::size_t at = s.rfind(needle, from);
     return Value::Number(at == std::u16string::npos ? -1 : static_cast<double>(at));
   });
-  Native(p, "slice", [](Machine& m, const Value& self, std::vector<Value>& args) {
-    std::u16string s = Utf16(ThisString(m, self));
-    long size = static_cast<long>(s.size());
-    auto index = [&](double n) {
-      if (std::isnan(n)) {
-        return 0L;
-      }
-      n = std::trunc(n);
-      if (n < 0) {
-        n += static_cast<double>(size);
-      }
-      return static_cast<long>(std::clamp(n, 0.0, static_cast<double>(size)));
-    };
-    long start = args.empty() ? 0 : index(m.ToNumber(args[0]));
-    long end = args.size() < 2 || args[1].is_undefined() ? size : index(m.ToNumber(args[1]));
-    if (end <= start) {
-      return Value::String("");
-    }
-    return Value::String(
-        Utf8(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
-  });
-  Native(p, "substring", [](Machine& m, const Value& self, std::vector<Value>& args) {
-    std::u16string s = Utf16(ThisString(m, self));
-    long size = static_cast<long>(s.size());
-    long start = args.empty() ? 0 : ClampIndex(m.ToNumber(args[0]), size);
-    long end =
-        args.size() < 2 || args[1].is_undefined() ? size : ClampIndex(m.ToNumber(args[1]), size);
-    if (end < start) {
-      std::swap(start, end);
-    }
-    return Value::String(
-        Utf8(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
-  });
-  Native(p, "substr", [](Machine& m, const Value& self, std::vector<Value>& args) {
-    std::u16string s = Utf16(ThisString(m, self));
-    long size = static_cast<long>(s.size());
-    double n = m.ArgNumber(args, 0);
-    if (std::isnan(n)) {
-      n = 0;
-    }
-    n = std::trunc(n);
-    if (n < 0) {
-      n = std::max(0.0, n + static_cast<double>(size));
-    }
-    long start = static_cast<long>(std::min(n, static_cast<double>(size)));
-    double c =
-        args.size() < 2 || args[1].is_undefined() ? static_cast<double>(size) : m.ToNumber(args[1]);
-    if (std::isnan(c) || c < 0) {
-      c = 0;
-    }
-    long count = static_cast<long>(std::min(std::trunc(c), static_cast<double>(size - start)));
-    return Value::String(
-        Utf8(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count))));
-  });
-  Native(p, "split", [](Machine& m, const Value& self, std::vector<Value>& args) {
+  // Ends of slice and substring: absent or undefined is the whole length.
+  auto end_or_length = [position](Machine& m, const std::vector<Value>& args, std::size_t i,
+                                  std::int64_t size) -> std::int64_t {
+    return args.size() <= i || args[i].is_undefined() ? size : position(m, args[i]);
+  };
+  Native(
+      p, "slice",
+      [position, end_or_length](Machine& m, const Value& self, std::vector<Value>& args) {
+        if (args.empty()) {
+          return Value::Undefined();
+        }
+        std::u16string s = Utf16(ThisString(m, self));
+        auto size = static_cast<std::int64_t>(s.size());
+        auto index = [size](std::int64_t n) { return std::clamp(n < 0 ? n + size : n, {0}, size); };
+        std::int64_t start = index(position(m, args[0]));
+        std::int64_t end = index(end_or_length(m, args, 1, size));
+        if (end <= start) {
+          return Value::String("");
+        }
+        return Value::String(
+            Utf8(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
+      });
+  Native(p, "substring",
+         [position, end_or_length](Machine& m, const Value& self, std::vector<Value>& args) {
+           if (args.empty()) {
+             return Value::Undefined();
+           }
+           std::u16string s = Utf16(ThisString(m, self));
+           auto size = static_cast<std::int64_t>(s.size());
+           std::int64_t start = std::clamp<std::int64_t>(position(m, args[0]), 0, size);
+           std::int64_t end = std::clamp<std::int64_t>(end_or_length(m, args, 1, size), 0, size);
+           if (end < start) {
+             std::swap(start, end);
+           }
+           return Value::String(Utf8(
+               s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
+         });
+  Native(p, "substr",
+         [position, end_or_length](Machine& m, const Value& self, std::vector<Value>& args) {
+           if (args.empty()) {
+             return Value::Undefined();
+           }
+           std::u16string s = Utf16(ThisString(m, self));
+           auto size = static_cast<std::int64_t>(s.size());
+           std::int64_t start = position(m, args[0]);
+           if (start < 0) {
+             start = std::max<std::int64_t>(0, start + size);
+           }
+           start = std::min(start, size);
+           std::int64_t count = end_or_length(m, args, 1, size);
+           if (count < 0) {
+             // A negative count counts from the end, and reaching the end gives nothing.
+             count += size;
+             if (count < 0 || start + count >= size) {
+               return Value::String("");
+             }
+           }
+           count = std::min(count, size - start);
+           return Value::String(
+               Utf8(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count))));
+         });
+  Native(p, "split", [position](Machine& m, const Value& self, std::vector<Value>& args) {
     std::u16string s = Utf16(ThisString(m, self));
     std::vector<Value> parts;
-    double limit = args.size() > 1 && !args[1].is_undefined() ? m.ToNumber(args[1]) : 4294967295.0;
-    if (args.empty() || args[0].is_undefined()) {
+    bool no_separator = args.empty() || args[0].is_undefined();
+    if (no_separator && m.version >= 6) {
       parts.push_back(Value::String(Utf8(s)));
       return Value::Obj(m.NewArray(parts));
     }
-    std::u16string sep = Utf16(m.ToString(args[0]));
+    // Version 5 splits at commas when no separator is given, and keeps the
+    // text whole at an empty one.
+    std::u16string sep = no_separator ? u"," : Utf16(m.ToString(args[0]));
+    std::int64_t limit = args.size() > 1 && !args[1].is_undefined()
+                             ? std::max(0, position(m, args[1]))
+                             : std::numeric_limits<std::int64_t>::max();
+    auto full = [&] { return static_cast<std::int64_t>(parts.size()) >= limit; };
     if (sep.empty()) {
+      if (m.version < 6) {
+        parts.push_back(Value::String(Utf8(s)));
+        return Value::Obj(m.NewArray(parts));
+      }
       for (char16_t c : s) {
-        if (static_cast<double>(parts.size()) >= limit) {
+        if (full()) {
           break;
         }
         parts.push_back(Value::String(Utf8(std::u16string(1, c))));
       }
       return Value::Obj(m.NewArray(parts));
     }
-    if (s.empty()) {
-      parts.push_back(Value::String(""));
-      return Value::Obj(m.NewArray(parts));
-    }
     std::size_t pos = 0;
-    while (static_cast<double>(parts.size()) < limit) {
+    while (!full()) {
       std::size_t at = s.find(sep, pos);
       if (at == std::u16string::npos) {
         parts.push_back(Value::String(Utf8(s.substr(pos))));
@@ -201,22 +213,14 @@ void Machine::InstallString() {
   Native(p, "toLowerCase", [](Machine& m, const Value& self, std::vector<Value>&) {
     std::u16string s = Utf16(ThisString(m, self));
     for (char16_t& c : s) {
-      if (c < 128) {
-        c = static_cast<char16_t>(std::tolower(c));
-      } else if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-        c = static_cast<char16_t>(c + 32);
-      }
+      c = LowerUnit(c);
     }
     return Value::String(Utf8(s));
   });
   Native(p, "toUpperCase", [](Machine& m, const Value& self, std::vector<Value>&) {
     std::u16string s = Utf16(ThisString(m, self));
     for (char16_t& c : s) {
-      if (c < 128) {
-        c = static_cast<char16_t>(std::toupper(c));
-      } else if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
-        c = static_cast<char16_t>(c - 32);
-      }
+      c = UpperUnit(c);
     }
     return Value::String(Utf8(s));
   });

@@ -3,6 +3,7 @@
 // subclass them.
 
 #include "avm1_machine.h"
+#include "avm1_xml.h"
 
 namespace quellwin::swf {
 
@@ -15,14 +16,10 @@ void Machine::InstallStubs() {
     Define(f, "prototype", Value::Obj(proto));
     Define(on, name, Value::Obj(f));
   };
-  for (const char* name :
-       {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars", "LocalConnection", "Microphone",
-        "MovieClipLoader", "NetConnection", "NetStream", "PrintJob", "SharedObject", "TextSnapshot",
-        "Video", "XML", "XMLNode", "XMLSocket"}) {
+  for (const char* name : {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars",
+                           "LocalConnection", "Microphone", "NetConnection", "NetStream",
+                           "PrintJob", "SharedObject", "Video", "XML", "XMLNode", "XMLSocket"}) {
     make_class(global, name);
-  }
-  for (const char* name : {"Accessibility", "Selection"}) {
-    Define(global, name, Value::Obj(NewObject(object_proto)));
   }
   // Version bits as ASSetPropFlags has them: LocalConnection and Video come
   // with version 6, the flash package with 8.
@@ -31,9 +28,9 @@ void Machine::InstallStubs() {
   Object* flash = NewObject(object_proto);
   Define(global, "flash", Value::Obj(flash), kDontEnum | 0x1000);
   const std::pair<const char*, std::vector<const char*>> packages[] = {
-      {"geom", {"Transform", "ColorTransform"}},
+      {"geom", {"Transform"}},
       {"display", {"BitmapData"}},
-      {"external", {"ExternalInterface"}},
+      {"external", {}},
       {"net", {"FileReference", "FileReferenceList"}},
       {"text", {"TextRenderer"}},
       {"filters",
@@ -45,6 +42,9 @@ void Machine::InstallStubs() {
     Define(flash, package, Value::Obj(p));
     for (const char* name : classes) {
       make_class(p, name);
+    }
+    if (std::string(package) == "external") {
+      InstallExternalInterface(*this, p);
     }
   }
 }

@@ -26,6 +26,13 @@ struct TextMeasure {
 const FontDef* FieldFont(const SwfMovie* movie, const EditTextObject& field);
 TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field);
 
+// _width and _height of an unturned field: its own box takes the size
+// (twips), whatever its scale.
+void ResizeTextField(EditTextObject& field, bool width, double twips);
+
+// TextSnapshot, and MovieClip.getTextSnapshot that makes one.
+void InstallTextSnapshot(Machine& m);
+
 // Integer fields round half to even; what an int cannot hold reads its minimum.
 double RoundToInt32(double v);
 

@@ -62,11 +62,10 @@ TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field) {
   };
   double line_height = size * 1.15;
   if (font != nullptr) {
-    line_height = std::round(font->ascent * size / font->em_units) +
-                  std::round(font->descent * size / font->em_units);
+    line_height = std::floor(font->ascent * size / font->em_units) +
+                  std::floor(font->descent * size / font->em_units);
   }
   bool wrap = field.def && field.def->word_wrap;
-  bool multiline = field.def && field.def->multiline;
   double room = field.def ? field.def->bounds.width() - 80 - (f.left_margin + f.right_margin) * 20 -
                                 f.block_indent * 20
                           : 0;
@@ -97,7 +96,8 @@ TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field) {
         word += advance(text[j++]);
       }
       if (wrap && !empty && visible + spaces + word > room - indent) {
-        widths.push_back(visible);
+        // The spaces the line breaks at stay on it and count in its width.
+        widths.push_back(visible + spaces);
         visible = spaces = 0;
         empty = true;
         indent = 0;
@@ -122,7 +122,8 @@ TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field) {
     }
     widths.push_back(visible);
     first_line = false;
-    if (end >= text.size() || !multiline) {
+    // Line ends in the text break it even where the field is not multiline.
+    if (end >= text.size()) {
       break;
     }
     start = end + 1;
@@ -136,9 +137,10 @@ TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field) {
   out.width = std::floor(out.width_twips / 20);
   double leading = f.leading * 20;
   out.line_height = line_height + leading;
-  out.height_twips = text.empty() ? 0
-                                  : static_cast<double>(out.lines) * line_height +
-                                        static_cast<double>(out.lines - 1) * leading;
+  // The leading between lines counts; a single line keeps its own.
+  double leadings = static_cast<double>(std::max<std::size_t>(out.lines, 2) - 1);
+  out.height_twips =
+      text.empty() ? 0 : static_cast<double>(out.lines) * line_height + leadings * leading;
   out.height = std::floor(out.height_twips / 20);
   return out;
 }

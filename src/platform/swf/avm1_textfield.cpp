@@ -166,8 +166,9 @@ std::uint32_t HtmlColour(const std::string& text) {
   if (text.empty() || text[0] != '#') {
     return 0;
   }
+  // Digits past the sixth push the first ones out; a stray character ends the number.
   std::uint32_t v = 0;
-  for (std::size_t i = 1; i < text.size() && i <= 6; ++i) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
     char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
     int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
     if (digit < 0) {
@@ -175,11 +176,12 @@ std::uint32_t HtmlColour(const std::string& text) {
     }
     v = v << 4 | static_cast<std::uint32_t>(digit);
   }
-  return v;
+  return v & 0xFFFFFFu;
 }
 
 // The format the first tags of an HTML text give, over the field's own.
-void FormatFromHtml(const std::string& html, FieldFormat& f) {
+void FormatFromHtml(const std::string& whole, FieldFormat& f) {
+  const std::string html = whole.substr(0, HtmlReadableLength(whole));
   bool font = false, paragraph = false, block = false;
   for (std::size_t i = html.find('<'); i != std::string::npos; i = html.find('<', i + 1)) {
     std::size_t end = html.find('>', i);
@@ -289,7 +291,7 @@ void PullVariable(Machine& m, EditTextObject& field, bool any_holder = false) {
   Value v = m.Get(b.holder, b.name);
   if (!v.is_undefined()) {
     std::string text = m.ToString(v);
-    field.text = field.def && field.def->html ? HtmlToPlain(text) : text;
+    field.text = field.def && field.def->html ? HtmlToPlain(text, field.def->multiline) : text;
   }
 }
 
@@ -313,16 +315,15 @@ void FitToText(Machine& m, EditTextObject& field) {
   auto height = static_cast<std::int32_t>(std::ceil(t.height_twips)) + 80;
   b.y_max = b.y_min + height;
   if (!field.def->word_wrap) {
+    // The field keeps its own left edge; a field anchored right or at its
+    // centre moves to keep that side where it was.
     auto width = static_cast<std::int32_t>(std::ceil(t.width_twips)) + 80;
-    if (field.auto_size == "right") {
-      b.x_min = b.x_max - width;
-    } else if (field.auto_size == "center") {
-      std::int32_t middle = (b.x_min + b.x_max) / 2;
-      b.x_min = middle - width / 2;
-      b.x_max = b.x_min + width;
-    } else {
-      b.x_max = b.x_min + width;
-    }
+    double shift = field.auto_size == "right"    ? b.width() - width
+                   : field.auto_size == "center" ? (b.width() - width) / 2.0
+                                                 : 0;
+    b.x_max = b.x_min + width;
+    field.matrix.tx += field.matrix.a * shift;
+    field.matrix.ty += field.matrix.b * shift;
   }
   const Rect& old = field.def->bounds;
   if (b.x_min != old.x_min || b.x_max != old.x_max || b.y_min != old.y_min ||
@@ -333,6 +334,9 @@ void FitToText(Machine& m, EditTextObject& field) {
 
 void SetText(Machine& m, EditTextObject& field, std::string text) {
   field.text = std::move(text);
+  auto length = static_cast<std::uint32_t>(Utf16(field.text).size());
+  field.selection_anchor = std::min(field.selection_anchor, length);
+  field.selection_caret = std::min(field.selection_caret, length);
   PushVariable(m, field);
   FitToText(m, field);
 }
@@ -348,6 +352,21 @@ double VisibleLines(Machine& m, const EditTextObject& field) {
   return t.line_height > 0
              ? std::max(1.0, std::floor((room + field.format.leading * 20) / t.line_height))
              : 1;
+}
+
+// The first line shown when the field is scrolled to its end.
+double MaxScroll(Machine& m, const EditTextObject& field) {
+  double lines = static_cast<double>(Measure(m, field).lines);
+  return std::max(1.0, lines - VisibleLines(m, field) + 1);
+}
+
+// How many pixels the widest line runs past the field's inner width.
+double MaxHScroll(Machine& m, const EditTextObject& field) {
+  if (!field.def) {
+    return 0;
+  }
+  double over = Measure(m, field).width_twips + 80 - field.def->bounds.width();
+  return std::max(0.0, std::floor(over / 20));
 }
 
 // The field's format follows what changes it: colour, size and alignment
@@ -408,17 +427,14 @@ const FieldProperty kProperties[] = {
     {"filters", [](Machine& m, EditTextObject&) { return Value::Obj(m.NewArray()); }, NoSet},
     {"scroll", [](Machine&, EditTextObject& f) { return Value::Number(f.scroll); },
      [](Machine& m, EditTextObject& f, const Value& v) {
-       double n = m.ToNumber(v);
-       if (std::isfinite(n)) {
-         f.scroll = static_cast<std::int32_t>(
-             std::clamp(n, 1.0, static_cast<double>(Measure(m, f).lines)));
-       }
+       // The line is kept from 0, so the step down wraps as a 32-bit integer
+       // does: the lowest integer lands on the last line.
+       auto from_zero =
+           static_cast<std::int32_t>(static_cast<std::uint32_t>(ToInt32(m.ToNumber(v))) - 1u);
+       double last = MaxScroll(m, f) - 1;
+       f.scroll = static_cast<std::int32_t>(std::clamp<double>(from_zero, 0, last)) + 1;
      }},
-    {"maxscroll",
-     [](Machine& m, EditTextObject& f) {
-       double lines = static_cast<double>(Measure(m, f).lines);
-       return Value::Number(std::max(1.0, lines - VisibleLines(m, f) + 1));
-     },
+    {"maxscroll", [](Machine& m, EditTextObject& f) { return Value::Number(MaxScroll(m, f)); },
      NoSet},
     {"borderColor", [](Machine&, EditTextObject& f) { return Value::Number(Rgb(f.border_color)); },
      [](Machine& m, EditTextObject& f, const Value& v) {
@@ -436,7 +452,14 @@ const FieldProperty kProperties[] = {
        f.format.color = c;
        f.new_format.color = c;
      }},
-    {"tabIndex", [](Machine&, EditTextObject&) { return Value::Undefined(); }, NoSet},
+    {"tabIndex",
+     [](Machine&, EditTextObject& f) {
+       return f.tab_index ? Value::Number(*f.tab_index) : Value::Undefined();
+     },
+     [](Machine& m, EditTextObject& f, const Value& v) {
+       f.tab_index =
+           v.is_undefined() ? std::nullopt : std::optional<std::uint32_t>(ToUint32(m.ToNumber(v)));
+     }},
     {"autoSize", [](Machine&, EditTextObject& f) { return Value::String(f.auto_size); },
      [](Machine& m, EditTextObject& f, const Value& v) {
        std::string s =
@@ -474,7 +497,7 @@ const FieldProperty kProperties[] = {
        if (f.def->html) {
          FormatFromHtml(s, f.format);
        }
-       SetText(m, f, f.def->html ? HtmlToPlain(s) : s);
+       SetText(m, f, f.def->html ? HtmlToPlain(s, f.def->multiline) : s);
      }},
     {"variable",
      [](Machine&, EditTextObject& f) {
@@ -486,7 +509,8 @@ const FieldProperty kProperties[] = {
        if (Bind(m, f, b) && m.Get(b.holder, b.name).is_undefined()) {
          // Bound to a variable not yet set: the field starts over from its
          // initial text, which the variable takes.
-         f.text = f.def->html ? HtmlToPlain(f.def->initial_text) : f.def->initial_text;
+         f.text =
+             f.def->html ? HtmlToPlain(f.def->initial_text, f.def->multiline) : f.def->initial_text;
          if (!f.text.empty()) {
            m.Put(b.holder, b.name, Value::String(f.text));
          }
@@ -495,10 +519,11 @@ const FieldProperty kProperties[] = {
      }},
     {"hscroll", [](Machine&, EditTextObject& f) { return Value::Number(f.hscroll); },
      [](Machine& m, EditTextObject& f, const Value& v) {
-       double n = m.ToNumber(v);
-       f.hscroll = std::isfinite(n) ? 0 : f.hscroll;
+       double n = ToInt32(m.ToNumber(v));
+       f.hscroll = static_cast<std::int32_t>(std::clamp(n, 0.0, MaxHScroll(m, f)));
      }},
-    {"maxhscroll", [](Machine&, EditTextObject&) { return Value::Number(0); }, NoSet},
+    {"maxhscroll", [](Machine& m, EditTextObject& f) { return Value::Number(MaxHScroll(m, f)); },
+     NoSet},
     {"maxChars",
      [](Machine&, EditTextObject& f) {
        return f.def->max_length == 0 ? Value::Null() : Value::Number(f.def->max_length);
@@ -581,9 +606,10 @@ Value CreateTextField(Machine& m, const Value& self, std::vector<Value>& args) {
     return Value::Undefined();
   }
   auto def = std::make_shared<EditTextDef>();
+  // Place and size are whole pixels.
   auto twips = [&](std::size_t i) {
-    double n = m.ToNumber(args[i]);
-    return std::isfinite(n) ? static_cast<std::int32_t>(std::clamp(n, -1e6, 1e6) * 20) : 0;
+    return static_cast<std::int32_t>(
+        std::clamp(ToInt32(m.ToNumber(args[i])), -1'000'000, 1'000'000) * 20);
   };
   def->bounds = Rect{0, twips(4), 0, twips(5)};
   def->read_only = true;
@@ -599,6 +625,16 @@ Value CreateTextField(Machine& m, const Value& self, std::vector<Value>& args) {
 }
 
 }  // namespace
+
+void ResizeTextField(EditTextObject& field, bool width, double twips) {
+  if (!field.def) {
+    return;
+  }
+  auto own = static_cast<std::int32_t>(std::clamp(twips, 0.0, 1e9));
+  EditTextDef& def = OwnDef(field);
+  (width ? def.bounds.x_max : def.bounds.y_max) =
+      (width ? def.bounds.x_min : def.bounds.y_min) + own;
+}
 
 void Machine::OnTextFieldCreated(EditTextObject& field) {
   if (!field.def) {
@@ -634,6 +670,10 @@ void Machine::OnTextFieldCreated(EditTextObject& field) {
       Put(b.holder, b.name, Value::String(field.text));
     }
   }
+}
+
+void Machine::SetFieldText(EditTextObject& field, std::string text) {
+  SetText(*this, field, std::move(text));
 }
 
 MovieClip* Machine::ClipAtPath(MovieClip& base, const std::string& path) {
@@ -696,7 +736,7 @@ void Machine::InstallTextField() {
     });
   };
   method("replaceSel", [](Machine& m, EditTextObject& f, std::vector<Value>& args) {
-    SetText(m, f, f.text + m.ArgString(args, 0));
+    m.ReplaceSelection(f, Utf16(m.ArgString(args, 0)));
     return Value::Undefined();
   });
   method("getTextFormat", [](Machine& m, EditTextObject& f, std::vector<Value>& args) {

@@ -10,7 +10,8 @@ namespace quellwin::swf {
 
 void Machine::GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std::uint32_t bias) {
   MovieClip* target = &clip;
-  Value f = frame;
+  // An object names its frame by its text.
+  Value f = frame.is_object() ? Value::String(ToString(frame)) : frame;
   if (f.is_string()) {
     std::size_t colon = f.text.rfind(':');
     if (colon != std::string::npos) {
@@ -69,19 +70,6 @@ MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, std::int
     return nullptr;
   }
   auto slot = static_cast<std::int32_t>(internal);
-  if (clip.character_id == 0) {
-    // A clip createEmptyMovieClip made has no symbol to place again.
-    MovieClip* copy = player.CreateEmptyClip(*parent, name, slot);
-    if (copy != nullptr) {
-      copy->matrix = clip.matrix;
-      copy->color_transform = clip.color_transform;
-      copy->visible = clip.visible;
-      copy->clip_actions = clip.clip_actions;
-      OnClipCreated(*copy, ClassConstructor::Now);
-    }
-    pending_init_object = nullptr;
-    return copy;
-  }
   PlaceObject place;
   place.character = clip.character_id;
   place.matrix = clip.matrix;
@@ -89,11 +77,30 @@ MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, std::int
   place.name = name;
   place.clip_actions = std::make_shared<const std::vector<ClipAction>>(clip.clip_actions);
   bool visible = clip.visible;
+  bool text_given_away = clip.static_text_given_away;
+  clip.static_text_given_away = true;
+  // What scripts drew goes with the copy.
+  std::unique_ptr<Drawing> drawing =
+      clip.drawing ? std::make_unique<Drawing>(*clip.drawing) : nullptr;
+  // A clip made by createEmptyMovieClip has no symbol to place again.
+  bool empty = clip.character_id == 0 && clip.timeline != nullptr &&
+               clip.timeline->frame_count() == 1 && clip.timeline->frames[0].tags.empty();
   player.RemoveChild(parent->children, slot);  // may be the source itself
-  MovieClip* copy = AsClip(player.InstantiateScripted(*parent, *place.character, slot, &place));
+  MovieClip* copy =
+      empty ? player.CreateEmptyClip(*parent, name, slot)
+            : AsClip(player.InstantiateScripted(*parent, *place.character, slot, &place));
   if (copy != nullptr) {
+    if (empty) {
+      copy->matrix = *place.matrix;
+      copy->color_transform = *place.color_transform;
+      copy->clip_actions = clip.clip_actions;
+      OnClipCreated(*copy, ClassConstructor::Now);  // takes the init object
+    }
     copy->visible = visible;
+    copy->static_text_given_away = text_given_away;
+    copy->drawing = std::move(drawing);
   }
+  pending_init_object = nullptr;
   return copy;
 }
 

@@ -84,8 +84,13 @@ double StringToNumber(const std::string& text, int swf_version) {
     ++p;
   }
   if (swf_version >= 6 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-    double n = 0;
+    // Hex reads as a signed 32-bit number: digits past eight wrap.
+    std::uint32_t u = 0;
     p += 2;
+    if (*p == '-' || *p == '+') {  // "0x-10" is -16
+      negative = negative != (*p == '-');
+      ++p;
+    }
     if (*p == '\0') {
       return swf_version >= 5 ? nan : 0;
     }
@@ -98,20 +103,20 @@ double StringToNumber(const std::string& text, int swf_version) {
       if (digit < 0) {
         return swf_version >= 5 ? nan : 0;
       }
-      n = n * 16 + digit;
+      u = u * 16 + static_cast<std::uint32_t>(digit);
     }
-    // Hex reads as a signed 32-bit number.
-    n = static_cast<double>(
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(std::fmod(n, 4294967296.0))));
+    double n = static_cast<std::int32_t>(u);
     return negative ? -n : n;
   }
-  // From version 6 a leading zero with only octal digits after it is octal.
-  if (swf_version >= 6 && p[0] == '0' && p[1] != '\0' &&
+  // From version 6 a leading zero with only octal digits after it is octal,
+  // unless blanks come first; it wraps to a signed 32-bit number as hex does.
+  if (swf_version >= 6 && start == text.c_str() && p[0] == '0' && p[1] != '\0' &&
       std::strspn(p, "01234567") == std::strlen(p)) {
-    double n = 0;
+    std::uint32_t u = 0;
     for (const char* q = p; *q != '\0'; ++q) {
-      n = n * 8 + (*q - '0');
+      u = u * 8 + static_cast<std::uint32_t>(*q - '0');
     }
+    double n = static_cast<std::int32_t>(u);
     return negative ? -n : n;
   }
   if (std::strncmp(p, "Infinity", 8) == 0 || std::strncmp(p, "inf", 3) == 0 ||

@@ -57,12 +57,22 @@ void StartScriptLoad(Machine& m, Object* target, const std::string& url);
 void InstallLoadingMethods(Machine& m, Object* proto, const char* parse_method);
 // loadVariables: the pairs in the file become variables of the clip.
 void StartVariablesLoad(Machine& m, Object* clip, const std::string& url);
+// name=value&... pairs, URL-encoded, become properties of `self`.
+void DecodeVariables(Machine& m, const Value& self, const std::string& text);
 
 // XMLNode, then XML on top of it; the second takes the first's prototype.
 Object* InstallXmlNode(Machine& m);
 void InstallXml(Machine& m, Object* node_proto);
 void InstallLoadVars(Machine& m);
+void InstallMovieClipLoader(Machine& m);
+void InstallExternalInterface(Machine& m, Object* package);  // into flash.external
 void InstallBitmapData(Machine& m);
-void InstallGeom(Machine& m);  // flash.geom.Point and Rectangle
+void InstallGeom(Machine& m);    // flash.geom.Point and Rectangle
+void InstallSystem(Machine& m);  // System and Accessibility
+void InstallSound(Machine& m);
+void InstallMatrix(Machine& m, Object* geom_package);
+void InstallColorTransform(Machine& m, Object* geom_package);
+void InstallStage(Machine& m);
+void InstallAsNative(Machine& m);  // last: it hands out what the others installed
 
 }  // namespace quellwin::swf

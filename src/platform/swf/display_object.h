@@ -8,11 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "swf_drawing.h"
 #include "swf_movie.h"
 
 namespace quellwin::swf {
 
 class Object;
+
+// DisplayObject::place_frame of an object a script moved (swapDepths): the
+// timeline's tags at its depth no longer reach it.
+constexpr std::uint32_t kScriptOwned = 0xFFFFFFFF;
 
 class MovieClip;
 
@@ -28,8 +33,8 @@ class DisplayObject {
   ObjectKind kind() const { return kind_; }
 
   std::uint16_t character_id = 0;
-  // The timeline's depth (scripts see it less 16384). A removed object that
-  // waits for its unload handlers sits below every depth a file can give.
+  // The timeline's depth; a script's depth d is d + 16384. A removed object
+  // that waits for its unload handlers sits below every depth a file can give.
   std::int32_t depth = 0;
   Matrix matrix;
   ColorTransform color_transform;
@@ -75,11 +80,20 @@ class MovieClip final : public DisplayObject {
   MovieClip() : DisplayObject(ObjectKind::Clip) {}
   const Timeline* timeline = nullptr;
   std::shared_ptr<const SpriteDef> sprite;  // keeps `timeline` alive; null for the root
-  std::uint32_t current_frame = 0;          // 1-based; 0 before the first frame ran
+  // Set on the root of a loaded movie: it keeps `timeline` alive, and the
+  // clips below place their characters from its dictionary.
+  std::shared_ptr<const SwfMovie> movie;
+  std::string loaded_url;
+  std::uint32_t loaded_bytes = 0;
+  std::uint32_t current_frame = 0;  // 1-based; 0 before the first frame ran
   bool playing = true;
   ChildList children;
   // onClipEvent handlers from PlaceObject, by event bit.
   std::vector<ClipAction> clip_actions;
+  // A duplicate takes its source's static text from text snapshots.
+  bool static_text_given_away = false;
+  // What scripts drew into it with lineTo and the like; shown beneath its children.
+  std::unique_ptr<Drawing> drawing;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
 };
@@ -118,6 +132,11 @@ class EditTextObject final : public DisplayObject {
   std::int32_t hscroll = 0;
   FieldFormat format;      // of the text
   FieldFormat new_format;  // of text yet to come
+  // The selection in UTF-16 units: from the anchor to the caret, which is
+  // where typing goes.
+  std::uint32_t selection_anchor = 0;
+  std::uint32_t selection_caret = 0;
+  std::optional<std::uint32_t> tab_index;
 };
 
 enum class ButtonState { Up, Over, Down };

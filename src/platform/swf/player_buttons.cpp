@@ -59,7 +59,8 @@ ChildList* ChildrenOf(DisplayObject* object) {
 Player::ButtonKey Player::KeyOf(const DisplayObject& object) const {
   ButtonKey key;
   for (const DisplayObject* o = &object; o != nullptr && o->parent != nullptr; o = o->parent) {
-    key.insert(key.begin(), (static_cast<std::uint32_t>(o->depth) << 16) | o->character_id);
+    key.insert(key.begin(),
+               std::uint64_t{static_cast<std::uint32_t>(o->depth)} << 16 | o->character_id);
   }
   return key;
 }
@@ -70,12 +71,12 @@ ButtonObject* Player::FindButton(const ButtonKey& key) {
 
 DisplayObject* Player::FindInteractive(const ButtonKey& key) {
   DisplayObject* object = root_.get();
-  for (std::uint32_t part : key) {
+  for (std::uint64_t part : key) {
     ChildList* children = ChildrenOf(object);
     if (children == nullptr) {
       return nullptr;
     }
-    auto it = children->find(static_cast<std::uint16_t>(part >> 16));
+    auto it = children->find(static_cast<std::int32_t>(static_cast<std::uint32_t>(part >> 16)));
     if (it == children->end() || it->second->character_id != (part & 0xFFFF)) {
       return nullptr;
     }
@@ -305,6 +306,7 @@ void Player::PointerMove(double x, double y) {
   bool moved = !pointer_seen_ || pointer_.x != x * 20 || pointer_.y != y * 20;
   PointerUpdate(x, y);
   if (moved) {
+    HideFocusHighlight();
     QueueMouseEvent(kClipMouseMove, "onMouseMove");
   }
   FinishStep();
@@ -312,7 +314,9 @@ void Player::PointerMove(double x, double y) {
 
 void Player::PointerDown(double x, double y) {
   PointerUpdate(x, y);
+  avm_->ToggleKey(1);
   QueueMouseEvent(kClipMouseDown, "onMouseDown");
+  FocusAtPointer();
   pointer_down_ = true;
   if (track_ == TrackState::OverUp) {
     track_ = TrackState::OverDown;

@@ -14,7 +14,7 @@ void Player::RunPendingLoads() {
   due.swap(pending_loads);
   for (PendingLoad& load : due) {
     std::optional<std::string> data;
-    if (callbacks.on_fetch) {
+    if (load.fetch && callbacks.on_fetch) {
       data = callbacks.on_fetch(load.url);
     }
     if (load.finish) {

@@ -38,11 +38,11 @@ void Player::QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* me
   bool unload = event == kClipUnload;
   for (const ClipAction& action : clip.clip_actions) {
     if ((action.events & event) != 0 && action.actions && !action.actions->empty()) {
-      queue_.push_back({clip.serial, action.actions, nullptr, false, unload});
+      queue_.push_back({.clip = clip.serial, .block = action.actions, .unload = unload});
     }
   }
   if (method != nullptr) {
-    queue_.push_back({clip.serial, nullptr, method, false, unload});
+    queue_.push_back({.clip = clip.serial, .block = nullptr, .method = method, .unload = unload});
   }
 }
 
@@ -191,6 +191,11 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
   for (const PendingLoad& load : pending_loads) {
     if (load.target.is_object()) {
       roots.push_back(load.target.object);
+    }
+  }
+  for (const LoadInit& init : load_inits_) {
+    if (init.loader.is_object()) {
+      roots.push_back(init.loader.object);
     }
   }
 }

@@ -139,8 +139,9 @@ void Player::RunFrameTags(MovieClip& clip, std::uint32_t frame, bool display, bo
 void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame) {
   auto it = clip.children.find(place.depth);
   DisplayObject* existing = it == clip.children.end() ? nullptr : it->second.get();
-  if (existing != nullptr && existing->created_by_script && place.move) {
-    return;  // the timeline moves only what it placed
+  if (existing != nullptr && place.move &&
+      (existing->created_by_script || existing->place_frame == kScriptOwned)) {
+    return;  // the timeline moves only what it placed and scripts left alone
   }
   if (!place.character) {
     if (existing != nullptr) {
@@ -163,7 +164,7 @@ void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t
   // Replace: a shape takes the new shape; other instances keep what they are.
   if (auto* shape =
           existing->kind() == ObjectKind::Shape ? static_cast<ShapeObject*>(existing) : nullptr) {
-    if (const Character* c = movie_->Find(*place.character)) {
+    if (const Character* c = MovieOf(clip)->Find(*place.character)) {
       if (const auto* def = std::get_if<std::shared_ptr<const ShapeDef>>(c)) {
         shape->shape = *def;
         shape->character_id = *place.character;
@@ -335,7 +336,8 @@ bool Player::GotoLabel(MovieClip& clip, const std::string& label, bool stop) {
 DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
                                    std::int32_t depth, const PlaceObject* place,
                                    std::uint32_t frame, Origin origin) {
-  const Character* character = movie_->Find(id);
+  const SwfMovie* movie = MovieOf(parent);
+  const Character* character = movie != nullptr ? movie->Find(id) : nullptr;
   if (character == nullptr || object_count_ >= limits.max_objects ||
       parent.NestingLevel() >= limits.max_nesting) {
     return nullptr;
@@ -366,7 +368,8 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   } else if (const auto* edit = std::get_if<std::shared_ptr<const EditTextDef>>(character)) {
     auto e = std::make_unique<EditTextObject>();
     e->def = *edit;
-    e->text = (*edit)->html ? HtmlToPlain((*edit)->initial_text) : (*edit)->initial_text;
+    e->text = (*edit)->html ? HtmlToPlain((*edit)->initial_text, (*edit)->multiline)
+                            : (*edit)->initial_text;
     e->border = (*edit)->border;
     e->background = (*edit)->border;  // a bordered field is filled white
     e->text_color = (*edit)->color;
@@ -384,9 +387,10 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   if (place != nullptr) {
     ApplyProperties(*object, *place);
   }
-  ++instance_count_;
-  if (object->name.empty()) {
-    object->name = "instance" + std::to_string(instance_count_);
+  // Only what scripts can reach takes a number: shapes and static text do not.
+  ObjectKind kind = object->kind();
+  if (object->name.empty() && kind != ObjectKind::Shape && kind != ObjectKind::Text) {
+    object->name = "instance" + std::to_string(++instance_count_);
   }
   DisplayObject* raw = object.get();
   list[depth] = std::move(object);
@@ -413,7 +417,7 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
         }
       }
       if (avm_->RegisteredClass(*clip).is_object()) {
-        construct_queue_.push_back({serial, nullptr, nullptr, true});
+        construct_queue_.push_back({.clip = serial, .block = nullptr, .constructor = true});
       }
       QueueClipEvent(*clip, kClipLoad, "onLoad");
       RunFrame(*clip);  // a new clip shows its first frame at once

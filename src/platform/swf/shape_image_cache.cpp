@@ -24,7 +24,7 @@ std::size_t HashDouble(double d) {
 }  // namespace
 
 std::size_t ShapeImageCache::KeyHash::operator()(const Key& k) const {
-  std::size_t h = std::hash<const void*>{}(k.shape);
+  std::size_t h = Mix(std::hash<const void*>{}(k.shape), std::hash<std::uint64_t>{}(k.revision));
   for (double d : k.matrix) {
     h = Mix(h, HashDouble(d));
   }

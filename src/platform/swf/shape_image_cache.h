@@ -24,6 +24,7 @@ class ShapeImageCache {
  public:
   struct Key {
     const ShapeDef* shape = nullptr;
+    std::uint64_t revision = 0;      // of a drawn shape, whose address may come back
     std::array<double, 6> matrix{};  // device transform
     std::array<double, 8> color{};   // colour transform
     double stage_scale = 1;

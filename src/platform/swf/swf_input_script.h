@@ -1,7 +1,8 @@
 #pragma once
-// Pointer input for a run of a movie, as the conformance cases give it in
-// input.json: a list of MouseMove/MouseDown/MouseUp events with "pos" in stage
-// pixels, and "Wait", which ends the input of one frame.
+// Input for a run of a movie, as the conformance cases give it in input.json:
+// pointer events with "pos" in stage pixels, key presses and releases, typed
+// text, editing commands and the clipboard's content, and "Wait", which ends
+// the input of one frame.
 
 #include <string>
 #include <vector>
@@ -11,10 +12,14 @@
 namespace quellwin::swf {
 
 struct InputEvent {
-  enum class Kind { Move, Down, Up };
+  enum class Kind { Move, Down, Up, KeyDown, KeyUp, Text, Control, Clipboard };
   Kind kind = Kind::Move;
   double x = 0;
   double y = 0;
+  KeyPress key;           // KeyDown, KeyUp
+  std::u32string text;    // Text: the typed characters
+  TextCommand command{};  // Control
+  std::string clipboard;  // Clipboard
 };
 
 // frames[i] is delivered after frame i+1 has run.

@@ -3,6 +3,7 @@
 // main timeline. Immutable after loading; the player shares it between all
 // instances it creates.
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -146,6 +147,17 @@ struct ButtonDef {
   std::vector<ButtonAction> actions;
 };
 
+// DefineSound: what scripts can learn of an event sound without playing it.
+struct SoundDef {
+  std::uint16_t id = 0;
+  std::uint8_t format = 0;  // 0 raw, 1 ADPCM, 2 MP3, 3 raw little-endian, ...
+  double rate_hz = 5512.5;
+  bool stereo = false;
+  std::uint32_t sample_count = 0;
+  std::uint32_t data_bytes = 0;
+  double duration_ms() const { return std::round(sample_count / rate_hz * 1000); }
+};
+
 using Character =
     std::variant<std::shared_ptr<const ShapeDef>, std::shared_ptr<const SpriteDef>,
                  std::shared_ptr<const ButtonDef>, std::shared_ptr<const StaticTextDef>,
@@ -154,6 +166,7 @@ using Character =
 struct SwfMovie {
   int version = 0;
   std::uint32_t file_length = 0;      // as the header declares it
+  std::uint32_t stored_length = 0;    // the bytes of the file, compressed or not
   std::uint16_t max_recursion = 256;  // ScriptLimits
   bool use_network = false;           // FileAttributes
   bool compressed = false;
@@ -164,6 +177,7 @@ struct SwfMovie {
   std::unordered_map<std::uint16_t, Character> characters;
   std::unordered_map<std::uint16_t, std::shared_ptr<const FontDef>> fonts;
   std::unordered_map<std::uint16_t, std::shared_ptr<const BitmapDef>> bitmaps;
+  std::unordered_map<std::uint16_t, SoundDef> sounds;
   Timeline timeline;
   // ExportAssets names (lower-cased) to character ids, for attachMovie.
   std::map<std::string, std::uint16_t> exports;

@@ -24,6 +24,8 @@ void Player::Unload() {
   ticks_ = 0;
   instance_count_ = 0;
   root_.reset();
+  levels_.clear();
+  load_inits_.clear();
   clips_.clear();
   buttons_.clear();
   text_fields_.clear();
@@ -32,6 +34,7 @@ void Player::Unload() {
   avm_->heap.Clear();
   hover_key_.clear();
   track_ = TrackState::Idle;
+  focus_ = 0;
 }
 
 void Player::Load(const LoadResult& result) {
@@ -49,6 +52,10 @@ void Player::Load(const LoadResult& result) {
   avm_->Reset(movie_->version);
 }
 
+std::string Player::VersionString() const {
+  return "LNX " + std::to_string(player_version) + ",0,0,0";
+}
+
 bool Player::LoadFile(const std::string& path) {
   Load(ReadSwfFile(path));
   return has_movie();
@@ -57,11 +64,14 @@ bool Player::LoadFile(const std::string& path) {
 double Player::frame_rate() const {
   return movie_ ? movie_->frame_rate : 0;
 }
+// A movie loaded into level 0 brings its own stage size.
 double Player::stage_width() const {
-  return movie_ ? movie_->frame_size.width() / 20.0 : 0;
+  const SwfMovie* movie = root_ ? MovieOf(*root_) : nullptr;
+  return movie ? movie->frame_size.width() / 20.0 : 0;
 }
 double Player::stage_height() const {
-  return movie_ ? movie_->frame_size.height() / 20.0 : 0;
+  const SwfMovie* movie = root_ ? MovieOf(*root_) : nullptr;
+  return movie ? movie->frame_size.height() / 20.0 : 0;
 }
 
 void Player::Tick() {
@@ -87,6 +97,7 @@ void Player::Tick() {
   if (first && root_) {
     QueueClipEvent(*root_, kClipLoad, "onLoad");
   }
+  RunLoadInits();
   RunIntervals();
   RunPendingLoads();
   FinishStep();
@@ -201,7 +212,7 @@ void Player::QueueFrameActions(MovieClip& clip, std::uint32_t frame) {
 void Player::QueueDoAction(MovieClip& clip, const DoAction& action) {
   if (!action.init) {
     Queue(clip, action.actions);
-  } else if (init_actions_done_.insert(action.sprite).second) {
+  } else if (init_actions_done_.insert({MovieOf(clip), action.sprite}).second) {
     Queue(clip, action.actions, Priority::InitAction);  // once, ahead of the frame's actions
   }
 }
@@ -237,12 +248,13 @@ void Player::RunQueue() {
       continue;
     }
     if (next.method != nullptr && next.clip == 0) {
-      avm_->Broadcast(avm_->mouse_object, next.method);
+      avm_->Broadcast(next.key_listeners ? avm_->key_object : avm_->mouse_object, next.method,
+                      next.args);
       continue;
     }
     if (next.method != nullptr) {
       if (DisplayObject* object = ObjectBySerial(next.clip)) {
-        avm_->CallMethodIfAny(Value::Obj(avm_->ScriptObject(*object)), next.method, {});
+        avm_->CallMethodIfAny(Value::Obj(avm_->ScriptObject(*object)), next.method, next.args);
       }
       continue;
     }
@@ -339,18 +351,27 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
     return clip;
   }
   if (path[0] == '/') {
-    clip = root_.get();
+    clip = &LevelRootOf(base);
     pos = 1;
   }
   while (clip != nullptr && pos < path.size()) {
+    if (path.compare(pos, 2, "..") == 0 && (pos + 2 == path.size() || path[pos + 2] == '/')) {
+      clip = AsClip(clip->parent);  // a slash path's parent, whose dots are not separators
+      pos += 3;
+      continue;
+    }
     std::size_t end = path.find_first_of("/.:", pos);
     std::string part = path.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
     pos = end == std::string::npos ? path.size() : end + 1;
     if (part.empty() || part == "this") {
       continue;
     }
-    if (part == "_root" || part == "_level0") {
-      clip = root_.get();
+    if (part == "_root") {
+      clip = &LevelRootOf(*clip);
+      continue;
+    }
+    if (int level = 0; LevelNumber(part, level)) {
+      clip = Level(level);
       continue;
     }
     if (part == "_parent" || part == "..") {
@@ -375,7 +396,8 @@ std::string Player::PathOf(const MovieClip& clip) const {
   for (int guard = 0; o->parent != nullptr && guard < 256; o = o->parent, ++guard) {
     path = "." + o->name + path;  // buttons hold clips too
   }
-  return "_level0" + path;
+  int level = o->kind() == ObjectKind::Clip ? LevelOf(*static_cast<const MovieClip*>(o)) : 0;
+  return "_level" + std::to_string(level) + path;
 }
 
 }  // namespace quellwin::swf

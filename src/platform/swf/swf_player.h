@@ -23,8 +23,36 @@
 
 namespace quellwin::swf {
 
+// "_level3" names level 3 (any letter case); false for anything else.
+bool LevelNumber(const std::string& name, int& level);
+
 // The script method a button transition calls (onPress ...), or null.
 const char* ButtonMethod(std::uint16_t condition);
+
+// A key as the player sees it: the code Key.getCode gives and the character it
+// types (0: none).
+struct KeyPress {
+  int code = 0;
+  char32_t ch = 0;
+};
+
+// Editing commands a host gives the focused text field.
+enum class TextCommand {
+  None,
+  Paste,
+  Copy,
+  Cut,
+  SelectAll,
+  MoveLeft,
+  MoveRight,
+  SelectLeft,
+  SelectRight,
+  MoveLeftLine,
+  MoveRightLine,
+  Backspace,
+  Delete,
+  Enter
+};
 
 struct PlayerCallbacks {
   // A trace line; "\r" already turned into "\n".
@@ -93,8 +121,30 @@ class Player {
   void PointerUp(double x, double y);
   bool pointer_over_button() const { return !hover_key_.empty(); }
 
+  // Keyboard (player_keys.cpp): keys go to the focused object, the listeners
+  // of Key and the buttons' key actions; Tab moves the focus; typed text and
+  // editing commands go to the focused text field.
+  void KeyDown(const KeyPress& key);
+  void KeyUp(const KeyPress& key);
+  void TextInput(char32_t ch);
+  void TextControl(TextCommand command);
+  std::string clipboard;  // what Paste inserts and Copy replaces
+  // The focused button, clip or text field (Selection.getFocus), or null.
+  DisplayObject* focus() const;
+
   PlayerCallbacks callbacks;
   PlayerLimits limits;
+  // The window the stage is shown in, in pixels; 0 takes the movie's size.
+  // Scripts see it as the stage's size when the movie does not scale.
+  double viewport_width = 0;
+  double viewport_height = 0;
+  // The Flash Player version scripts see (System.capabilities.version,
+  // getVersion, $version); read when a movie loads.
+  int player_version = 32;
+  // The address of the movie as scripts see it (_url); loads resolve
+  // relative addresses against it.
+  void SetUrl(const std::string& url) { url_ = url; }
+  std::string VersionString() const;
 
   // A text field made by a script (createTextField), replacing what was at the depth.
   EditTextObject* CreateTextField(MovieClip& parent, const std::string& name, std::int32_t depth,
@@ -102,7 +152,7 @@ class Player {
 
  private:
   friend class Machine;
-  using ButtonKey = std::vector<std::uint32_t>;
+  using ButtonKey = std::vector<std::uint64_t>;  // depth << 16 | character, from the root down
   enum class TrackState { Idle, OverUp, OverDown, OutDown };
 
   // Timeline (player_timeline.cpp).
@@ -146,6 +196,26 @@ class Player {
   void Retrack();
   void FinishStep();
 
+  // Focus and tab order (player_focus.cpp).
+  // Moves the focus, running onKillFocus, onSetFocus and the listeners of
+  // Selection; a focused button or clip shows as rolled over.
+  void SetFocus(DisplayObject* object);
+  bool Focusable(DisplayObject& object);
+  void TabFocus(bool backwards);
+  // A press focuses the selectable text field under the pointer, or nothing.
+  void FocusAtPointer();
+  void HideFocusHighlight();
+  // Enter and Space press the focused button or clip while it shows as focused.
+  bool PressFocused(const KeyPress& key);
+  std::vector<DisplayObject*> TabOrder();
+  void CollectTabbable(DisplayObject& object, std::vector<DisplayObject*>& out, int nesting);
+  bool Tabbable(DisplayObject& object);
+  std::optional<std::int32_t> TabIndexOf(DisplayObject& object);
+  // Keyboard (player_keys.cpp).
+  void QueueKeyEvent(std::uint32_t event, const char* method);
+  bool ButtonKeyPress(const KeyPress& key);
+  void QueueButtonKeyPress(DisplayObject& object, int button_key);
+
   // Actions (swf_player.cpp, player_script.cpp, the avm1_* files). What a new
   // clip's placement queues runs ahead of everything else: DoInitAction first,
   // then onClipEvent(initialize), then the constructors.
@@ -165,6 +235,8 @@ class Player {
   void CallFrame(MovieClip& clip, const Value& frame);
   double MillisecondsSinceStart() const;
   const std::string& url() const { return url_; }
+  // The address a clip's movie came from (_url).
+  std::string UrlOf(const DisplayObject& object) const;
   void AddScriptRoots(std::vector<Object*>& roots) const;
   void RunIntervals();
   void RunPendingLoads();
@@ -176,8 +248,39 @@ class Player {
   MovieClip* ResolvePath(MovieClip& base, const std::string& path) const;
   std::string PathOf(const MovieClip& clip) const;
 
+ public:
+  // Loaded movies and levels (player_movies.cpp).
+  struct MovieLoadTarget {
+    std::uint64_t clip = 0;  // the clip a movie loads into, or
+    int level = -1;          // the level it loads into
+  };
+  // The movie whose dictionary the object's characters come from.
+  const SwfMovie* MovieOf(const DisplayObject& object) const;
+  MovieClip* Level(int level) const;
+  MovieClip* MakeLevel(int level);
+  int LevelOf(const MovieClip& top) const;
+  MovieClip& LevelRootOf(MovieClip& clip) const;
+  void ClearContent(MovieClip& clip);
+  void ReplaceContent(MovieClip& clip, std::shared_ptr<const SwfMovie> movie);
+  void UnloadLevel(int level);
+  void UnloadClip(MovieClip& clip);
+  // An empty url unloads the target at once; `loader` (a MovieClipLoader, or
+  // undefined) hears of the load's progress.
+  void StartMovieLoad(const std::string& url, const MovieLoadTarget& target, const Value& loader);
+  void FinishMovieLoad(Machine& m, const MovieLoadTarget& target, const std::string& url,
+                       const Value& loader, const std::optional<std::string>& data);
+  // onLoadInit for the loaded movies whose first frame has run.
+  void RunLoadInits();
+
+ private:
   std::shared_ptr<const SwfMovie> movie_;
   std::unique_ptr<MovieClip> root_;
+  std::map<int, std::unique_ptr<MovieClip>> levels_;  // _level1 and above
+  struct LoadInit {
+    std::uint64_t clip = 0;
+    Value loader;
+  };
+  std::vector<LoadInit> load_inits_;
   std::string load_error_;
   bool loop_ = true;
   std::uint64_t next_serial_ = 1;
@@ -194,6 +297,8 @@ class Player {
     std::uint64_t clip = 0;
     ActionBlock block;
     const char* method = nullptr;  // instead of a block: calls clip[method]()
+    bool key_listeners = false;    // with clip 0: the method goes to Key's listeners
+    std::vector<Value> args = {};  // for `method`
     bool constructor = false;      // instead of a block: the clip's class constructor
     bool unload = false;           // runs even though its clip was removed
   };
@@ -207,7 +312,8 @@ class Player {
   std::vector<std::uint64_t> pending_removals_;  // removed objects waiting for their unload
   bool running_queue_ = false;
   std::unique_ptr<Machine> avm_;
-  std::set<std::uint16_t> init_actions_done_;  // sprites whose DoInitAction ran
+  // Sprites whose DoInitAction ran, by the movie that defines them.
+  std::set<std::pair<const SwfMovie*, std::uint16_t>> init_actions_done_;
   std::uint64_t ticks_ = 0;
   std::string url_;
 
@@ -231,6 +337,7 @@ class Player {
     std::string url;
     std::function<void(Machine&, const Value& target, const std::optional<std::string>& data)>
         finish;
+    bool fetch = true;  // false: nothing to fetch, only the finish to run in turn
   };
   std::vector<PendingLoad> pending_loads;
 
@@ -250,6 +357,12 @@ class Player {
   ButtonKey hover_key_;  // the tracked button (hovered, or captured while down)
   TrackState track_ = TrackState::Idle;
   bool track_as_menu_ = false;
+
+  std::uint64_t focus_ = 0;  // serial of the focused object
+  // The focus was set by a script or a key and the pointer has not moved
+  // since: the focused object shows as focused and takes keys.
+  bool focus_highlight_ = false;
+  bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 
 }  // namespace quellwin::swf

@@ -78,6 +78,7 @@ LoadResult ReadSwf(std::span<const std::uint8_t> file, const ReaderLimits& limit
   std::uint32_t declared_length =
       file[4] | (file[5] << 8) | (file[6] << 16) | (static_cast<std::uint32_t>(file[7]) << 24);
   movie->file_length = declared_length;
+  movie->stored_length = static_cast<std::uint32_t>(file.size());
 
   std::vector<std::uint8_t> inflated;
   std::span<const std::uint8_t> body = file.subspan(kHeaderBytes);

@@ -3,13 +3,16 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
 #include "serial_fills.h"
+#include "swf_aliased_fill.h"
 #include "swf_blend.h"
 #include "swf_filter_effects.h"
 #include "swf_geometry.h"
+#include "swf_stroke_outline.h"
 
 namespace quellwin::swf {
 namespace {
@@ -29,18 +32,107 @@ QTransform ToQTransform(const Matrix& m) {
 }
 
 enum class Closing { Always, WhenEndsMeet, Never };
+enum class Curves { Kept, Flattened };
 
-QPainterPath ToPath(const std::vector<Contour>& contours, Closing closing, Qt::FillRule rule) {
+// A fill's curves as the reference draws them: cut into chords in the shape's
+// own pixels (not the screen's), at most a tenth of a pixel off the curve,
+// with chord ends placed along the curve by its parabola's arc (so they crowd
+// where it bends most). Aliased edges then light the same pixels.
+constexpr float kFlatTolerance = 0.1f;  // shape pixels
+constexpr int kMaxChords = 1000;
+
+// Calls `add_point` with each chord's end (in twips), the curve's end last.
+template <typename Emit>
+void FlattenCurve(IntPoint from_twips, IntPoint control_twips, IntPoint to_twips,
+                  Emit&& add_point) {
+  struct P {
+    float x, y;
+  };
+  auto px = [](IntPoint p) { return P{p.x / 20.0f, p.y / 20.0f}; };
+  P from = px(from_twips), ctrl = px(control_twips), to = px(to_twips);
+  auto line_to = [&add_point](P p) { add_point(QPointF(p.x * 20.0, p.y * 20.0)); };
+  // Nearly straight: one chord.
+  float bx = to.x - from.x, by = to.y - from.y;
+  float base = bx * bx + by * by;
+  float cross_ctrl = (ctrl.x - from.x) * by - (ctrl.y - from.y) * bx;
+  if ((from.x == to.x && from.y == to.y) ||
+      cross_ctrl * cross_ctrl / base <= kFlatTolerance * kFlatTolerance * 4) {
+    line_to(to);
+    return;
+  }
+  float ddx = 2 * ctrl.x - from.x - to.x, ddy = 2 * ctrl.y - from.y - to.y;
+  float cross = bx * ddy - by * ddx;
+  float inv_cross = 1 / cross;
+  float u0 = ((ctrl.x - from.x) * ddx + (ctrl.y - from.y) * ddy) * inv_cross;
+  float u2 = ((to.x - ctrl.x) * ddx + (to.y - ctrl.y) * ddy) * inv_cross;
+  float scale = std::fabs(cross) / (std::sqrt(ddx * ddx + ddy * ddy) * std::fabs(u2 - u0));
+  auto integral = [](float x) {
+    const float d = 0.67f;
+    return x / (1 - d + std::sqrt(std::sqrt(d * d * d * d + 0.25f * x * x)));
+  };
+  auto inv_integral = [](float x) {
+    const float b = 0.39f;
+    return x * (1 - b + std::sqrt(b * b + 0.25f * x * x));
+  };
+  float a0 = integral(u0), a2 = integral(u2);
+  float x0 = inv_integral(a0), x2 = inv_integral(a2);
+  float count = std::ceil(0.5f * std::fabs(a2 - a0) * std::sqrt(scale / kFlatTolerance));
+  if (!std::isfinite(count)) {
+    count = 0;
+  }
+  count = std::min<float>(count, kMaxChords);
+  float step = (a2 - a0) / count;
+  float inv_span = 1 / (x2 - x0);
+  for (int i = 1; i < static_cast<int>(count); ++i) {
+    float t = (inv_integral(a0 + step * static_cast<float>(i)) - x0) * inv_span;
+    float one_t = 1 - t;
+    line_to({from.x * one_t * one_t + ctrl.x * 2 * one_t * t + to.x * t * t,
+             from.y * one_t * one_t + ctrl.y * 2 * one_t * t + to.y * t * t});
+  }
+  line_to(to);
+}
+
+void AddFlattenedCurve(QPainterPath& path, IntPoint from, IntPoint control, IntPoint to) {
+  FlattenCurve(from, control, to, [&path](QPointF p) { path.lineTo(p); });
+}
+
+// A stroke's contours as chains of points, curves cut as fills cut them.
+std::vector<Polyline> ToPolylines(const std::vector<Contour>& contours, bool no_close) {
+  std::vector<Polyline> lines;
+  for (const Contour& contour : contours) {
+    Polyline line;
+    line.closed = !no_close && contour.closed();
+    line.points.emplace_back(contour.start.x, contour.start.y);
+    IntPoint at = contour.start;
+    for (const PathSegment& s : contour.segments) {
+      if (s.curved) {
+        FlattenCurve(at, s.control, s.to, [&line](QPointF p) { line.points.push_back(p); });
+      } else {
+        line.points.emplace_back(s.to.x, s.to.y);
+      }
+      at = s.to;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+QPainterPath ToPath(const std::vector<Contour>& contours, Closing closing, Qt::FillRule rule,
+                    Curves curves = Curves::Kept) {
   QPainterPath path;
   path.setFillRule(rule);
   for (const Contour& contour : contours) {
     path.moveTo(contour.start.x, contour.start.y);
+    IntPoint at = contour.start;
     for (const PathSegment& s : contour.segments) {
-      if (s.curved) {
+      if (s.curved && curves == Curves::Flattened) {
+        AddFlattenedCurve(path, at, s.control, s.to);
+      } else if (s.curved) {
         path.quadTo(s.control.x, s.control.y, s.to.x, s.to.y);
       } else {
         path.lineTo(s.to.x, s.to.y);
       }
+      at = s.to;
     }
     if (closing == Closing::Always || (closing == Closing::WhenEndsMeet && contour.closed())) {
       path.closeSubpath();
@@ -63,7 +155,7 @@ std::vector<QPainterPath> ToFillPieces(const std::vector<Contour>& contours, Qt:
     total += contour.segments.size();
   }
   if (total <= kPieceSegments) {
-    return {ToPath(contours, Closing::Always, rule)};
+    return {ToPath(contours, Closing::Always, rule, Curves::Flattened)};
   }
   struct Span {
     std::int32_t left, right;
@@ -87,7 +179,7 @@ std::vector<QPainterPath> ToFillPieces(const std::vector<Contour>& contours, Qt:
   for (const Span& span : spans) {
     bool apart = span.left > reach + kPieceGap;
     if (apart && piece_segments >= kPieceSegments) {
-      pieces.push_back(ToPath(piece, Closing::Always, rule));
+      pieces.push_back(ToPath(piece, Closing::Always, rule, Curves::Flattened));
       piece.clear();
       piece_segments = 0;
     }
@@ -95,7 +187,7 @@ std::vector<QPainterPath> ToFillPieces(const std::vector<Contour>& contours, Qt:
     piece.push_back(contours[span.index]);
     piece_segments += contours[span.index].segments.size();
   }
-  pieces.push_back(ToPath(piece, Closing::Always, rule));
+  pieces.push_back(ToPath(piece, Closing::Always, rule, Curves::Flattened));
   return pieces;
 }
 
@@ -131,23 +223,22 @@ QGradientStops Stops(const Gradient& g, const ColorTransform& cx) {
     while (next < g.stops.size() && at[next] < ratio) {
       ++next;
     }
-    QColor c;
-    if (next == 0) {
-      c = colors.front();
-    } else if (next == g.stops.size()) {
-      c = colors.back();
-    } else {
-      const QColor& a = colors[next - 1];
-      const QColor& b = colors[next];
-      double span = at[next] - at[next - 1];
-      double t = span > 0 ? (ratio - at[next - 1]) / span : 1;
-      auto mix = [&](int x, int y) {
-        return g.linear_rgb ? FromLinear(ToLinear(x) + (ToLinear(y) - ToLinear(x)) * t)
-                            : static_cast<int>(std::floor(x + (y - x) * t));
-      };
-      c = QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
-                 static_cast<int>(std::floor(a.alpha() + (b.alpha() - a.alpha()) * t)));
-    }
+    // Before the first stop and after the last the table holds their colours.
+    std::size_t from = next == 0 ? 0 : next - 1;
+    std::size_t to = std::min(next, g.stops.size() - 1);
+    const QColor& a = colors[from];
+    const QColor& b = colors[to];
+    double span = at[to] - at[from];
+    double t = from == to ? 0 : span > 0 ? (ratio - at[from]) / span : 1;
+    auto mix = [&](int x, int y) {
+      // Linear channels are kept in eight bits, rounded down, both for the
+      // stops and for what is mixed from them.
+      auto linear = [](int channel) { return std::floor(ToLinear(channel) * 255); };
+      return g.linear_rgb ? FromLinear(std::floor(linear(x) + (linear(y) - linear(x)) * t) / 255)
+                          : static_cast<int>(std::floor(x + (y - x) * t));
+    };
+    QColor c(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
+             static_cast<int>(std::floor(a.alpha() + (b.alpha() - a.alpha()) * t)));
     stops.push_back({ratio / 256.0, c});
     stops.push_back({(ratio + 1) / 256.0 - 1e-7, c});
   }
@@ -203,11 +294,72 @@ Qt::PenJoinStyle ToJoin(JoinStyle join) {
   return Qt::RoundJoin;
 }
 
+// Fills the pieces' pixels span by span; the painter draws in device pixels.
+void FillAliased(QPainter& painter, QBrush brush, const std::vector<QPainterPath>& pieces,
+                 const QTransform& to_device) {
+  if (brush.style() == Qt::NoBrush) {
+    return;
+  }
+  if (brush.style() != Qt::SolidPattern) {
+    brush.setTransform(brush.transform() * to_device);
+  }
+  const QPaintDevice& device = *painter.device();
+  QRect bounds(0, 0, device.width(), device.height());
+  QTransform saved = painter.transform();
+  painter.setTransform(QTransform());
+  for (const QPainterPath& piece : pieces) {
+    for (const PixelSpan& span : AliasedSpans(piece, to_device, bounds)) {
+      painter.fillRect(QRect(span.left, span.y, span.right - span.left, 1), brush);
+    }
+  }
+  painter.setTransform(saved);
+}
+
+QRegion MaskRegion(const QPainter& painter, const QPainterPath& device_path) {
+  const QPaintDevice& device = *painter.device();
+  std::vector<QRect> rects;
+  for (const PixelSpan& span :
+       AliasedSpans(device_path, QTransform(), QRect(0, 0, device.width(), device.height()))) {
+    rects.emplace_back(span.left, span.y, span.right - span.left, 1);
+  }
+  QRegion region;
+  region.setRects(rects.data(), static_cast<int>(rects.size()));
+  return region;
+}
+
+// A stroke as the outline of its area, filled like a fill: in the shape's own
+// space, at least a shape pixel wide, or, for a line that keeps its width,
+// `device_width` pixels wide on the device.
+void StrokeAliased(QPainter& painter, const QBrush& brush, const std::vector<Contour>& contours,
+                   const LineStyle& line, const QTransform& to_device, double device_width) {
+  std::vector<Polyline> lines = ToPolylines(contours, line.no_close);
+  QBrush paint = brush;
+  QPainterPath area;
+  if (device_width > 0) {
+    for (Polyline& polyline : lines) {
+      for (QPointF& p : polyline.points) {
+        p = to_device.map(p);
+      }
+    }
+    area = StrokeOutline(lines, std::min(device_width, 32000.0), line, kFlatTolerance);
+    if (paint.style() != Qt::SolidPattern) {
+      paint.setTransform(paint.transform() * to_device);
+    }
+    FillAliased(painter, paint, {area}, QTransform());
+    return;
+  }
+  area = StrokeOutline(lines, std::max<double>(line.width, 20), line, kFlatTolerance * 20);
+  FillAliased(painter, paint, {area}, to_device);
+}
+
 }  // namespace
 
 const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
   auto it = cache_.find(&shape);
-  if (it != cache_.end()) {
+  if (it != cache_.end() && it->second.revision == shape.revision) {
+    if (!paths_frozen_) {
+      it->second.last_frame = frame_number_;
+    }
     return it->second;
   }
   if (paths_frozen_) {
@@ -215,6 +367,8 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
     return kNothing;  // bands only read the cache; the survey filled it
   }
   CachedShape cached;
+  cached.revision = shape.revision;
+  cached.last_frame = frame_number_;
   Qt::FillRule rule = shape.winding_rule ? Qt::WindingFill : Qt::OddEvenFill;
   if (shape.geometry) {
     for (const GeometryLayer& layer : shape.geometry->layers) {
@@ -232,7 +386,7 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
         // A closed outline is joined where it ends unless its style asks for caps.
         paths.strokes.push_back(ToPath(stroke.contours,
                                        line.no_close ? Closing::Never : Closing::WhenEndsMeet,
-                                       Qt::OddEvenFill));
+                                       Qt::OddEvenFill, Curves::Flattened));
         double half = line.width / 2.0 *
                       (line.join == JoinStyle::Miter ? std::max(1.0, line.miter_limit) : 1.0);
         if (line.no_hscale || line.no_vscale) {
@@ -244,7 +398,7 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
       cached.layers.push_back(std::move(paths));
     }
   }
-  return cache_.emplace(&shape, std::move(cached)).first->second;
+  return cache_.insert_or_assign(&shape, std::move(cached)).first->second;
 }
 
 void Renderer::Render(const Player& player, QPainter& painter, const QRectF& target,
@@ -308,6 +462,12 @@ void Renderer::BeginFrame(const Player& player, const QRectF& target,
     last_signature_.clear();
     cached_movie_ = player.shared_movie();
   }
+  // Drawn shapes change as scripts draw: the paths of those not shown in the
+  // last frame go.
+  ++frame_number_;
+  std::erase_if(cache_, [this](const auto& entry) {
+    return entry.second.revision != 0 && entry.second.last_frame + 1 < frame_number_;
+  });
   antialias_ = options.antialias;
   Matrix base;
   stage_scale_ = StageMatrix(player, target, base) ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
@@ -363,6 +523,12 @@ QImage Renderer::RenderImage(const Player& player, int width, int height,
   return image;
 }
 
+bool Renderer::PixelExact(const QPainter& painter) const {
+  // Without anti-aliasing, shapes light the pixels the reference lights.
+  return !antialias_ && painter.device() != nullptr && painter.device()->devicePixelRatio() == 1 &&
+         painter.device()->devType() == QInternal::Image;
+}
+
 void Renderer::DrawChildren(QPainter& painter, DrawContext& ctx, const ChildList& children,
                             const Matrix& m, const ColorTransform& cx, int nesting) {
   struct Mask {
@@ -382,13 +548,22 @@ void Renderer::DrawChildren(QPainter& painter, DrawContext& ctx, const ChildList
       DrawObject(painter, ctx, *child, m, cx, nesting + 1);
       continue;
     }
-    QPainterPath clip = masks.front().path;
-    for (std::size_t i = 1; i < masks.size(); ++i) {
-      clip = clip.intersected(masks[i].path);
-    }
     painter.save();
     painter.setTransform(QTransform());
-    painter.setClipPath(clip, Qt::IntersectClip);
+    if (PixelExact(painter)) {
+      // The pixels each mask lights, as a fill would light them.
+      QRegion clip = MaskRegion(painter, masks.front().path);
+      for (std::size_t i = 1; i < masks.size(); ++i) {
+        clip &= MaskRegion(painter, masks[i].path);
+      }
+      painter.setClipRegion(clip, Qt::IntersectClip);
+    } else {
+      QPainterPath clip = masks.front().path;
+      for (std::size_t i = 1; i < masks.size(); ++i) {
+        clip = clip.intersected(masks[i].path);
+      }
+      painter.setClipPath(clip, Qt::IntersectClip);
+    }
     DrawObject(painter, ctx, *child, m, cx, nesting + 1);
     painter.restore();
   }
@@ -460,6 +635,9 @@ void Renderer::DrawContent(QPainter& painter, DrawContext& ctx, const DisplayObj
       }
       return;
     case ObjectKind::Clip:
+      if (std::shared_ptr<const ShapeDef> drawn = Drawn(static_cast<const MovieClip&>(object))) {
+        DrawShape(painter, ctx, *drawn, m, cx);
+      }
       DrawChildren(painter, ctx, static_cast<const MovieClip&>(object).children, m, cx, nesting);
       return;
     case ObjectKind::Button:
@@ -479,6 +657,7 @@ QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int 
     return {};
   }
   const ChildList* children = nullptr;
+  QRectF box;
   switch (object.kind()) {
     case ObjectKind::Shape:
       if (const auto& shape = static_cast<const ShapeObject&>(object).shape) {
@@ -486,6 +665,9 @@ QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int 
       }
       return {};
     case ObjectKind::Clip:
+      if (std::shared_ptr<const ShapeDef> drawn = Drawn(static_cast<const MovieClip&>(object))) {
+        box = ToQTransform(m).mapRect(Paths(*drawn).extent);
+      }
       children = &static_cast<const MovieClip&>(object).children;
       break;
     case ObjectKind::Button:
@@ -495,7 +677,6 @@ QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int 
     case ObjectKind::EditText:
       return {};
   }
-  QRectF box;
   for (const auto& [depth, child] : *children) {
     box |= DeviceBounds(*child, m * child->matrix, nesting + 1);
   }
@@ -515,6 +696,9 @@ void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Ma
       }
       return;
     case ObjectKind::Clip:
+      if (std::shared_ptr<const ShapeDef> drawn = Drawn(static_cast<const MovieClip&>(object))) {
+        mask.addPath(ToQTransform(m).map(Paths(*drawn).all_fills));
+      }
       children = &static_cast<const MovieClip&>(object).children;
       break;
     case ObjectKind::Button:
@@ -548,6 +732,7 @@ void Renderer::DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& sh
   }
   ShapeImageCache::Key key{
       &shape,
+      shape.revision,
       {m.a, m.b, m.c, m.d, m.tx, m.ty},
       {cx.r_mult, cx.g_mult, cx.b_mult, cx.a_mult, cx.r_add, cx.g_add, cx.b_add, cx.a_add},
       stage_scale_,
@@ -561,6 +746,10 @@ void Renderer::DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& sh
     PaintShape(painter, shape, m, cx, !ctx.use_images);
     painter.restore();
   }
+}
+
+std::shared_ptr<const ShapeDef> Renderer::Drawn(const MovieClip& clip) {
+  return clip.drawing ? clip.drawing->Shape() : nullptr;
 }
 
 void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix& m,
@@ -581,6 +770,7 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
   QTransform device = painter.transform();
   painter.setTransform(ToQTransform(m) * device);
   double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));  // device px per twip
+  bool pixel_exact = PixelExact(painter);
   for (std::size_t l = 0; l < paths.layers.size(); ++l) {
     const GeometryLayer& layer = shape.geometry->layers[l];
     const ShapeLayer& styles = shape.layers[l];
@@ -591,6 +781,11 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
         for (const QPainterPath& piece : paths.layers[l].fills[i]) {
           PaintBitmapFill(painter, style, own(piece), cx);
         }
+        continue;
+      }
+      if (pixel_exact) {
+        FillAliased(painter, ToBrush(style, cx), paths.layers[l].fills[i],
+                    ToQTransform(m) * device);
         continue;
       }
       painter.setBrush(ToBrush(style, cx));
@@ -615,6 +810,12 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
         pen.setWidthF(std::min(device_width, 32000.0));
       } else {
         pen.setWidthF(std::min<double>(line.width, 32000));  // Qt refuses wider pens
+      }
+      if (pixel_exact) {
+        StrokeAliased(painter, pen.brush(), layer.strokes[i].contours, line,
+                      ToQTransform(m) * device,
+                      (line.no_hscale || line.no_vscale) ? std::max(1.0, device_width) : 0);
+        continue;
       }
       painter.setPen(pen);
       // An aliased one-pixel stroke along a pixel edge lights one of the two

@@ -39,6 +39,8 @@ class Renderer {
     QPainterPath all_fills;          // for clip layers
     QRectF extent;                   // twips, strokes included
     double unscaled_half_width = 0;  // widest stroke that keeps its width, in twips
+    std::uint64_t revision = 0;      // of the shape it was made from
+    std::uint64_t last_frame = 0;    // drawn shapes unseen for a frame are dropped
   };
 
   // What one drawing pass writes; bands drawn at once each have their own.
@@ -51,6 +53,7 @@ class Renderer {
   // One shape as a frame shows it, to tell a still frame from a changed one.
   struct ShownShape {
     const ShapeDef* shape = nullptr;
+    std::uint64_t revision = 0;
     std::array<double, 6> matrix{};
     std::array<double, 8> color{};
     int effects = 0;  // blend mode, clip depth and visibility folded together
@@ -81,6 +84,8 @@ class Renderer {
   // false when there are too few threads or rows to be worth it.
   bool DrawInBands(const Player& player, const QRectF& target);
   const CachedShape& Paths(const ShapeDef& shape);
+  // Shapes and masks are drawn by our own pixel rule rather than Qt's.
+  bool PixelExact(const QPainter& painter) const;
   void DrawChildren(QPainter& painter, DrawContext& ctx, const ChildList& children, const Matrix& m,
                     const ColorTransform& cx, int nesting);
   void DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObject& object, const Matrix& m,
@@ -90,6 +95,8 @@ class Renderer {
                    const Matrix& m, const ColorTransform& cx, int nesting);
   void DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& shape, const Matrix& m,
                  const ColorTransform& cx);
+  // What a script drew into the clip, or null.
+  static std::shared_ptr<const ShapeDef> Drawn(const MovieClip& clip);
   // Bitmaps (swf_bitmap_render.cpp): decoded once per movie; null when the
   // data does not decode (or, while bands draw, was not decoded before).
   const QImage* BitmapImage(std::uint16_t id);
@@ -114,6 +121,7 @@ class Renderer {
   // Held so that no other movie's shapes can take the cached addresses.
   std::shared_ptr<const SwfMovie> cached_movie_;
   std::unordered_map<const ShapeDef*, CachedShape> cache_;
+  std::uint64_t frame_number_ = 0;
   std::unordered_map<std::uint16_t, QImage> bitmaps_;
   // Set before a frame is drawn; only read while its bands draw.
   double stage_scale_ = 1;  // device pixels per stage pixel

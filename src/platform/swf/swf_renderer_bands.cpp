@@ -48,17 +48,29 @@ void Renderer::SurveyChildren(FrameSurvey& survey, const ChildList& children, co
           SurveyBitmaps(*shape);
           survey.signature.push_back(
               {shape.get(),
+               shape->revision,
                {m.a, m.b, m.c, m.d, m.tx, m.ty},
                {cx.r_mult, cx.g_mult, cx.b_mult, cx.a_mult, cx.r_add, cx.g_add, cx.b_add, cx.a_add},
                effects});
         }
         break;
       case ObjectKind::Clip:
-        survey.signature.push_back({nullptr, {}, {}, effects});
+        survey.signature.push_back({nullptr, 0, {}, {}, effects});
+        // The drawing is made here, so that bands only read it.
+        if (std::shared_ptr<const ShapeDef> drawn = Drawn(static_cast<const MovieClip&>(*child))) {
+          Paths(*drawn);
+          SurveyBitmaps(*drawn);
+          survey.signature.push_back(
+              {drawn.get(),
+               drawn->revision,
+               {m.a, m.b, m.c, m.d, m.tx, m.ty},
+               {cx.r_mult, cx.g_mult, cx.b_mult, cx.a_mult, cx.r_add, cx.g_add, cx.b_add, cx.a_add},
+               effects});
+        }
         SurveyChildren(survey, static_cast<const MovieClip&>(*child).children, m, cx, nesting + 1);
         break;
       case ObjectKind::Button:
-        survey.signature.push_back({nullptr, {}, {}, effects});
+        survey.signature.push_back({nullptr, 0, {}, {}, effects});
         SurveyChildren(survey, static_cast<const ButtonObject&>(*child).children, m, cx,
                        nesting + 1);
         break;
@@ -68,6 +80,7 @@ void Renderer::SurveyChildren(FrameSurvey& survey, const ChildList& children, co
         // Glyphs are shapes with pictures of their own; the entry keeps the order.
         survey.signature.push_back(
             {nullptr,
+             0,
              {m.a, m.b, m.c, m.d, m.tx, m.ty},
              {cx.r_mult, cx.g_mult, cx.b_mult, cx.a_mult, cx.r_add, cx.g_add, cx.b_add, cx.a_add},
              effects});

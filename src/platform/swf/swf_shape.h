@@ -85,6 +85,9 @@ struct ShapeDef {
   Rect bounds;
   bool winding_rule = false;
   std::vector<ShapeLayer> layers;
+  // Nonzero for a shape made from a script's drawing: unique for the run, so
+  // caches that key shapes by address tell a new drawing from a freed one.
+  std::uint64_t revision = 0;
   // Closed fill contours and stroke paths, built once after reading.
   std::shared_ptr<const ShapeGeometry> geometry;
 };

@@ -22,6 +22,7 @@ enum TagCode : std::uint16_t {
   kDefineButton = 7,
   kSetBackgroundColor = 9,
   kDoAction = 12,
+  kDefineSound = 14,
   kDefineShape2 = 22,
   kPlaceObject2 = 26,
   kRemoveObject2 = 28,
@@ -320,6 +321,19 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
     case kScriptLimits:
       movie_.max_recursion = body.U16();
       return;
+    case kDefineSound: {
+      SoundDef sound;
+      sound.id = body.U16();
+      std::uint8_t flags = body.U8();
+      sound.format = flags >> 4;
+      static constexpr double kRates[] = {5512.5, 11025, 22050, 44100};
+      sound.rate_hz = kRates[(flags >> 2) & 3];
+      sound.stereo = (flags & 1) != 0;
+      sound.sample_count = body.U32();
+      sound.data_bytes = static_cast<std::uint32_t>(body.remaining());
+      movie_.sounds[sound.id] = sound;
+      return;
+    }
     case kExportAssets: {
       std::uint16_t count = body.U16();
       for (std::uint16_t i = 0; i < count && !body.at_end(); ++i) {

@@ -104,8 +104,11 @@ struct FieldFormat {
   std::vector<double> tab_stops;
 };
 
-// The plain text of a field's HTML: tags dropped, paragraph and line breaks
-// kept as '\r', the usual entities decoded.
-std::string HtmlToPlain(const std::string& html);
+// The plain text of a field's HTML: tags dropped, the usual entities decoded;
+// a multiline field keeps paragraph and line breaks as '\r'.
+std::string HtmlToPlain(const std::string& html, bool multiline);
+// How much of an HTML text the player reads: all of it, or up to a tag it
+// cannot parse.
+std::size_t HtmlReadableLength(const std::string& html);
 
 }  // namespace quellwin::swf

@@ -211,7 +211,47 @@ EditTextDef ReadEditText(ByteReader& in) {
   return edit;
 }
 
-std::string HtmlToPlain(const std::string& html) {
+namespace {
+
+// An attribute value must be quoted; the reference stops reading the text at
+// a tag with a bare one.
+bool HasBareAttribute(const std::string& tag) {
+  char quote = 0;
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    char c = tag[i];
+    if (quote != 0) {
+      quote = c == quote ? 0 : quote;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '=') {
+      std::size_t v = tag.find_first_not_of(" \t\n\r", i + 1);
+      if (v == std::string::npos || (tag[v] != '"' && tag[v] != '\'')) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::size_t HtmlReadableLength(const std::string& html) {
+  for (std::size_t i = html.find('<'); i != std::string::npos; i = html.find('<', i + 1)) {
+    std::size_t end = html.find('>', i);
+    if (end == std::string::npos) {
+      break;
+    }
+    if (HasBareAttribute(html.substr(i + 1, end - i - 1))) {
+      return i;
+    }
+  }
+  return html.size();
+}
+
+std::string HtmlToPlain(const std::string& whole, bool multiline) {
+  const std::string html = whole.substr(0, HtmlReadableLength(whole));
   static const std::pair<const char*, const char*> kEntities[] = {
       {"&amp;", "&"},   {"&lt;", "<"},   {"&gt;", ">"},
       {"&quot;", "\""}, {"&apos;", "'"}, {"&nbsp;", "\u00A0"}};
@@ -227,15 +267,17 @@ std::string HtmlToPlain(const std::string& html) {
       for (char& c : tag) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       }
+      // A field of one line runs its paragraphs together.
+      const char* line_end = multiline ? "\r" : "";
       if (tag == "br" || tag == "br/" || tag == "br /") {
-        out += '\r';
+        out += line_end;
       } else if (tag.rfind("p", 0) == 0 && (tag.size() == 1 || tag[1] == ' ')) {
         if (paragraph_open) {
-          out += '\r';
+          out += line_end;
         }
         paragraph_open = true;
       } else if (tag == "/p") {
-        out += '\r';
+        out += line_end;
         paragraph_open = false;
       }
       i = end + 1;
@@ -258,8 +300,9 @@ std::string HtmlToPlain(const std::string& html) {
     }
     out += html[i++];
   }
-  if (!out.empty() && out.back() == '\r') {
-    out.pop_back();  // the last paragraph's end opens no line
+  // Every paragraph of a multiline field ends with a line end, the last too.
+  if (multiline && paragraph_open) {
+    out += '\r';
   }
   return out;
 }

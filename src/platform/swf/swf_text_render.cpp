@@ -76,8 +76,9 @@ void DrawFieldBox(QPainter& painter, const EditTextObject& edit, const QRectF& b
     QRectF device = QTransform(m.a, 0, 0, m.d, m.tx, m.ty).mapRect(box);
     int left = static_cast<int>(std::lround(device.left()));
     int top = static_cast<int>(std::lround(device.top()));
-    int right = static_cast<int>(std::lround(device.right()));
-    int bottom = static_cast<int>(std::lround(device.bottom()));
+    // A box laid out backwards stops a pixel short of where it starts.
+    int right = static_cast<int>(std::lround(device.right())) - (box.width() * m.a < 0 ? 1 : 0);
+    int bottom = static_cast<int>(std::lround(device.bottom())) - (box.height() * m.d < 0 ? 1 : 0);
     painter.setTransform(QTransform());
     if (edit.background) {
       painter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)),
