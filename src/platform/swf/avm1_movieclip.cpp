@@ -141,7 +141,11 @@ void Machine::ConstructClip(MovieClip& clip) {
   if (!ctor.is_object()) {
     return;
   }
+  // The class registered by now counts, though it was not when the
+  // timeline placed the clip (its #initclip runs after the placement).
   Object* o = ClipObject(clip);
+  o->proto = Get(ctor, "prototype");
+  Define(o, "__constructor__", ctor);
   bool top = running_.empty();
   if (top) {
     actions_run = 0;

@@ -323,6 +323,15 @@ std::uint32_t Player::LabelFrame(const MovieClip& clip, const std::string& label
   return it == clip.timeline->labels.end() ? 0 : it->second;
 }
 
+bool Player::IsExported(const MovieClip& clip) const {
+  const SwfMovie* movie = clip.sprite != nullptr ? MovieOf(clip) : nullptr;
+  if (movie == nullptr) {
+    return false;
+  }
+  return std::any_of(movie->exports.begin(), movie->exports.end(),
+                     [&](const auto& entry) { return entry.second == clip.character_id; });
+}
+
 bool Player::GotoLabel(MovieClip& clip, const std::string& label, bool stop) {
   std::uint32_t frame = LabelFrame(clip, label);
   if (frame == 0) {
@@ -416,7 +425,7 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
           Queue(*clip, action.actions, Priority::Construct);
         }
       }
-      if (avm_->RegisteredClass(*clip).is_object()) {
+      if (IsExported(*clip)) {
         construct_queue_.push_back({.clip = serial, .block = nullptr, .constructor = true});
       }
       QueueClipEvent(*clip, kClipLoad, "onLoad");

@@ -162,6 +162,7 @@ class Player {
   void GotoAndStop(MovieClip& clip, std::uint32_t frame);
   bool GotoLabel(MovieClip& clip, const std::string& label, bool stop);
   std::uint32_t LabelFrame(const MovieClip& clip, const std::string& label) const;  // 0: none
+  bool IsExported(const MovieClip& clip) const;  // a class may be registered for its symbol
   void ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame);
   enum class Origin { Timeline, Script };
   DisplayObject* Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,

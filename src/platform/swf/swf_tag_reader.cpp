@@ -512,7 +512,9 @@ std::shared_ptr<const std::vector<ClipAction>> TagReader::ReadClipActions(ByteRe
   // The player answers only the events this field names, whatever the
   // handlers below say.
   std::uint32_t answered = ReadClipEvents(body, movie_.version);
-  while (!body.at_end()) {
+  // Some files end the list with a shorter zero than the events field.
+  const std::size_t field = movie_.version >= 6 ? 4 : 2;
+  while (body.remaining() >= field) {
     std::uint32_t events = ReadClipEvents(body, movie_.version);
     if (events == 0) {
       break;
