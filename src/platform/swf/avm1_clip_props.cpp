@@ -169,6 +169,11 @@ bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Valu
       out = Value::Obj(ScriptObject(*child));
       return true;
     }
+    if (same && (kind == ObjectKind::Shape || kind == ObjectKind::Text)) {
+      // A named shape is no object of its own: its name gives its clip.
+      out = Value::Obj(ClipObject(*container));
+      return true;
+    }
   }
   int index = PropertyIndex(name);
   if (index < 0) {

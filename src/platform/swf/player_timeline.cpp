@@ -38,9 +38,6 @@ void ApplyProperties(DisplayObject& object, const PlaceObject& place) {
       }
     }
   }
-  if (place.name) {
-    object.name = *place.name;
-  }
   if (place.clip_depth) {
     object.clip_depth = *place.clip_depth;
   }
@@ -244,7 +241,6 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
       // Kept through the rewind. An object a script made stays as it is.
       if (!existing->created_by_script) {
         PlaceObject place = command.place;
-        place.name.reset();  // a kept instance keeps its name
         ApplyProperties(*existing, place);
         if (auto* shape = existing->kind() == ObjectKind::Shape
                               ? static_cast<ShapeObject*>(existing)
@@ -395,6 +391,9 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   object->serial = next_serial_++;
   if (place != nullptr) {
     ApplyProperties(*object, *place);
+    if (place->name) {
+      object->name = *place->name;  // later tags at its depth keep the name
+    }
   }
   // Only what scripts can reach takes a number: shapes and static text do not.
   ObjectKind kind = object->kind();
