@@ -194,7 +194,6 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
           command.place.matrix = command.place.matrix.value_or(Matrix{});
           command.place.color_transform = command.place.color_transform.value_or(ColorTransform{});
           command.place.ratio = command.place.ratio.value_or(0);
-          command.place.name = command.place.name.value_or(std::string());
           command.place.clip_depth = command.place.clip_depth.value_or(0);
           command.place.blend_mode = command.place.blend_mode.value_or(BlendMode::Normal);
           command.place.filters = command.place.filters.value_or(nullptr);
@@ -395,9 +394,11 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
       object->name = *place->name;  // later tags at its depth keep the name
     }
   }
-  // Only what scripts can reach takes a number: shapes and static text do not.
+  // Only what scripts can reach takes a number: shapes and static text do
+  // not, nor an object the file names, even with an empty name.
   ObjectKind kind = object->kind();
-  if (object->name.empty() && kind != ObjectKind::Shape && kind != ObjectKind::Text) {
+  bool named = place != nullptr && place->name.has_value();
+  if (!named && kind != ObjectKind::Shape && kind != ObjectKind::Text) {
     object->name = "instance" + std::to_string(++instance_count_);
   }
   DisplayObject* raw = object.get();
