@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "conformance_compare.h"
+#include "conformance_socket.h"
 #include "swf_input_script.h"
 #include "swf_player.h"
 #include "swf_reader.h"
@@ -255,10 +256,46 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
     return ReadText(file);
   };
   if (spec.log_fetch) {
-    player.callbacks.on_get_url = [&](const std::string& url, const std::string& target) {
-      lines.push_back("Navigator::navigate_to_url:");
-      lines.push_back("  URL: " + url);
-      lines.push_back("  Target: " + target);
+    player.callbacks.on_request = [&](const UrlRequest& request) {
+      if (request.kind == UrlRequest::Kind::Navigate) {
+        lines.push_back("Navigator::navigate_to_url:");
+        lines.push_back("  URL: " + request.url);
+        lines.push_back("  Target: " + request.target);
+        if (!request.method.empty()) {
+          lines.push_back("  Method: " + request.method);
+          for (const auto& [name, value] : request.variables) {
+            lines.push_back("  Param: " + name + "=" + value);
+          }
+        }
+        return;
+      }
+      lines.push_back("Navigator::fetch:");
+      lines.push_back("  URL: " + request.url);
+      lines.push_back("  Method: " + request.method);
+      if (!request.content_type.empty()) {
+        lines.push_back("  Mime-Type: " + request.content_type);
+        lines.push_back("  Body: " + request.body);
+      }
+    };
+  }
+  std::optional<ScriptedServer> server;
+  if (fs::exists(spec.dir / "socket.json")) {
+    try {
+      server.emplace(spec.dir / "socket.json");
+    } catch (const std::exception& e) {
+      return {Outcome::Fail, e.what()};
+    }
+    server->Attach(player);
+  }
+  if (spec.log_fetch) {
+    auto connect = std::move(player.callbacks.on_socket_connect);
+    player.callbacks.on_socket_connect = [&lines, connect](int socket, const std::string& host,
+                                                           int port) {
+      lines.push_back("Navigator::connect_socket");
+      lines.push_back("    Host: " + host + "; Port: " + std::to_string(port));
+      if (connect) {
+        connect(socket, host, port);
+      }
     };
   }
   // The reference runs each movie as if from the root of a file system.
@@ -296,6 +333,9 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
     if (const auto* events = script.ForFrame(static_cast<std::size_t>(frame - 1))) {
       Deliver(player, *events);
     }
+    if (server) {
+      server->Advance(player);
+    }
     for (const ImageComparison& cmp : spec.images) {
       if (cmp.trigger.value_or(spec.frames) == frame) {
         take(cmp);
@@ -303,6 +343,9 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
     }
   }
 
+  if (server && !server->error().empty()) {
+    return {Outcome::Fail, "socket: " + server->error()};
+  }
   // A few expected outputs were saved with CRLF line ends; the player's own
   // lines never hold a carriage return (a trace turns it into a line break).
   std::vector<std::string> expected = SplitLines(ReadText(spec.dir / subtest.output_path));

@@ -105,9 +105,17 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       if (clip == nullptr && ResolvePath(act, ToString(source), found)) {
         clip = ClipOf(found);
       }
+      DisplayObject* shown = source.is_object()  ? DisplayOf(source.object)
+                             : found.is_object() ? DisplayOf(found.object)
+                                                 : nullptr;
+      // The action's depth already counts from the timeline's base.
+      auto slot = static_cast<int>(
+          std::clamp<std::int64_t>(std::int64_t{ToInt32(clone_depth)} - 16384, -65536, 65536));
       if (clip != nullptr && std::isfinite(clone_depth)) {
-        // The action's depth already counts from the timeline's base.
         CloneClip(*clip, name, std::int64_t{ToInt32(clone_depth)} - 16384);
+      } else if (shown != nullptr && shown->kind() == ObjectKind::EditText &&
+                 std::isfinite(clone_depth)) {
+        CloneTextField(static_cast<EditTextObject&>(*shown), name, slot);
       }
       return;
     }
@@ -132,18 +140,26 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       // The target, then the centre lock and the constraint flag as numbers;
       // a constraint of 1 brings four bounds.
       Value where = Pop();
-      if (!where.is_string() && ClipOf(where) == nullptr) {
-        ToString(where);
-      }
-      ToNumber(Pop());
+      MovieClip* clip = ClipOf(where);
+      std::string path = clip == nullptr ? ToString(where) : std::string();
+      double lock = ToNumber(Pop());
+      std::optional<Rect> bounds;
       if (ToNumber(Pop()) == 1) {
-        for (int i = 0; i < 4; ++i) {
-          ToNumber(Pop());
-        }
+        double bottom = ToNumber(Pop()), right = ToNumber(Pop());
+        double top = ToNumber(Pop()), left = ToNumber(Pop());
+        bounds = DragBounds(left, top, right, bottom);
+      }
+      Value found;
+      if (clip == nullptr && ResolvePath(act, path, found)) {
+        clip = ClipOf(found);
+      }
+      if (clip != nullptr) {
+        player.StartDrag(*clip, lock != 0 && !std::isnan(lock), bounds);
       }
       return;
     }
     case 0x28:  // EndDrag
+      player.StopDrag();
       return;
     case 0x2A:  // Throw
       throw ScriptThrow{Pop()};
@@ -429,12 +445,21 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::string url = ToString(Pop());
       int level = 0;
       bool is_level = LevelNumber(window, level);
+      const char* const kMethods[] = {"", "GET", "POST", ""};
+      std::string method = kMethods[flags & 3];
       if ((flags & 0x80) != 0) {  // loadVariables(Num)
-        MovieClip* into = is_level            ? player.Level(level)
-                          : target != nullptr ? player.ResolvePath(*target, window)
-                                              : nullptr;
+        // Into a clip, a level or a text field.
+        Object* into = nullptr;
+        if (is_level) {
+          MovieClip* clip = player.Level(level);
+          into = clip != nullptr ? ClipObject(*clip) : nullptr;
+        } else if (Value found; ResolvePath(act, window, found) && found.is_object() &&
+                                DisplayOf(found.object) != nullptr) {
+          into = found.object;
+        }
         if (into != nullptr) {
-          StartVariablesLoad(*this, ClipObject(*into), url);
+          StartVariablesLoad(*this, into, url, method,
+                             target != nullptr ? ClipObject(*target) : nullptr);
         }
       } else if (is_level) {  // loadMovieNum, or a load into "_levelN"
         player.StartMovieLoad(url, {0, level}, Value::Undefined());
@@ -444,7 +469,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
           player.StartMovieLoad(url, {into->serial, -1}, Value::Undefined());
         }
       } else {
-        player.GetUrl(url, window);
+        player.GetUrl(url, window, method, target != nullptr ? ClipObject(*target) : nullptr);
       }
       return;
     }

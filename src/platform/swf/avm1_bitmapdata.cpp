@@ -2,10 +2,12 @@
 // the reference stores them, so what a script reads back loses the same bits.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 
 #include "avm1_xml.h"
+#include "swf_player.h"
 
 namespace quellwin::swf {
 namespace {
@@ -93,7 +95,8 @@ void Getter(Machine& m, Object* proto, const std::string& name,
     Bitmap* b = BitmapOf(self);
     return b != nullptr ? get(mm, *b) : Value::Number(-1);
   };
-  proto->SetWithFlags(m.Key(name), name, Value::Undefined(), kDontEnum | kDontDelete);
+  // Enumerable, as for-in over a bitmap lists them.
+  proto->SetWithFlags(m.Key(name), name, Value::Undefined(), kDontDelete);
   proto->Find(m.Key(name))->getter = f;
 }
 
@@ -223,6 +226,73 @@ void InstallBitmapData(Machine& m) {
     }
     Object* o = mm.NewObject(proto);
     o->host = std::make_unique<Bitmap>(*b);
+    return Value::Obj(o);
+  });
+
+  // 0 when equal, negative codes when they cannot be compared, else a bitmap of
+  // the differences: colour channels where the colours differ, otherwise the
+  // alpha difference over white.
+  Method(m, proto, "compare", 1, [proto](Machine& mm, Bitmap& a, std::vector<Value>& args) {
+    Bitmap* b = args.empty() ? nullptr : BitmapOf(args[0]);
+    if (b == nullptr) {
+      return Value::Number(-2);
+    }
+    if (a.width != b->width) {
+      return Value::Number(-3);
+    }
+    if (a.height != b->height) {
+      return Value::Number(-4);
+    }
+    auto diff = std::make_unique<Bitmap>();
+    diff->width = a.width;
+    diff->height = a.height;
+    diff->pixels.assign(a.pixels.size(), 0);
+    bool same = true;
+    for (std::size_t i = 0; i < a.pixels.size() && i < b->pixels.size(); ++i) {
+      std::uint32_t p = Unmultiply(a.pixels[i]), q = Unmultiply(b->pixels[i]);
+      if (p == q) {
+        continue;
+      }
+      same = false;
+      auto channel = [p, q](int shift) { return ((p >> shift) - (q >> shift)) & 0xFFu; };
+      std::uint32_t value = (p & 0xFFFFFF) != (q & 0xFFFFFF)
+                                ? 0xFF000000u | channel(16) << 16 | channel(8) << 8 | channel(0)
+                                : channel(24) << 24 | 0xFFFFFFu;
+      diff->pixels[i] = Premultiply(value);
+    }
+    if (same) {
+      return Value::Number(0);
+    }
+    Object* o = mm.NewObject(proto);
+    o->host = std::move(diff);
+    return Value::Obj(o);
+  });
+
+  // An exported bitmap of the movie, as a new BitmapData; only bitmaps whose
+  // pixels the file holds as they are can be had without a decoder.
+  m.Native(ctor, "loadBitmap", [proto](Machine& mm, const Value&, std::vector<Value>& args) {
+    const SwfMovie* movie = mm.player.movie();
+    if (movie == nullptr || args.empty()) {
+      return Value::Undefined();
+    }
+    std::string name = mm.ToString(args[0]);
+    for (char& c : name) {
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    auto exported = movie->exports.find(name);
+    const BitmapDef* def =
+        exported != movie->exports.end() ? movie->FindBitmap(exported->second) : nullptr;
+    if (def == nullptr || def->pixels.empty() ||
+        def->pixels.size() !=
+            static_cast<std::size_t>(def->width) * static_cast<std::size_t>(def->height)) {
+      return Value::Undefined();
+    }
+    auto bitmap = std::make_unique<Bitmap>();
+    bitmap->width = def->width;
+    bitmap->height = def->height;
+    bitmap->pixels = def->pixels;
+    Object* o = mm.NewObject(proto);
+    o->host = std::move(bitmap);
     return Value::Obj(o);
   });
 

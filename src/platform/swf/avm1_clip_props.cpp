@@ -68,61 +68,146 @@ double Twips(double pixels) {
   return std::trunc(pixels * 20);
 }
 
+// A text field stands where its box starts: _x and _y count the corner of
+// its bounds, not the origin of its space.
+Point FieldOrigin(const DisplayObject& object) {
+  if (object.kind() != ObjectKind::EditText) {
+    return {0, 0};
+  }
+  const auto& def = static_cast<const EditTextObject&>(object).def;
+  return def ? Point{static_cast<double>(def->bounds.x_min), static_cast<double>(def->bounds.y_min)}
+             : Point{0, 0};
+}
+
+}  // namespace
+
+namespace {
+
+// The box around `r` under `m`, in whole twips, added to `box`.
+void AddTransformed(const Rect& r, const Matrix& m, Rect& box, bool& any) {
+  Point corners[4] = {{double(r.x_min), double(r.y_min)},
+                      {double(r.x_max), double(r.y_min)},
+                      {double(r.x_min), double(r.y_max)},
+                      {double(r.x_max), double(r.y_max)}};
+  for (Point c : corners) {
+    Point p = m.Apply(c);
+    // Far-off or broken matrices stay inside what a Rect holds.
+    auto twips = [](double v) {
+      return static_cast<std::int32_t>(std::isfinite(v) ? std::round(std::clamp(v, -5e8, 5e8)) : 0);
+    };
+    std::int32_t x = twips(p.x), y = twips(p.y);
+    if (!any) {
+      box = {x, x, y, y};
+      any = true;
+    } else {
+      box.x_min = std::min(box.x_min, x);
+      box.x_max = std::max(box.x_max, x);
+      box.y_min = std::min(box.y_min, y);
+      box.y_max = std::max(box.y_max, y);
+    }
+  }
+}
+
+// The box of what an object shows (its shape, drawing or text, and all that
+// its children show), each piece taken to the space `m` leads to.
+void AddShown(const DisplayObject& object, const Matrix& m, Rect& box, bool& any, int depth) {
+  if (depth > 64) {
+    return;
+  }
+  const ChildList* children = nullptr;
+  switch (object.kind()) {
+    case ObjectKind::Shape:
+      if (const auto& shape = static_cast<const ShapeObject&>(object).shape) {
+        AddTransformed(shape->bounds, m, box, any);
+      }
+      break;
+    case ObjectKind::EditText:
+      if (const auto& def = static_cast<const EditTextObject&>(object).def) {
+        AddTransformed(def->bounds, m, box, any);
+      }
+      break;
+    case ObjectKind::Text:
+      if (const auto& def = static_cast<const StaticTextObject&>(object).def) {
+        AddTransformed(def->bounds, m, box, any);
+      }
+      break;
+    case ObjectKind::Clip: {
+      const auto& clip = static_cast<const MovieClip&>(object);
+      if (std::shared_ptr<const ShapeDef> drawn = clip.drawing ? clip.drawing->Shape() : nullptr) {
+        AddTransformed(drawn->bounds, m, box, any);
+      }
+      children = &clip.children;
+      break;
+    }
+    case ObjectKind::Button:
+      children = &static_cast<const ButtonObject&>(object).children;
+      break;
+  }
+  if (children != nullptr) {
+    for (const auto& [d, child] : *children) {
+      AddShown(*child, m * child->matrix, box, any, depth + 1);
+    }
+  }
+}
+
+// An object's box in its own space.
+bool LocalBounds(const DisplayObject& object, Rect& box, int depth) {
+  bool any = false;
+  AddShown(object, Matrix{}, box, any, depth);
+  return any;
+}
+
 }  // namespace
 
 void Machine::ExtendBounds(const DisplayObject& object, const Matrix& to_space, Rect& box,
                            bool& any, int depth) {
-  if (depth > 64) {
-    return;
+  Rect local;
+  if (LocalBounds(object, local, depth)) {
+    AddTransformed(local, to_space * object.matrix, box, any);
   }
-  Matrix m = to_space * object.matrix;
-  auto add_rect = [&](const Rect& r) {
-    Point corners[4] = {{double(r.x_min), double(r.y_min)},
-                        {double(r.x_max), double(r.y_min)},
-                        {double(r.x_min), double(r.y_max)},
-                        {double(r.x_max), double(r.y_max)}};
-    for (Point c : corners) {
-      Point p = m.Apply(c);
-      // Far-off or broken matrices stay inside what a Rect holds.
-      p.x = std::isfinite(p.x) ? std::clamp(p.x, -5e8, 5e8) : 0;
-      p.y = std::isfinite(p.y) ? std::clamp(p.y, -5e8, 5e8) : 0;
-      if (!any) {
-        box = {static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.x),
-               static_cast<std::int32_t>(p.y), static_cast<std::int32_t>(p.y)};
-        any = true;
-      } else {
-        box.x_min = std::min(box.x_min, static_cast<std::int32_t>(std::floor(p.x)));
-        box.x_max = std::max(box.x_max, static_cast<std::int32_t>(std::ceil(p.x)));
-        box.y_min = std::min(box.y_min, static_cast<std::int32_t>(std::floor(p.y)));
-        box.y_max = std::max(box.y_max, static_cast<std::int32_t>(std::ceil(p.y)));
-      }
-    }
-  };
-  if (object.kind() == ObjectKind::Shape) {
-    const auto& shape = static_cast<const ShapeObject&>(object);
-    if (shape.shape) {
-      add_rect(shape.shape->bounds);
-    }
-  } else if (object.kind() == ObjectKind::EditText) {
-    if (const auto& def = static_cast<const EditTextObject&>(object).def) {
-      add_rect(def->bounds);
-    }
+}
+
+bool Machine::LocalBoundsOf(const DisplayObject& object, Rect& box) {
+  return LocalBounds(object, box, 0);
+}
+
+Matrix WholeTwips(Matrix m) {
+  auto twips = [](double v) { return std::isfinite(v) ? std::round(std::clamp(v, -5e8, 5e8)) : 0; };
+  m.tx = twips(m.tx);
+  m.ty = twips(m.ty);
+  return m;
+}
+
+Matrix StageMatrixOf(const DisplayObject& object) {
+  Matrix m = object.matrix;
+  int guard = 0;
+  for (const DisplayObject* o = object.parent; o != nullptr && guard < 256;
+       o = o->parent, ++guard) {
+    m = WholeTwips(o->matrix * m);
   }
-  const ChildList* children = nullptr;
-  if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
-    children = &clip->children;
-    if (std::shared_ptr<const ShapeDef> drawn = clip->drawing ? clip->drawing->Shape() : nullptr) {
-      add_rect(drawn->bounds);
-    }
-  } else if (const ButtonObject* button = AsButton(const_cast<DisplayObject*>(&object))) {
-    children = &button->children;
+  return m;
+}
+
+// The stage to the object's space: the inverses of the matrices from the
+// stage down, each product rounded.
+Matrix StageInverseOf(const DisplayObject& object) {
+  std::vector<const DisplayObject*> chain;
+  for (const DisplayObject* o = &object; o != nullptr && chain.size() < 256; o = o->parent) {
+    chain.push_back(o);
   }
-  if (children != nullptr) {
-    for (const auto& [d, child] : *children) {
-      (void)d;
-      ExtendBounds(*child, m, box, any, depth + 1);
+  Matrix m;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    Matrix inverse;
+    if ((*it)->matrix.Invert(inverse)) {
+      m = WholeTwips(WholeTwips(inverse) * m);
     }
   }
+  return m;
+}
+
+Matrix ToSpaceOf(const DisplayObject* target, const DisplayObject* parent) {
+  Matrix to_space = parent != nullptr ? StageMatrixOf(*parent) : Matrix{};
+  return target != nullptr ? StageInverseOf(*target) * to_space : to_space;
 }
 
 Rect Machine::BoundsIn(const DisplayObject& object, const Matrix& to_space) {
@@ -188,9 +273,9 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
   const Matrix& m = clip.matrix;
   switch (index) {
     case 0:
-      return Value::Number(m.tx / 20);
+      return Value::Number(m.Apply(FieldOrigin(clip)).x / 20);
     case 1:
-      return Value::Number(m.ty / 20);
+      return Value::Number(m.Apply(FieldOrigin(clip)).y / 20);
     case 2:
       return Value::Number(ScaleX(m) * 100);
     case 3:
@@ -226,13 +311,20 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
     case 13:
       return Value::String(clip.name);
     case 14:
-      return Value::String("");
+      return Value::String(as_clip != nullptr ? as_clip->drop_target : "");
     case 15:
       return Value::String(player.UrlOf(clip));
     case 16:
       return Value::Number(1);
     case 17:
-      return version < 6 ? Value::Number(focus_rect ? 1 : 0) : Value::Bool(focus_rect);
+      // From version 6 each object but the root has its own, unset at first.
+      if (version < 6) {
+        return Value::Number(focus_rect ? 1 : 0);
+      }
+      if (clip.parent != nullptr) {
+        return clip.focus_rect ? Value::Bool(*clip.focus_rect) : Value::Null();
+      }
+      return Value::Bool(focus_rect);
     case 18:
       return Value::Number(5);
     case 19:
@@ -269,12 +361,14 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
   switch (index) {
     case 0:
       if (finite) {
-        m.tx = Twips(n);
+        Point origin = FieldOrigin(clip);
+        m.tx = Twips(n) - (m.a * origin.x + m.c * origin.y);
       }
       return;
     case 1:
       if (finite) {
-        m.ty = Twips(n);
+        Point origin = FieldOrigin(clip);
+        m.ty = Twips(n) - (m.b * origin.x + m.d * origin.y);
       }
       return;
     case 2:
@@ -294,6 +388,9 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
       return;
     case 7:
       clip.visible = ToBoolean(v);
+      if (!clip.visible && player.focus() == &clip) {
+        player.SetFocus(nullptr);  // what is hidden keeps no focus
+      }
       return;
     case 8:
     case 9: {
@@ -331,7 +428,12 @@ void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v)
       clip.name = ToString(v);
       return;
     case 17:
-      focus_rect = !(finite && n == 0);
+      if (version >= 6 && clip.parent != nullptr) {
+        clip.focus_rect =
+            v.is_null_or_undefined() ? std::nullopt : std::optional<bool>(ToBoolean(v));
+      } else if (!v.is_null_or_undefined()) {
+        focus_rect = !(finite && n == 0);
+      }
       return;
     default:
       return;  // read-only, or kept by the player

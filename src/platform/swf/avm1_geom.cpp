@@ -128,6 +128,112 @@ void InstallPoint(Machine& m, Object* package, Geom& g) {
   });
 }
 
+struct Box {
+  double x, y, w, h;
+  double right() const { return x + w; }
+  double bottom() const { return y + h; }
+};
+
+Box BoxOf(Machine& m, const Value& r) {
+  return {N(m, r, "x"), N(m, r, "y"), N(m, r, "width"), N(m, r, "height")};
+}
+
+void PutBox(Machine& m, const Value& r, const Box& b) {
+  m.Put(r, "x", Num(b.x));
+  m.Put(r, "y", Num(b.y));
+  m.Put(r, "width", Num(b.w));
+  m.Put(r, "height", Num(b.h));
+}
+
+// Containment answers undefined when a coordinate is not a number.
+Value Contains(const Box& b, double x, double y) {
+  if (std::isnan(x) || std::isnan(y)) {
+    return Value::Undefined();
+  }
+  return Value::Bool(x >= b.x && x < b.right() && y >= b.y && y < b.bottom());
+}
+
+void InstallRectangleMethods(Machine& m, Object* proto, Object* ctor) {
+  m.Native(proto, "equals", [ctor](Machine& mm, const Value& self, std::vector<Value>& args) {
+    Value o = Arg(args, 0);
+    if (!mm.InstanceOf(o, ctor)) {
+      return Value::Bool(false);
+    }
+    Box a = BoxOf(mm, self), b = BoxOf(mm, o);
+    return Value::Bool(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h);
+  });
+  m.Native(proto, "contains", [](Machine& mm, const Value& self, std::vector<Value>& args) {
+    return Contains(BoxOf(mm, self), mm.ToNumber(Arg(args, 0)), mm.ToNumber(Arg(args, 1)));
+  });
+  m.Native(proto, "containsPoint", [](Machine& mm, const Value& self, std::vector<Value>& args) {
+    Value p = Arg(args, 0);
+    return Contains(BoxOf(mm, self), N(mm, p, "x"), N(mm, p, "y"));
+  });
+  m.Native(proto, "containsRectangle",
+           [](Machine& mm, const Value& self, std::vector<Value>& args) {
+             Box a = BoxOf(mm, self), b = BoxOf(mm, Arg(args, 0));
+             if (std::isnan(b.x) || std::isnan(b.y) || std::isnan(b.w) || std::isnan(b.h)) {
+               return Value::Undefined();
+             }
+             return Value::Bool(b.x >= a.x && b.y >= a.y && b.right() <= a.right() &&
+                                b.bottom() <= a.bottom());
+           });
+  auto inflate = [](Machine& mm, const Value& self, double dx, double dy) {
+    Box b = BoxOf(mm, self);
+    PutBox(mm, self, {b.x - dx, b.y - dy, b.w + 2 * dx, b.h + 2 * dy});
+    return Value::Undefined();
+  };
+  m.Native(proto, "inflate", [inflate](Machine& mm, const Value& self, std::vector<Value>& args) {
+    return inflate(mm, self, mm.ToNumber(Arg(args, 0)), mm.ToNumber(Arg(args, 1)));
+  });
+  m.Native(proto, "inflatePoint",
+           [inflate](Machine& mm, const Value& self, std::vector<Value>& args) {
+             Value p = Arg(args, 0);
+             return inflate(mm, self, N(mm, p, "x"), N(mm, p, "y"));
+           });
+  auto offset = [](Machine& mm, const Value& self, double dx, double dy) {
+    mm.Put(self, "x", Num(N(mm, self, "x") + dx));
+    mm.Put(self, "y", Num(N(mm, self, "y") + dy));
+    return Value::Undefined();
+  };
+  m.Native(proto, "offset", [offset](Machine& mm, const Value& self, std::vector<Value>& args) {
+    return offset(mm, self, mm.ToNumber(Arg(args, 0)), mm.ToNumber(Arg(args, 1)));
+  });
+  m.Native(proto, "offsetPoint",
+           [offset](Machine& mm, const Value& self, std::vector<Value>& args) {
+             Value p = Arg(args, 0);
+             return offset(mm, self, N(mm, p, "x"), N(mm, p, "y"));
+           });
+  // Comparisons written so that a coordinate that is not a number wins.
+  auto intersection = [](Machine& mm, const Value& self, const Value& other) {
+    Box a = BoxOf(mm, self), b = BoxOf(mm, other);
+    double x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
+    double x1 = a.right() < b.right() ? a.right() : b.right();
+    double y1 = a.bottom() < b.bottom() ? a.bottom() : b.bottom();
+    if (!(x1 > x0 && y1 > y0)) {
+      return Box{0, 0, 0, 0};
+    }
+    return Box{x0, y0, x1 - x0, y1 - y0};
+  };
+  m.Native(proto, "intersection",
+           [ctor, intersection](Machine& mm, const Value& self, std::vector<Value>& args) {
+             Box b = intersection(mm, self, Arg(args, 0));
+             return mm.Construct(Value::Obj(ctor), {Num(b.x), Num(b.y), Num(b.w), Num(b.h)});
+           });
+  m.Native(proto, "intersects",
+           [intersection](Machine& mm, const Value& self, std::vector<Value>& args) {
+             Box b = intersection(mm, self, Arg(args, 0));
+             return Value::Bool(b.w > 0 && b.h > 0);
+           });
+  m.Native(proto, "union", [ctor](Machine& mm, const Value& self, std::vector<Value>& args) {
+    Box a = BoxOf(mm, self), b = BoxOf(mm, Arg(args, 0));
+    double x0 = a.x < b.x ? a.x : b.x, y0 = a.y < b.y ? a.y : b.y;
+    double x1 = a.right() > b.right() ? a.right() : b.right();
+    double y1 = a.bottom() > b.bottom() ? a.bottom() : b.bottom();
+    return mm.Construct(Value::Obj(ctor), {Num(x0), Num(y0), Num(x1 - x0), Num(y1 - y0)});
+  });
+}
+
 void InstallRectangle(Machine& m, Object* package, const Geom& g) {
   Object* proto = m.NewObject(m.object_proto);
   Object* ctor = m.NewFunction([](Machine& mm, const Value& self, std::vector<Value>& args) {
@@ -154,7 +260,7 @@ void InstallRectangle(Machine& m, Object* package, const Geom& g) {
                                            mm.Get(self, "width"), mm.Get(self, "height")});
   });
   m.Native(proto, "isEmpty", [](Machine& mm, const Value& self, std::vector<Value>&) {
-    return Value::Bool(N(mm, self, "width") <= 0 || N(mm, self, "height") <= 0);
+    return Value::Bool(!(N(mm, self, "width") > 0) || !(N(mm, self, "height") > 0));
   });
   m.Native(proto, "setEmpty", [](Machine& mm, const Value& self, std::vector<Value>&) {
     for (const char* f : {"x", "y", "width", "height"}) {
@@ -162,6 +268,7 @@ void InstallRectangle(Machine& m, Object* package, const Geom& g) {
     }
     return Value::Undefined();
   });
+  InstallRectangleMethods(m, proto, ctor);
   // Edges: moving the left or top edge keeps the opposite one in place.
   struct Edge {
     const char* name;
@@ -189,22 +296,44 @@ void InstallRectangle(Machine& m, Object* package, const Geom& g) {
           return Value::Undefined();
         });
   }
-  Property(m, proto, "topLeft",
-           [g](Machine& mm, const Value& self, std::vector<Value>&) {
-             return NewPoint(mm, g, mm.Get(self, "x"), mm.Get(self, "y"));
-           },
-           {});
-  Property(m, proto, "bottomRight",
-           [g](Machine& mm, const Value& self, std::vector<Value>&) {
-             return NewPoint(mm, g, Num(N(mm, self, "x") + N(mm, self, "width")),
-                             Num(N(mm, self, "y") + N(mm, self, "height")));
-           },
-           {});
-  Property(m, proto, "size",
-           [g](Machine& mm, const Value& self, std::vector<Value>&) {
-             return NewPoint(mm, g, mm.Get(self, "width"), mm.Get(self, "height"));
-           },
-           {});
+  // Moving the top left corner keeps the bottom right one in place.
+  Property(
+      m, proto, "topLeft",
+      [g](Machine& mm, const Value& self, std::vector<Value>&) {
+        return NewPoint(mm, g, mm.Get(self, "x"), mm.Get(self, "y"));
+      },
+      [](Machine& mm, const Value& self, std::vector<Value>& args) {
+        Value p = Arg(args, 0);
+        double x = N(mm, p, "x"), y = N(mm, p, "y");
+        mm.Put(self, "width", Num(N(mm, self, "width") + N(mm, self, "x") - x));
+        mm.Put(self, "height", Num(N(mm, self, "height") + N(mm, self, "y") - y));
+        mm.Put(self, "x", mm.Get(p, "x"));
+        mm.Put(self, "y", mm.Get(p, "y"));
+        return Value::Undefined();
+      });
+  Property(
+      m, proto, "bottomRight",
+      [g](Machine& mm, const Value& self, std::vector<Value>&) {
+        return NewPoint(mm, g, Num(N(mm, self, "x") + N(mm, self, "width")),
+                        Num(N(mm, self, "y") + N(mm, self, "height")));
+      },
+      [](Machine& mm, const Value& self, std::vector<Value>& args) {
+        Value p = Arg(args, 0);
+        mm.Put(self, "width", Num(N(mm, p, "x") - N(mm, self, "x")));
+        mm.Put(self, "height", Num(N(mm, p, "y") - N(mm, self, "y")));
+        return Value::Undefined();
+      });
+  Property(
+      m, proto, "size",
+      [g](Machine& mm, const Value& self, std::vector<Value>&) {
+        return NewPoint(mm, g, mm.Get(self, "width"), mm.Get(self, "height"));
+      },
+      [](Machine& mm, const Value& self, std::vector<Value>& args) {
+        Value p = Arg(args, 0);
+        mm.Put(self, "width", mm.Get(p, "x"));
+        mm.Put(self, "height", mm.Get(p, "y"));
+        return Value::Undefined();
+      });
 }
 
 }  // namespace

@@ -273,6 +273,9 @@ void Machine::InstallGlobals() {
       } else {
         return Value::Undefined();
       }
+      if (next >= args.size() || args[next].is_undefined()) {
+        return Value::Undefined();  // no period: no timer
+      }
       double period = m.ToNumber(args[next]);
       interval.period_ms = std::isfinite(period) ? std::max(period, 0.0) : 0;
       interval.args.assign(args.begin() + static_cast<long>(next) + 1, args.end());

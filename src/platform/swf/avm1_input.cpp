@@ -26,6 +26,11 @@ void Machine::Broadcast(Object* source, const std::string& message, std::vector<
     if (l.is_object() && l.object->cls == ObjectClass::Clip && DisplayOf(l.object) == nullptr) {
       continue;
     }
+    // An empty message names the listener itself.
+    if (message.empty() && l.is_object() && l.object->is_function()) {
+      Call(l, Value::Undefined(), args);
+      continue;
+    }
     CallMethodIfAny(l, message, args);
   }
 }
@@ -39,37 +44,45 @@ void Machine::InstallInput() {
     }
     return Value::Undefined();
   });
-  Native(broadcaster, "addListener", [](Machine& m, const Value& self, std::vector<Value>& args) {
-    Value listeners = m.Get(self, "_listeners");
-    if (!listeners.is_object() || args.empty()) {
-      return Value::Bool(false);
-    }
-    for (const Value& l : m.ArrayItems(listeners.object)) {
-      if (m.StrictEquals(l, args[0])) {
-        return Value::Bool(true);
+  // removeListener drops the first listener equal (==) to the one given;
+  // addListener moves a listener to the end, making the list if it is gone.
+  auto remove = [](Machine& m, Object* listeners, const Value& which) {
+    std::vector<Value> items = m.ArrayItems(listeners);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (m.ToBoolean(m.Equals2(items[i], which))) {
+        items.erase(items.begin() + static_cast<long>(i));
+        m.SetArrayLength(listeners, 0);
+        for (std::size_t k = 0; k < items.size(); ++k) {
+          m.ArraySet(listeners, static_cast<std::uint32_t>(k), items[k]);
+        }
+        return true;
       }
     }
-    m.ArrayPush(listeners.object, args[0]);
-    return Value::Bool(true);
-  });
-  Native(broadcaster, "removeListener",
-         [](Machine& m, const Value& self, std::vector<Value>& args) {
-           Value listeners = m.Get(self, "_listeners");
-           if (!listeners.is_object() || args.empty()) {
+    return false;
+  };
+  Native(broadcaster, "addListener",
+         [remove](Machine& m, const Value& self, std::vector<Value>& args) {
+           if (!self.is_object()) {
              return Value::Bool(false);
            }
-           std::vector<Value> items = m.ArrayItems(listeners.object);
-           for (std::size_t i = 0; i < items.size(); ++i) {
-             if (m.StrictEquals(items[i], args[0])) {
-               items.erase(items.begin() + static_cast<long>(i));
-               m.SetArrayLength(listeners.object, 0);
-               for (std::size_t k = 0; k < items.size(); ++k) {
-                 m.ArraySet(listeners.object, static_cast<std::uint32_t>(k), items[k]);
-               }
-               return Value::Bool(true);
-             }
+           Value which = args.empty() ? Value::Undefined() : args[0];
+           Value listeners = m.Get(self, "_listeners");
+           if (!listeners.is_object()) {
+             listeners = Value::Obj(m.NewArray());
+             m.Put(self, "_listeners", listeners);
            }
-           return Value::Bool(false);
+           remove(m, listeners.object, which);
+           m.ArrayPush(listeners.object, which);
+           return Value::Bool(true);
+         });
+  Native(broadcaster, "removeListener",
+         [remove](Machine& m, const Value& self, std::vector<Value>& args) {
+           Value listeners = m.Get(self, "_listeners");
+           if (!listeners.is_object()) {
+             return Value::Bool(false);
+           }
+           return Value::Bool(
+               remove(m, listeners.object, args.empty() ? Value::Undefined() : args[0]));
          });
   Native(broadcaster, "broadcastMessage",
          [](Machine& m, const Value& self, std::vector<Value>& args) {
@@ -78,8 +91,10 @@ void Machine::InstallInput() {
            }
            std::string message = m.ToString(args[0]);
            std::vector<Value> rest(args.begin() + 1, args.end());
+           Value listeners = m.Get(self, "_listeners");
+           bool any = listeners.is_object() && m.ArrayLength(listeners.object) > 0;
            m.Broadcast(self.object, message, rest);
-           return Value::Undefined();
+           return any ? Value::Bool(true) : Value::Undefined();
          });
 
   key_object = NewObject(object_proto);

@@ -64,7 +64,54 @@ void DecodeVariables(Machine& m, const Value& self, const std::string& text) {
   }
 }
 
-void StartVariablesLoad(Machine& m, Object* clip, const std::string& url) {
+std::string FormEncode(Machine& m, Object* variables_of) {
+  static const char* kHex = "0123456789ABCDEF";
+  auto escape = [](const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+      if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+        out.push_back(static_cast<char>(c));
+      } else if (c == ' ') {
+        out.push_back('+');
+      } else {
+        out.push_back('%');
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 15]);
+      }
+    }
+    return out;
+  };
+  std::string out;
+  if (variables_of == nullptr) {
+    return out;
+  }
+  for (const std::string& name : m.EnumerableNames(variables_of)) {
+    if (!out.empty()) {
+      out += '&';
+    }
+    out += escape(name) + "=" + escape(m.ToString(m.Get(Value::Obj(variables_of), name)));
+  }
+  return out;
+}
+
+std::string RequestMethod(Machine& m, const Value& v) {
+  std::string name = v.is_undefined() ? std::string() : m.ToString(v);
+  for (char& c : name) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return name == "GET" || name == "POST" ? name : std::string();
+}
+
+void StartVariablesLoad(Machine& m, Object* clip, const std::string& address,
+                        const std::string& method, Object* variables_of) {
+  std::string url = address;
+  std::string body = method.empty() ? std::string() : FormEncode(m, variables_of);
+  if (method == "GET" && !body.empty()) {
+    url += (url.find('?') == std::string::npos ? "?" : "&") + body;
+  }
+  if (!method.empty()) {
+    m.player.NoteFetch(url, method, body);
+  }
   Player::PendingLoad load;
   load.target = Value::Obj(clip);
   load.url = url;

@@ -40,6 +40,7 @@ void Machine::Reset(int swf_version) {
   registered_classes.clear();
   heap.Clear();
   version = swf_version;
+  empty_bounds_rounded = swf_version >= 8;
   object_proto = heap.New();
   function_proto = NewObject(object_proto);
   global = NewObject(object_proto);
@@ -61,8 +62,11 @@ void Machine::Reset(int swf_version) {
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
   InstallMovieClipLoader(*this);
+  InstallXmlSocket(*this);
+  InstallLocalConnection(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
+  InstallFilters(*this);
   InstallTextFormat();
   InstallTextField();
   InstallTextSnapshot(*this);

@@ -19,6 +19,18 @@
 namespace quellwin::swf {
 
 class Player;
+class DisplayObject;
+
+// A drag's bounds from pixels (left, top, right, bottom) to twips.
+Rect DragBounds(double left, double top, double right, double bottom);
+
+// Matrices as the player keeps them: translations in whole twips, every
+// product and inverse rounded again.
+Matrix WholeTwips(Matrix m);
+Matrix StageMatrixOf(const DisplayObject& object);
+// From the space of `parent` (the stage when null) to that of `target` (the
+// stage when null).
+Matrix ToSpaceOf(const DisplayObject* target, const DisplayObject* parent);
 class MovieClip;
 class DisplayObject;
 class EditTextObject;
@@ -100,6 +112,11 @@ class Machine {
   // Object.registerClass: lower-cased symbol name to constructor.
   std::map<std::string, Object*> registered_classes;
   Object* pending_init_object = nullptr;  // for the clip being made
+  // getBounds of an empty clip ends in .4 rather than .35 from the first call
+  // by a movie of version 8 on, or from the start under such a root movie.
+  bool empty_bounds_rounded = false;
+  // The version of the movie whose code is running (the root's outside code).
+  int CallerVersion();
 
   // Entry points for the player.
   void Reset(int swf_version);
@@ -111,6 +128,8 @@ class Machine {
   bool ReadTextVariable(MovieClip& owner, const std::string& variable, Value& out);
   // A clip with onPress, onRelease, onRollOver ... takes pointer events.
   bool ActsAsButton(MovieClip& clip);
+  // A button or clip whose trackAsMenu is set takes a pointer held down elsewhere.
+  bool TracksAsMenu(DisplayObject& object);
   bool HitTestShape(const DisplayObject& object, Point stage_twips);
   // The display object behind a clip or button object, if it is still there.
   DisplayObject* DisplayOf(Object* o);
@@ -189,6 +208,8 @@ class Machine {
   // Bounds of an object and its children in the space `to_space` maps its
   // parent's space to, in twips.
   Rect BoundsIn(const DisplayObject& object, const Matrix& to_space);
+  // In the object's own space; false when it shows nothing.
+  bool LocalBoundsOf(const DisplayObject& object, Rect& box);
   void MakeBroadcaster(Object* o);
   // Calls `message` on every listener of an AsBroadcaster source.
   void Broadcast(Object* source, const std::string& message, std::vector<Value> args = {});
@@ -238,6 +259,9 @@ class Machine {
   // avm1_timeline_ops.cpp
   void GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std::uint32_t bias);
   MovieClip* CloneClip(MovieClip& clip, const std::string& name, std::int64_t depth);
+  // duplicateMovieClip on a field from the file: a fresh field of its
+  // definition, placed where the field is.
+  DisplayObject* CloneTextField(EditTextObject& field, const std::string& name, int depth);
   void RemoveClip(DisplayObject& object);
   // Global classes, one installer per file.
   void InstallObject();

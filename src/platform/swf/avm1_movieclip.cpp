@@ -8,6 +8,7 @@
 #include "avm1_machine.h"
 #include "avm1_xml.h"
 #include "swf_geometry.h"
+#include "swf_hit_test.h"
 #include "swf_player.h"
 
 namespace quellwin::swf {
@@ -23,41 +24,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool ContainsPoint(const DisplayObject& object, Point stage, int depth) {
-  if (depth > 64 || !object.visible) {
-    return false;
-  }
-  if (object.kind() == ObjectKind::Shape) {
-    const auto& shape = static_cast<const ShapeObject&>(object);
-    Matrix inverse;
-    if (!shape.shape || !object.GlobalMatrix().Invert(inverse)) {
-      return false;
-    }
-    return ShapeContains(*shape.shape, inverse.Apply(stage));
-  }
-  const ChildList* children = nullptr;
-  if (const MovieClip* clip = AsClip(const_cast<DisplayObject*>(&object))) {
-    children = &clip->children;
-    std::shared_ptr<const ShapeDef> drawn = clip->drawing ? clip->drawing->Shape() : nullptr;
-    Matrix inverse;
-    if (drawn && object.GlobalMatrix().Invert(inverse) &&
-        ShapeContains(*drawn, inverse.Apply(stage))) {
-      return true;
-    }
-  } else if (const ButtonObject* button = AsButton(const_cast<DisplayObject*>(&object))) {
-    children = &button->children;
-  }
-  if (children != nullptr) {
-    for (const auto& [d, child] : *children) {
-      (void)d;
-      if (ContainsPoint(*child, stage, depth + 1)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 bool Machine::ReadTextVariable(MovieClip& owner, const std::string& variable, Value& out) {
@@ -69,7 +35,38 @@ bool Machine::ReadTextVariable(MovieClip& owner, const std::string& variable, Va
   return !out.is_undefined();
 }
 
+Rect DragBounds(double left, double top, double right, double bottom) {
+  auto twips = [](double pixels) {
+    return static_cast<std::int32_t>(std::isfinite(pixels) ? std::clamp(pixels, -1e7, 1e7) * 20
+                                                           : 0);
+  };
+  return {twips(left), twips(right), twips(top), twips(bottom)};
+}
+
+int Machine::CallerVersion() {
+  MovieClip* caller = running_.empty() ? nullptr : player.ClipBySerial(running_.back()->base);
+  const SwfMovie* movie = caller != nullptr ? player.MovieOf(*caller) : nullptr;
+  return movie != nullptr && movie->version > 0 ? movie->version : version;
+}
+
+bool Machine::TracksAsMenu(DisplayObject& object) {
+  Value v;
+  if (object.script != nullptr && Lookup(object.script, "trackAsMenu", v) && !v.is_undefined()) {
+    return ToBoolean(v);
+  }
+  ButtonObject* button = AsButton(&object);
+  return button != nullptr && button->def->track_as_menu;
+}
+
 bool Machine::ActsAsButton(MovieClip& clip) {
+  constexpr std::uint32_t kButtonEvents = kClipPress | kClipRelease | kClipReleaseOutside |
+                                          kClipRollOver | kClipRollOut | kClipDragOver |
+                                          kClipDragOut;
+  for (const ClipAction& action : clip.clip_actions) {
+    if ((action.events & kButtonEvents) != 0) {
+      return true;
+    }
+  }
   if (clip.script == nullptr) {
     return false;
   }
@@ -95,7 +92,7 @@ bool Machine::ActsAsButton(MovieClip& clip) {
 }
 
 bool Machine::HitTestShape(const DisplayObject& object, Point stage_twips) {
-  return ContainsPoint(object, stage_twips, 0);
+  return ShowsPoint(player, object, stage_twips, HiddenObjects::Skip);
 }
 
 Value Machine::RegisteredClass(const MovieClip& clip) {
@@ -354,28 +351,36 @@ void Machine::InstallMovieClip() {
     return Value::Undefined();
   });
   auto bounds = [](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-    Matrix to_space = clip.parent != nullptr ? clip.parent->GlobalMatrix() : Matrix{};
+    // The box in the target's space: the clip itself, a clip, or a path to
+    // one from this clip.
+    MovieClip* target = &clip;
     if (!args.empty()) {
-      MovieClip* target = m.ClipOf(args[0]);
+      target = m.ClipOf(args[0]);
+      if (target == nullptr) {
+        std::string path = m.ToString(args[0]);
+        target = path.empty() ? nullptr : m.ClipAtPath(clip, path);
+      }
       if (target == nullptr) {
         return Value::Undefined();
       }
-      Matrix inverse;
-      if (target->GlobalMatrix().Invert(inverse)) {
-        to_space = inverse * to_space;
-      }
-    } else {
-      Matrix inverse;
-      if (clip.GlobalMatrix().Invert(inverse)) {
-        to_space = inverse * to_space;
-      }
+    }
+    // A clip with nothing in it answers a box at the far corner. Taken into
+    // another clip's space it ends in .4 rather than .35, once a movie of
+    // version 8 has asked for bounds or when the root movie is one.
+    if (m.CallerVersion() >= 8) {
+      m.empty_bounds_rounded = true;
     }
     Rect box;
     bool any = false;
-    m.ExtendBounds(clip, to_space, box, any, 0);
+    if (target == &clip) {
+      any = m.LocalBoundsOf(clip, box);
+    } else {
+      m.ExtendBounds(clip, ToSpaceOf(target, clip.parent), box, any, 0);
+    }
     Object* o = m.NewObject();
+    double none = m.empty_bounds_rounded && target != &clip ? 6710886.4 : 6710886.35;
     auto put = [&](const char* name, double twips) {
-      m.Put(Value::Obj(o), name, Value::Number(any ? twips / 20 : 6710886.35));
+      m.Put(Value::Obj(o), name, Value::Number(any ? twips / 20 : none));
     };
     put("xMin", box.x_min);
     put("xMax", box.x_max);
@@ -386,32 +391,43 @@ void Machine::InstallMovieClip() {
   Native(p, "getBounds", with_clip(bounds));
   Native(p, "getRect", with_clip(bounds));
   Native(p, "hitTest", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-           if (args.size() >= 2) {
-             Point stage{m.ToNumber(args[0]) * 20, m.ToNumber(args[1]) * 20};
-             bool shape = args.size() > 2 && m.ToBoolean(args[2]);
-             if (shape) {
-               return Value::Bool(ContainsPoint(clip, stage, 0));
-             }
-             Matrix parent = clip.parent != nullptr ? clip.parent->GlobalMatrix() : Matrix{};
-             Rect r;
+           auto stage_box = [&m](const DisplayObject& o, Rect& box) {
              bool any = false;
-             m.ExtendBounds(clip, parent, r, any, 0);
-             return Value::Bool(any && stage.x >= r.x_min && stage.x <= r.x_max &&
+             m.ExtendBounds(o, o.parent != nullptr ? StageMatrixOf(*o.parent) : Matrix{}, box, any,
+                            0);
+             return any;
+           };
+           if (args.size() >= 2) {
+             // The point is in the root's coordinates.
+             const DisplayObject* top = &clip;
+             while (top->parent != nullptr) {
+               top = top->parent;
+             }
+             Point stage = top->matrix.Apply({m.ToNumber(args[0]) * 20, m.ToNumber(args[1]) * 20});
+             if (!std::isfinite(stage.x) || !std::isfinite(stage.y)) {
+               return Value::Bool(false);
+             }
+             if (args.size() > 2 && m.ToBoolean(args[2])) {
+               return Value::Bool(ShowsPoint(m.player, clip, stage, HiddenObjects::Count));
+             }
+             Rect r;
+             return Value::Bool(stage_box(clip, r) && stage.x >= r.x_min && stage.x <= r.x_max &&
                                 stage.y >= r.y_min && stage.y <= r.y_max);
            }
-           MovieClip* other = args.empty() ? nullptr : m.ClipOf(args[0]);
-           if (other == nullptr) {
+           if (args.empty()) {
              return Value::Bool(false);
            }
+           MovieClip* other = m.ClipOf(args[0]);
+           if (other == nullptr && !args[0].is_object()) {
+             std::string path = m.ToString(args[0]);
+             other = path.empty() ? nullptr : m.ClipAtPath(clip, path);
+           }
            Rect a, b;
-           bool any_a = false, any_b = false;
-           m.ExtendBounds(clip, clip.parent != nullptr ? clip.parent->GlobalMatrix() : Matrix{}, a,
-                          any_a, 0);
-           m.ExtendBounds(*other,
-                          other->parent != nullptr ? other->parent->GlobalMatrix() : Matrix{}, b,
-                          any_b, 0);
-           return Value::Bool(any_a && any_b && a.x_min <= b.x_max && b.x_min <= a.x_max &&
-                              a.y_min <= b.y_max && b.y_min <= a.y_max);
+           if (other == nullptr || !stage_box(clip, a) || !stage_box(*other, b)) {
+             return Value::Bool(false);
+           }
+           return Value::Bool(a.x_min <= b.x_max && b.x_min <= a.x_max && a.y_min <= b.y_max &&
+                              b.y_min <= a.y_max);
          }));
   auto convert = [](bool to_global) {
     return [to_global](Machine& m, MovieClip& clip, std::vector<Value>& args) {
@@ -444,8 +460,10 @@ void Machine::InstallMovieClip() {
         const SwfMovie* movie = m.player.MovieOf(clip);
         return Value::Number(movie != nullptr && movie->version > 0 ? movie->version : m.version);
       }));
-  Native(p, "getURL", with_clip([](Machine& m, MovieClip&, std::vector<Value>& args) {
-           m.player.GetUrl(m.ArgString(args, 0), args.size() > 1 ? m.ToString(args[1]) : "");
+  Native(p, "getURL", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           m.player.GetUrl(m.ArgString(args, 0), args.size() > 1 ? m.ToString(args[1]) : "",
+                           args.size() > 2 ? RequestMethod(m, args[2]) : std::string(),
+                           m.ClipObject(clip));
            return Value::Undefined();
          }));
   Native(p, "loadMovie", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
@@ -457,10 +475,25 @@ void Machine::InstallMovieClip() {
            return Value::Undefined();
          }));
   Native(p, "loadVariables", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-           StartVariablesLoad(m, m.ClipObject(clip), m.ArgString(args, 0));
+           StartVariablesLoad(m, m.ClipObject(clip), m.ArgString(args, 0),
+                              args.size() > 1 ? RequestMethod(m, args[1]) : std::string(),
+                              m.ClipObject(clip));
            return Value::Undefined();
          }));
-  for (const char* name : {"startDrag", "stopDrag", "setMask"}) {
+  Native(p, "startDrag", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           std::optional<Rect> limits;
+           if (args.size() >= 5) {
+             limits = DragBounds(m.ToNumber(args[1]), m.ToNumber(args[2]), m.ToNumber(args[3]),
+                                 m.ToNumber(args[4]));
+           }
+           m.player.StartDrag(clip, !args.empty() && m.ToBoolean(args[0]), limits);
+           return Value::Undefined();
+         }));
+  Native(p, "stopDrag", with_clip([](Machine& m, MovieClip&, std::vector<Value>&) {
+           m.player.StopDrag();
+           return Value::Undefined();
+         }));
+  for (const char* name : {"setMask"}) {
     Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }
   InstallDrawing();

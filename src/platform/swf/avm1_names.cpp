@@ -81,11 +81,11 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
     return clip != nullptr ? Value::Obj(ClipObject(*clip)) : Value::Undefined();
   }
   Value out;
-  // Version 4 movies see no globals (NaN and Infinity are undefined there);
-  // a later movie loaded into one does.
+  // Version 4 movies see no globals (NaN and Infinity are undefined there). The
+  // code's own movie decides: a version 5 movie loaded into a version 4 one sees them.
   int code_version = version;
-  if (const MovieClip* base = player.ClipBySerial(act.base)) {
-    if (const SwfMovie* movie = player.MovieOf(*base)) {
+  if (MovieClip* base = player.ClipBySerial(act.base)) {
+    if (const SwfMovie* movie = player.MovieOf(*base); movie != nullptr && movie->version > 0) {
       code_version = movie->version;
     }
   }

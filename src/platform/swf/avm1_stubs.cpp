@@ -16,14 +16,13 @@ void Machine::InstallStubs() {
     Define(f, "prototype", Value::Obj(proto));
     Define(on, name, Value::Obj(f));
   };
-  for (const char* name : {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars",
-                           "LocalConnection", "Microphone", "NetConnection", "NetStream",
-                           "PrintJob", "SharedObject", "Video", "XML", "XMLNode", "XMLSocket"}) {
+  for (const char* name :
+       {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars", "Microphone", "NetConnection",
+        "NetStream", "PrintJob", "SharedObject", "Video", "XML", "XMLNode"}) {
     make_class(global, name);
   }
-  // Version bits as ASSetPropFlags has them: LocalConnection and Video come
-  // with version 6, the flash package with 8.
-  SetFlags(global, "LocalConnection", 0x80, 0);
+  // Version bits as ASSetPropFlags has them: Video comes with version 6
+  // (as LocalConnection does), the flash package with 8.
   SetFlags(global, "Video", 0x80, 0);
   Object* flash = NewObject(object_proto);
   Define(global, "flash", Value::Obj(flash), kDontEnum | 0x1000);
@@ -33,10 +32,7 @@ void Machine::InstallStubs() {
       {"external", {}},
       {"net", {"FileReference", "FileReferenceList"}},
       {"text", {"TextRenderer"}},
-      {"filters",
-       {"BitmapFilter", "BevelFilter", "BlurFilter", "ColorMatrixFilter", "ConvolutionFilter",
-        "DisplacementMapFilter", "DropShadowFilter", "GlowFilter", "GradientBevelFilter",
-        "GradientGlowFilter"}}};
+      {"filters", {}}};
   for (const auto& [package, classes] : packages) {
     Object* p = NewObject(object_proto);
     Define(flash, package, Value::Obj(p));

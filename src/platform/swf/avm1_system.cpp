@@ -98,6 +98,7 @@ void InstallSystem(Machine& m) {
   InstallProduct(m, system);
   Object* ime = m.NewObject(m.object_proto);
   m.Define(system, "IME", Value::Obj(ime));
+  m.MakeBroadcaster(ime);
   for (const char* name : {"setClipboard", "showSettings"}) {
     m.Native(system, name, Nothing);
   }

@@ -282,17 +282,26 @@ bool Bind(Machine& m, EditTextObject& field, Binding& out) {
 }
 
 // Only a timeline's variables keep the field up to date; a path through an
-// object gives its value once, when the field is bound.
-void PullVariable(Machine& m, EditTextObject& field, bool any_holder = false) {
+// object gives its value once, when the field is bound. An object's text is
+// taken again only once a frame, unless the variable holds another object.
+enum class PullWhen { Read, Frame, Bound };
+
+void PullVariable(Machine& m, EditTextObject& field, PullWhen when = PullWhen::Read) {
   Binding b;
-  if (!Bind(m, field, b) || (!any_holder && b.holder.object->cls != ObjectClass::Clip)) {
+  if (!Bind(m, field, b) ||
+      (when != PullWhen::Bound && b.holder.object->cls != ObjectClass::Clip)) {
     return;
   }
   Value v = m.Get(b.holder, b.name);
-  if (!v.is_undefined()) {
-    std::string text = m.ToString(v);
-    field.text = field.def && field.def->html ? HtmlToPlain(text, field.def->multiline) : text;
+  if (v.is_undefined()) {
+    return;
   }
+  if (when == PullWhen::Read && v.is_object() && v.object == field.shown_object) {
+    return;
+  }
+  field.shown_object = v.is_object() ? v.object : nullptr;
+  std::string text = m.ToString(v);
+  field.text = field.def && field.def->html ? HtmlToPlain(text, field.def->multiline) : text;
 }
 
 void PushVariable(Machine& m, EditTextObject& field) {
@@ -415,15 +424,9 @@ const FieldProperty kProperties[] = {
        }
      }},
     {"thickness", [](Machine&, EditTextObject& f) { return Value::Number(f.thickness); },
-     [](Machine& m, EditTextObject& f, const Value& v) {
-       double n = m.ToNumber(v);
-       f.thickness = std::isfinite(n) ? std::clamp(n, -200.0, 200.0) : 0;
-     }},
+     [](Machine& m, EditTextObject& f, const Value& v) { f.thickness = m.ToNumber(v); }},
     {"sharpness", [](Machine&, EditTextObject& f) { return Value::Number(f.sharpness); },
-     [](Machine& m, EditTextObject& f, const Value& v) {
-       double n = m.ToNumber(v);
-       f.sharpness = std::isfinite(n) ? std::clamp(n, -400.0, 400.0) : 0;
-     }},
+     [](Machine& m, EditTextObject& f, const Value& v) { f.sharpness = m.ToNumber(v); }},
     {"filters", [](Machine& m, EditTextObject&) { return Value::Obj(m.NewArray()); }, NoSet},
     {"scroll", [](Machine&, EditTextObject& f) { return Value::Number(f.scroll); },
      [](Machine& m, EditTextObject& f, const Value& v) {
@@ -515,7 +518,7 @@ const FieldProperty kProperties[] = {
            m.Put(b.holder, b.name, Value::String(f.text));
          }
        }
-       PullVariable(m, f, true);
+       PullVariable(m, f, PullWhen::Bound);
      }},
     {"hscroll", [](Machine&, EditTextObject& f) { return Value::Number(f.hscroll); },
      [](Machine& m, EditTextObject& f, const Value& v) {
@@ -642,16 +645,22 @@ void Machine::OnTextFieldCreated(EditTextObject& field) {
   }
   const EditTextDef& def = *field.def;
   field.variable = def.variable;
+  field.anti_alias_type = def.advanced_anti_alias ? "advanced" : "normal";
+  field.grid_fit_type = def.grid_fit == 0 ? "none" : def.grid_fit == 2 ? "subpixel" : "pixel";
+  field.thickness = def.thickness;
+  field.sharpness = def.sharpness;
+  field.auto_size = def.auto_size ? "left" : "none";
   field.format.size = def.height / 20;
   field.format.color = Rgb(def.color);
   field.format.align = def.align == TextAlign::Right     ? "right"
                        : def.align == TextAlign::Center  ? "center"
                        : def.align == TextAlign::Justify ? "justify"
                                                          : "left";
-  field.format.left_margin = def.left_margin / 20;
-  field.format.right_margin = def.right_margin / 20;
-  field.format.indent = def.indent / 20;
-  field.format.leading = def.leading / 20;
+  // The format holds whole pixels of what the file gives in twips.
+  field.format.left_margin = RoundToInt32(def.left_margin / 20);
+  field.format.right_margin = RoundToInt32(def.right_margin / 20);
+  field.format.indent = RoundToInt32(def.indent / 20);
+  field.format.leading = RoundToInt32(def.leading / 20);
   if (const FontDef* font = player.movie() ? player.movie()->FindFont(def.font) : nullptr) {
     field.format.font = font->name.empty() ? field.format.font : font->name;
     field.format.bold = font->bold;
@@ -690,7 +699,7 @@ void Machine::SyncTextFields() {
   for (std::uint64_t serial : bound) {
     auto it = player.text_fields_.find(serial);
     if (it != player.text_fields_.end()) {
-      PullVariable(*this, *it->second);
+      PullVariable(*this, *it->second, PullWhen::Frame);
     }
   }
 }
@@ -753,7 +762,9 @@ void Machine::InstallTextField() {
   });
   method("removeTextField", [](Machine& m, EditTextObject& f, std::vector<Value>&) {
     if (MovieClip* parent = AsClip(f.parent); parent != nullptr && f.depth >= kDepthOffset) {
+      m.player.DropFocusWithin(f);
       m.player.RemoveChild(parent->children, f.depth);
+      m.player.ReportFocusLoss();
     }
     return Value::Undefined();
   });

@@ -243,6 +243,9 @@ void Machine::InstallTextFormat() {
       ApplyTextFormatObject(m, self.object, format);
     }
     std::string text = m.ArgString(args, 0);
+    if (args.size() > 1 && !args[1].is_undefined()) {
+      m.ToNumber(args[1]);  // the width a script gives is read, as a number
+    }
     double width = static_cast<double>(text.size()) * format.size * 0.5;
     Object* o = m.NewObject();
     Value v = Value::Obj(o);

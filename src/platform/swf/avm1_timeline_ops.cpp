@@ -104,6 +104,31 @@ MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, std::int
   return copy;
 }
 
+DisplayObject* Machine::CloneTextField(EditTextObject& field, const std::string& name, int depth) {
+  MovieClip* parent = AsClip(field.parent);
+  std::int64_t internal = std::int64_t{depth} + 16384;
+  if (parent == nullptr || field.character_id == 0 || internal < 0 || internal > 65535) {
+    return nullptr;
+  }
+  // The copy starts from the field's definition; only where it stands and
+  // how it is coloured and shown come from the field.
+  auto slot = static_cast<std::uint16_t>(internal);
+  PlaceObject place;
+  place.depth = slot;
+  place.character = field.character_id;
+  place.matrix = field.matrix;
+  place.color_transform = field.color_transform;
+  place.name = name;
+  bool visible = field.visible;
+  std::uint16_t id = field.character_id;
+  player.RemoveChild(parent->children, slot);  // may be the field itself
+  DisplayObject* copy = player.InstantiateScripted(*parent, id, slot, &place);
+  if (copy != nullptr) {
+    copy->visible = visible;
+  }
+  return copy;
+}
+
 void Machine::RemoveClip(DisplayObject& object) {
   MovieClip* parent = AsClip(object.parent);
   if (parent == nullptr) {
@@ -114,7 +139,9 @@ void Machine::RemoveClip(DisplayObject& object) {
   if (object.depth < 16384 || object.depth >= 2130706416) {
     return;
   }
+  player.DropFocusWithin(object);
   player.RemoveChild(parent->children, object.depth);
+  player.ReportFocusLoss();
 }
 
 }  // namespace quellwin::swf

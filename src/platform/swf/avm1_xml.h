@@ -56,7 +56,14 @@ void StartScriptLoad(Machine& m, Object* target, const std::string& url);
 // the text to parse_method, then calls onLoad) and onLoad, on a class's prototype.
 void InstallLoadingMethods(Machine& m, Object* proto, const char* parse_method);
 // loadVariables: the pairs in the file become variables of the clip.
-void StartVariablesLoad(Machine& m, Object* clip, const std::string& url);
+// With a method ("GET" or "POST"), the enumerable properties of
+// `variables_of` go with the request.
+void StartVariablesLoad(Machine& m, Object* clip, const std::string& url,
+                        const std::string& method = {}, Object* variables_of = nullptr);
+// The variables of an object as a form body: a=1&b=two+words.
+std::string FormEncode(Machine& m, Object* variables_of);
+// "GET" or "POST" in any letter case; empty for anything else.
+std::string RequestMethod(Machine& m, const Value& v);
 // name=value&... pairs, URL-encoded, become properties of `self`.
 void DecodeVariables(Machine& m, const Value& self, const std::string& text);
 
@@ -65,11 +72,14 @@ Object* InstallXmlNode(Machine& m);
 void InstallXml(Machine& m, Object* node_proto);
 void InstallLoadVars(Machine& m);
 void InstallMovieClipLoader(Machine& m);
+void InstallXmlSocket(Machine& m);
+void InstallLocalConnection(Machine& m);
 void InstallExternalInterface(Machine& m, Object* package);  // into flash.external
 void InstallBitmapData(Machine& m);
 void InstallGeom(Machine& m);    // flash.geom.Point and Rectangle
 void InstallSystem(Machine& m);  // System and Accessibility
 void InstallSound(Machine& m);
+void InstallFilters(Machine& m);  // after the stubs, which make the flash package
 void InstallMatrix(Machine& m, Object* geom_package);
 void InstallColorTransform(Machine& m, Object* geom_package);
 void InstallStage(Machine& m);

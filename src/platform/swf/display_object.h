@@ -54,7 +54,8 @@ class DisplayObject {
   bool cache_as_bitmap = false;
   bool visible = true;  // _visible
   std::optional<Rgba> opaque_background;
-  Object* script = nullptr;  // the object as scripts see it; made on first use
+  std::optional<bool> focus_rect;  // _focusrect of its own (version 6 on)
+  Object* script = nullptr;        // the object as scripts see it; made on first use
 
   // The matrix from this object's space to the stage, in twips.
   Matrix GlobalMatrix() const {
@@ -96,6 +97,7 @@ class MovieClip final : public DisplayObject {
   std::unique_ptr<Drawing> drawing;
 
   std::uint32_t frame_count() const { return timeline == nullptr ? 1 : timeline->frame_count(); }
+  std::string drop_target;  // _droptarget: where it was last dragged to, slash syntax
 };
 
 // DefineText and DefineText2: glyphs laid out in the file.
@@ -119,6 +121,7 @@ class EditTextObject final : public DisplayObject {
   // What scripts set beyond the definition (which they replace when they
   // change its flags or bounds).
   std::string variable;
+  const void* shown_object = nullptr;  // the variable's object the text came from
   std::string restrict_chars;
   bool has_restrict = false;
   bool condense_white = false;

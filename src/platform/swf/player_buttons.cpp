@@ -222,9 +222,7 @@ DisplayObject* Player::Pick(MovieClip& clip, Point stage, ButtonKey& key) {
 void Player::ButtonEvent(const ButtonKey& key, std::uint16_t condition) {
   DisplayObject* interactive = FindInteractive(key);
   if (MovieClip* clip = AsClip(interactive)) {
-    if (const char* method = ButtonMethod(condition)) {
-      queue_.push_back({clip->serial, nullptr, method});
-    }
+    QueueClipEvent(*clip, ButtonClipEvent(condition), ButtonMethod(condition));
     return;
   }
   ButtonObject* button = AsButton(interactive);
@@ -252,6 +250,7 @@ void Player::ButtonEvent(const ButtonKey& key, std::uint16_t condition) {
 void Player::PointerUpdate(double x, double y) {
   pointer_ = {x * 20, y * 20};
   pointer_seen_ = true;
+  FollowPointer();
   Retrack();
 }
 
@@ -261,7 +260,6 @@ void Player::Retrack() {
   }
   ButtonKey key;
   DisplayObject* hit = Pick(*root_, pointer_, key);
-  ButtonObject* hit_button = AsButton(hit);
   if (!pointer_down_) {
     if (key == hover_key_) {
       return;
@@ -271,7 +269,7 @@ void Player::Retrack() {
     }
     hover_key_ = key;
     track_ = hit != nullptr ? TrackState::OverUp : TrackState::Idle;
-    track_as_menu_ = hit_button != nullptr && hit_button->def->track_as_menu;
+    track_as_menu_ = hit != nullptr && avm_->TracksAsMenu(*hit);
     if (hit != nullptr) {
       ButtonEvent(key, kIdleToOverUp);
     }
@@ -285,7 +283,7 @@ void Player::Retrack() {
       hover_key_.clear();
       track_ = TrackState::Idle;
     }
-    if (!inside && hit_button != nullptr && hit_button->def->track_as_menu) {
+    if (!inside && hit != nullptr && avm_->TracksAsMenu(*hit)) {
       hover_key_ = key;
       track_ = TrackState::OverDown;
       track_as_menu_ = true;
@@ -305,10 +303,12 @@ void Player::Retrack() {
 void Player::PointerMove(double x, double y) {
   bool moved = !pointer_seen_ || pointer_.x != x * 20 || pointer_.y != y * 20;
   PointerUpdate(x, y);
-  if (moved) {
-    HideFocusHighlight();
-    QueueMouseEvent(kClipMouseMove, "onMouseMove");
+  // Before version 9 the mouse hides the focus highlight; the focused object
+  // rolls out once the pointer really moves.
+  if (movie_ && movie_->version < 9) {
+    HideFocusHighlight(moved);
   }
+  QueueMouseEvent(kClipMouseMove, "onMouseMove");
   FinishStep();
 }
 
@@ -327,6 +327,9 @@ void Player::PointerDown(double x, double y) {
 
 void Player::PointerUp(double x, double y) {
   PointerUpdate(x, y);
+  if (movie_ && movie_->version < 9) {
+    HideFocusHighlight(true);
+  }
   QueueMouseEvent(kClipMouseUp, "onMouseUp");
   pointer_down_ = false;
   if (track_ == TrackState::OverDown) {
@@ -342,6 +345,7 @@ void Player::PointerUp(double x, double y) {
 }
 
 void Player::FinishStep() {
+  ReportFocusLoss();
   RunQueue();
   for (int pass = 0; pass < kMaxRetrackPasses; ++pass) {
     Retrack();

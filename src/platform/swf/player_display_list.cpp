@@ -110,6 +110,10 @@ void Player::DestroyPendingRemovals() {
 
 void Player::Unregister(DisplayObject& object) {
   --object_count_;
+  if (object.serial == focus_) {
+    lost_focus_ = avm_->ScriptObject(object);
+    focus_ = 0;
+  }
   ChildList* children = nullptr;
   if (MovieClip* clip = AsClip(&object)) {
     clips_.erase(clip->serial);

@@ -73,6 +73,10 @@ EditTextObject* FieldAt(DisplayObject& object, Point stage, int nesting) {
 
 }  // namespace
 
+bool Player::ShowsFocusRect(const DisplayObject& object) const {
+  return object.focus_rect.value_or(avm_->focus_rect);
+}
+
 void Player::FocusAtPointer() {
   if (!root_) {
     return;
@@ -81,23 +85,71 @@ void Player::FocusAtPointer() {
   SetFocus(FieldAt(*root_, pointer_, 0));
 }
 
-void Player::HideFocusHighlight() {
-  if (focus_highlight_ && Highlightable(focus())) {
-    ButtonEvent(KeyOf(*focus()), kOverUpToIdle);
+void Player::OtherButton(MouseButton button) {
+  if (root_ && button == MouseButton::Right && movie_->version < 9) {
+    HideFocusHighlight(true);
+    FinishStep();
   }
+}
+
+void Player::DropFocusWithin(DisplayObject& object) {
+  for (DisplayObject* o = focus(); o != nullptr; o = o->parent) {
+    if (o == &object) {
+      SetFocus(nullptr);
+      return;
+    }
+  }
+}
+
+void Player::ReportFocusLoss() {
+  if (lost_focus_ == nullptr) {
+    return;
+  }
+  Value old = Value::Obj(lost_focus_);
+  lost_focus_ = nullptr;
   focus_highlight_ = false;
+  focus_rolled_over_ = false;
+  avm_->Broadcast(avm_->selection_object, "onSetFocus", {old, Value::Null()});
+}
+
+void Player::HideFocusHighlight(bool roll_out) {
+  focus_highlight_ = false;
+  if (roll_out && focus_rolled_over_) {
+    focus_rolled_over_ = false;
+    if (Highlightable(focus())) {
+      ButtonEvent(KeyOf(*focus()), kOverUpToIdle);
+    }
+  }
 }
 
 bool Player::PressFocused(const KeyPress& key) {
   DisplayObject* focused = focus();
   if ((key.code != 13 && key.code != 32) || !focus_highlight_ || !Highlightable(focused) ||
-      !avm_->focus_rect) {
+      !ShowsFocusRect(*focused)) {
     return false;
   }
   ButtonKey button = KeyOf(*focused);
   ButtonEvent(button, kOverUpToOverDown);
   ButtonEvent(button, kOverDownToOverUp);
   return true;
+}
+
+std::optional<Rect> Player::FocusHighlightBounds() const {
+  DisplayObject* focused = focus();
+  if (!focus_highlight_ || !Highlightable(focused) || !ShowsFocusRect(*focused)) {
+    return std::nullopt;
+  }
+  for (const DisplayObject* o = focused; o != nullptr; o = o->parent) {
+    if (!o->visible) {
+      return std::nullopt;
+    }
+  }
+  Matrix to_stage = focused->parent != nullptr ? focused->parent->GlobalMatrix() : Matrix{};
+  Rect box = avm_->BoundsIn(*focused, to_stage);
+  if (box.width() <= 0 || box.height() <= 0) {
+    return std::nullopt;
+  }
+  return box;
 }
 
 DisplayObject* Player::focus() const {
@@ -114,8 +166,7 @@ bool Player::Focusable(DisplayObject& object) {
         return false;
       }
       Object* script = avm_->ScriptObject(object);
-      if (avm_->ToBoolean(avm_->Get(Value::Obj(script), "focusEnabled")) ||
-          avm_->ToBoolean(avm_->Get(Value::Obj(script), "tabEnabled"))) {
+      if (avm_->ToBoolean(avm_->Get(Value::Obj(script), "focusEnabled"))) {
         return true;
       }
       for (const char* name : kButtonHandlers) {
@@ -134,11 +185,12 @@ void Player::SetFocus(DisplayObject* object) {
   DisplayObject* old = focus();
   // A focused button or clip is shown as the pointer would show it, until
   // the pointer moves.
-  if (focus_highlight_ && Highlightable(old)) {
+  if (focus_rolled_over_ && Highlightable(old)) {
     ButtonEvent(KeyOf(*old), kOverUpToIdle);
   }
   focus_highlight_ = object != nullptr;
-  if (Highlightable(object)) {
+  focus_rolled_over_ = Highlightable(object);
+  if (focus_rolled_over_) {
     ButtonEvent(KeyOf(*object), kIdleToOverUp);
   }
   if (old == object) {

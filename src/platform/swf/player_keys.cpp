@@ -59,8 +59,9 @@ EditTextObject* EditableField(DisplayObject* focus) {
 }  // namespace
 
 void Player::QueueKeyEvent(std::uint32_t event, const char* method) {
+  // The focused button or clip hears keys while it shows as focused.
   if (DisplayObject* focused = focus();
-      focused != nullptr && focused->kind() != ObjectKind::EditText) {
+      focused != nullptr && focused->kind() != ObjectKind::EditText && focus_highlight_) {
     queue_.push_back({focused->serial, nullptr, method});
   }
   QueuedAction listeners{0, nullptr, method};

@@ -33,6 +33,29 @@ const char* ButtonMethod(std::uint16_t condition) {
   }
 }
 
+std::uint32_t ButtonClipEvent(std::uint16_t condition) {
+  switch (condition) {
+    case kIdleToOverUp:
+      return kClipRollOver;
+    case kOverUpToIdle:
+      return kClipRollOut;
+    case kOverUpToOverDown:
+      return kClipPress;
+    case kOverDownToOverUp:
+      return kClipRelease;
+    case kOverDownToOutDown:
+    case kOverDownToIdle:
+      return kClipDragOut;
+    case kOutDownToOverDown:
+    case kIdleToOverDown:
+      return kClipDragOver;
+    case kOutDownToIdle:
+      return kClipReleaseOutside;
+    default:
+      return 0;
+  }
+}
+
 void Player::QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* method) {
   // A removed clip still hears its unload, and nothing else.
   bool unload = event == kClipUnload;
@@ -188,9 +211,34 @@ void Player::AddScriptRoots(std::vector<Object*>& roots) const {
       }
     }
   }
+  if (lost_focus_ != nullptr) {
+    roots.push_back(lost_focus_);
+  }
   for (const PendingLoad& load : pending_loads) {
     if (load.target.is_object()) {
       roots.push_back(load.target.object);
+    }
+  }
+  for (const auto& [id, socket] : sockets_) {
+    (void)id;
+    if (socket.owner.is_object()) {
+      roots.push_back(socket.owner.object);
+    }
+  }
+  for (const auto& [name, receiver] : channels_) {
+    (void)name;
+    if (receiver.is_object()) {
+      roots.push_back(receiver.object);
+    }
+  }
+  for (const ChannelMessage& message : channel_messages_) {
+    if (message.sender.is_object()) {
+      roots.push_back(message.sender.object);
+    }
+    for (const Value& v : message.args) {
+      if (v.is_object()) {
+        roots.push_back(v.object);
+      }
     }
   }
   for (const LoadInit& init : load_inits_) {

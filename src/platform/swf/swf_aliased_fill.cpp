@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::int64_t kUnit = 256;              // snapping steps per pixel
 constexpr double kFarthest = 65536;              // pixels; points beyond are pulled in
-constexpr std::size_t kMaxCrossings = 1u << 23;  // a damaged file's outline stops there
+constexpr std::size_t kMaxCrossings = 1u << 21;  // a damaged file's outline stops there
 
 struct Crossing {
   int y;

@@ -1,6 +1,7 @@
 #include "swf_filter_effects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace quellwin::swf {
@@ -49,54 +50,70 @@ void FromPlanes(const Planes& p, QImage& image) {
   }
 }
 
-// One box pass along a row or column: each value becomes the mean of a
-// window `size` wide centred on it (the window's end pixels weighted by the
-// fraction of them it covers).
-void BoxPass(std::vector<float>& plane, int width, int height, double size, bool horizontal) {
-  if (!(size > 1)) {
-    return;
-  }
-  // Wider than twice the picture spreads nothing further; a file may ask for more.
-  size = std::min(size, 2.0 * (horizontal ? width : height) + 2);
-  double half = size / 2;
-  int reach = static_cast<int>(std::floor(half));
-  float edge = static_cast<float>(half - reach);  // weight of the pixels at +-(reach + 1)
-  if (edge > 1e-6f) {
-    ++reach;
-  } else {
-    edge = 1;
-  }
+// One box pass along a row or column, `size` pixels wide in all (a whole
+// number): an odd box weighs each of its pixels alike; an even one weighs its
+// first pixel half, and takes the last one and a half as the reference's
+// sampler does, 1.125 on the pixel before the end and 0.375 on the end. The
+// result is kept to 8 bits, as between the reference's passes.
+void BoxPass(std::vector<float>& plane, int width, int height, int size, bool horizontal) {
   int length = horizontal ? width : height;
   int lines = horizontal ? height : width;
-  std::vector<float> line(static_cast<std::size_t>(length) + 2 * reach + 2, 0.0f);
-  std::vector<float> prefix(line.size() + 1, 0.0f);
+  int half = size / 2;
+  // Taps relative to the pixel: offset and weight.
+  std::vector<std::pair<int, float>> taps;
+  if (size % 2 == 1) {
+    for (int k = -half; k <= half; ++k) {
+      taps.emplace_back(k, 1.0f);
+    }
+  } else {
+    taps.emplace_back(-half, 0.5f);
+    for (int k = -half + 1; k <= half - 2; ++k) {
+      taps.emplace_back(k, 1.0f);
+    }
+    taps.emplace_back(half - 1, 1.125f);
+    taps.emplace_back(half, 0.375f);
+  }
+  // Pixels beyond the picture repeat its edge pixels, as the sampler clamps.
+  std::vector<float> line(static_cast<std::size_t>(length));
   auto index = [&](int along, int across) {
     return horizontal ? static_cast<std::size_t>(across) * width + along
                       : static_cast<std::size_t>(along) * width + across;
   };
-  float norm = static_cast<float>(1.0 / size);
+  float norm = 1.0f / static_cast<float>(size);
   for (int across = 0; across < lines; ++across) {
     for (int i = 0; i < length; ++i) {
-      line[i + reach] = plane[index(i, across)];
-    }
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      prefix[i + 1] = prefix[i] + line[i];
+      line[static_cast<std::size_t>(i)] = plane[index(i, across)];
     }
     for (int i = 0; i < length; ++i) {
-      int centre = i + reach;
-      // Full pixels within reach - 1, the ends at +-reach weighted by `edge`.
-      float inner = prefix[centre + reach] - prefix[centre - reach + 1];
-      float ends = line[centre - reach] + line[centre + reach];
-      plane[index(i, across)] = (inner + edge * ends) * norm;
+      float total = 0;
+      for (const auto& [offset, weight] : taps) {
+        int at = std::clamp(i + offset, 0, length - 1);
+        total += line[static_cast<std::size_t>(at)] * weight;
+      }
+      plane[index(i, across)] = std::round(total * norm * 255.0f) / 255.0f;
     }
   }
 }
 
+constexpr std::array<double, 15> kReach = {1.0, 2.1, 2.7, 3.1, 3.5, 3.8, 4.0, 4.2,
+                                           4.4, 4.6, 5.0, 6.0, 6.0, 7.0, 7.0};
+
+// Each quality pass widens the blur by its share of how far that many passes
+// reach in all; a box of a pixel or less does nothing.
 void Blur(std::vector<float>& plane, int width, int height, double bx, double by, int passes) {
-  constexpr int kMaxPasses = 15;  // the highest quality an author can pick
-  for (int pass = 0; pass < std::clamp(passes, 1, kMaxPasses); ++pass) {
-    BoxPass(plane, width, height, bx, true);
-    BoxPass(plane, width, height, by, false);
+  double before = 0;
+  for (int pass = 0; pass < std::clamp(passes, 1, 15); ++pass) {
+    double share = kReach[static_cast<std::size_t>(pass)] - before;
+    before = kReach[static_cast<std::size_t>(pass)];
+    for (bool horizontal : {true, false}) {
+      double blur = std::min(horizontal ? bx : by, 255.0);
+      double size = std::round(blur * share);
+      // Wider than the picture twice over spreads nothing further.
+      size = std::min(size, 2.0 * (horizontal ? width : height) + 2);
+      if (size > 1) {
+        BoxPass(plane, width, height, static_cast<int>(size), horizontal);
+      }
+    }
   }
 }
 
@@ -136,16 +153,18 @@ void ColorMatrix(Planes& p, const std::array<float, 20>& m) {
 
 // Drop shadow and glow: the object's alpha (or its inverse, inside), blurred,
 // moved, coloured and laid under (or, inside, over) the object.
-void Shadow(Planes& p, const Filter& f, double scale, double dx, double dy) {
+void Shadow(Planes& p, const Filter& f, double sx, double sy, double dx, double dy) {
   std::vector<float> alpha = p.a;
+  Blur(alpha, p.width, p.height, f.blur_x * sx, f.blur_y * sy, f.passes);
+  alpha = Shifted(alpha, p.width, p.height, static_cast<int>(std::lround(dx)),
+                  static_cast<int>(std::lround(dy)));
   if (f.inner) {
+    // Inside, the shadow is where the blurred object is not (taken after
+    // the blur, so the blur's rounding falls on the object's side).
     for (float& v : alpha) {
       v = 1 - v;
     }
   }
-  Blur(alpha, p.width, p.height, f.blur_x * scale, f.blur_y * scale, f.passes);
-  alpha = Shifted(alpha, p.width, p.height, static_cast<int>(std::lround(dx)),
-                  static_cast<int>(std::lround(dy)));
   float cr = f.color.r / 255.0f, cg = f.color.g / 255.0f, cb = f.color.b / 255.0f;
   float ca = f.color.a / 255.0f;
   for (std::size_t i = 0; i < alpha.size(); ++i) {
@@ -153,9 +172,11 @@ void Shadow(Planes& p, const Filter& f, double scale, double dx, double dy) {
     float src = p.a[i];
     float sa, sr, sg, sb;
     if (f.inner) {
-      s *= src;  // only inside the object
-      sa = f.knockout ? s : src;
+      // Only inside the object; what shows through is the object less the
+      // shadow's own strength, whatever its coverage.
       float keep = f.knockout ? 0.0f : 1 - s;
+      s *= src;
+      sa = f.knockout ? s : src;
       sr = cr * s + p.r[i] * keep;
       sg = cg * s + p.g[i] * keep;
       sb = cb * s + p.b[i] * keep;
@@ -177,9 +198,9 @@ void Shadow(Planes& p, const Filter& f, double scale, double dx, double dy) {
 
 // Bevel: the blurred alpha moved towards the light and away from it; where
 // they differ a highlight or a shadow, inside and/or outside the object.
-void Bevel(Planes& p, const Filter& f, double scale, double dx, double dy) {
+void Bevel(Planes& p, const Filter& f, double sx, double sy, double dx, double dy) {
   std::vector<float> alpha = p.a;
-  Blur(alpha, p.width, p.height, f.blur_x * scale, f.blur_y * scale, f.passes);
+  Blur(alpha, p.width, p.height, f.blur_x * sx, f.blur_y * sy, f.passes);
   int ix = static_cast<int>(std::lround(dx)), iy = static_cast<int>(std::lround(dy));
   std::vector<float> lit = Shifted(alpha, p.width, p.height, -ix, -iy);
   std::vector<float> dark = Shifted(alpha, p.width, p.height, ix, iy);
@@ -203,32 +224,44 @@ void Bevel(Planes& p, const Filter& f, double scale, double dx, double dy) {
 
 }  // namespace
 
-void ApplyFilters(QImage& layer, const std::vector<Filter>& filters, double scale) {
+int FilterReach(const std::vector<Filter>& filters, double scale) {
+  constexpr double kMaxReach = 256;  // device pixels
+  double reach = 0;
+  for (const Filter& f : filters) {
+    double passes = kReach[static_cast<std::size_t>(std::clamp(f.passes, 1, 15) - 1)];
+    double blur = std::min(std::max(f.blur_x, f.blur_y), 255.0) * passes / 2;
+    reach += (blur + std::fabs(f.distance)) * scale + 2;
+  }
+  return static_cast<int>(std::ceil(std::min(reach, kMaxReach)));
+}
+
+void ApplyFilters(QImage& layer, const std::vector<Filter>& filters, double scale_x,
+                  double scale_y) {
   if (filters.empty() || layer.isNull() || layer.format() != QImage::Format_ARGB32_Premultiplied) {
     return;
   }
   Planes p = ToPlanes(layer);
-  double pixel_scale = scale * layer.devicePixelRatio();
+  double sx = scale_x * layer.devicePixelRatio(), sy = scale_y * layer.devicePixelRatio();
   for (const Filter& f : filters) {
-    double dx = std::cos(f.angle) * f.distance * pixel_scale;
-    double dy = std::sin(f.angle) * f.distance * pixel_scale;
+    double dx = std::cos(f.angle) * f.distance * sx;
+    double dy = std::sin(f.angle) * f.distance * sy;
     switch (f.kind) {
       case FilterKind::Blur:
         for (std::vector<float>* plane : {&p.a, &p.r, &p.g, &p.b}) {
-          Blur(*plane, p.width, p.height, f.blur_x * pixel_scale, f.blur_y * pixel_scale, f.passes);
+          Blur(*plane, p.width, p.height, f.blur_x * sx, f.blur_y * sy, f.passes);
         }
         break;
       case FilterKind::ColorMatrix:
         ColorMatrix(p, f.color_matrix);
         break;
       case FilterKind::DropShadow:
-        Shadow(p, f, pixel_scale, dx, dy);
+        Shadow(p, f, sx, sy, dx, dy);
         break;
       case FilterKind::Glow:
-        Shadow(p, f, pixel_scale, 0, 0);
+        Shadow(p, f, sx, sy, 0, 0);
         break;
       case FilterKind::Bevel:
-        Bevel(p, f, pixel_scale, dx, dy);
+        Bevel(p, f, sx, sy, dx, dy);
         break;
       case FilterKind::GradientGlow:
       case FilterKind::GradientBevel:

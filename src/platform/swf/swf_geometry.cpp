@@ -173,18 +173,22 @@ bool ShapeContains(const ShapeDef& shape, Point p) {
   for (std::size_t l = 0; l < shape.geometry->layers.size(); ++l) {
     const GeometryLayer& layer = shape.geometry->layers[l];
     for (const StyledPath& fill : layer.fills) {
-      bool inside = false;
+      // Crossings to the right of the point, counted by direction: odd for
+      // the even-odd rule, nonzero for the winding rule.
+      int winding = 0;
+      int crossings = 0;
       for (const Contour& contour : fill.contours) {
         ForEachLine(contour, true, [&](Point a, Point b) {
           if ((a.y > p.y) != (b.y > p.y)) {
             double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
             if (x > p.x) {
-              inside = !inside;
+              ++crossings;
+              winding += b.y > a.y ? 1 : -1;
             }
           }
         });
       }
-      if (inside) {
+      if (shape.winding_rule ? winding != 0 : crossings % 2 == 1) {
         return true;
       }
     }

@@ -108,6 +108,10 @@ InputScript ReadInputScript(const std::string& path) {
     } else {
       continue;  // the wheel and window focus are outside what the player takes
     }
+    QString button = object.value("btn").toString();
+    event.button = button == "Right"    ? MouseButton::Right
+                   : button == "Middle" ? MouseButton::Middle
+                                        : MouseButton::Left;
     QJsonArray pos = object.value("pos").toArray();
     event.x = pos.size() > 0 ? pos[0].toDouble() : 0;
     event.y = pos.size() > 1 ? pos[1].toDouble() : 0;
@@ -123,10 +127,18 @@ void Deliver(Player& player, const std::vector<InputEvent>& events) {
         player.PointerMove(e.x, e.y);
         break;
       case InputEvent::Kind::Down:
-        player.PointerDown(e.x, e.y);
+        if (e.button == MouseButton::Left) {
+          player.PointerDown(e.x, e.y);
+        } else {
+          player.OtherButton(e.button);
+        }
         break;
       case InputEvent::Kind::Up:
-        player.PointerUp(e.x, e.y);
+        if (e.button == MouseButton::Left) {
+          player.PointerUp(e.x, e.y);
+        } else {
+          player.OtherButton(e.button);
+        }
         break;
       case InputEvent::Kind::KeyDown:
         player.KeyDown(e.key);

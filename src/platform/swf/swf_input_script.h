@@ -14,6 +14,7 @@ namespace quellwin::swf {
 struct InputEvent {
   enum class Kind { Move, Down, Up, KeyDown, KeyUp, Text, Control, Clipboard };
   Kind kind = Kind::Move;
+  MouseButton button = MouseButton::Left;  // Down, Up
   double x = 0;
   double y = 0;
   KeyPress key;           // KeyDown, KeyUp

@@ -20,6 +20,9 @@ void Player::Unload() {
   pending_removals_.clear();
   intervals.clear();
   pending_loads.clear();
+  sockets_.clear();
+  channels_.clear();
+  channel_messages_.clear();
   init_actions_done_.clear();
   ticks_ = 0;
   instance_count_ = 0;
@@ -35,6 +38,9 @@ void Player::Unload() {
   hover_key_.clear();
   track_ = TrackState::Idle;
   focus_ = 0;
+  focus_highlight_ = false;
+  focus_rolled_over_ = false;
+  lost_focus_ = nullptr;
 }
 
 void Player::Load(const LoadResult& result) {
@@ -50,6 +56,8 @@ void Player::Load(const LoadResult& result) {
   clips_[root_->serial] = root_.get();
   object_count_ = 1;
   avm_->Reset(movie_->version);
+  // The main timeline holds the player's version as a variable.
+  avm_->Put(Value::Obj(avm_->ClipObject(*root_)), "$version", Value::String(VersionString()));
 }
 
 std::string Player::VersionString() const {
@@ -98,6 +106,7 @@ void Player::Tick() {
     QueueClipEvent(*root_, kClipLoad, "onLoad");
   }
   RunLoadInits();
+  DeliverChannelMessages();
   RunIntervals();
   RunPendingLoads();
   FinishStep();
@@ -303,12 +312,50 @@ void Player::Deliver() {
         if (callbacks.on_get_url) {
           callbacks.on_get_url(event.first, event.second);
         }
+        if (callbacks.on_request && event.request) {
+          callbacks.on_request(*event.request);
+        }
+        break;
+      case Event::Kind::Request:
+        if (callbacks.on_request && event.request) {
+          callbacks.on_request(*event.request);
+        }
+        break;
+      case Event::Kind::SocketConnect:
+        if (callbacks.on_socket_connect) {
+          callbacks.on_socket_connect(event.socket, event.first, event.port);
+        }
+        break;
+      case Event::Kind::SocketSend:
+        if (callbacks.on_socket_send) {
+          callbacks.on_socket_send(event.socket, event.first);
+        }
+        break;
+      case Event::Kind::SocketClose:
+        if (callbacks.on_socket_close) {
+          callbacks.on_socket_close(event.socket);
+        }
         break;
     }
   }
 }
 
-void Player::GetUrl(const std::string& url, const std::string& target) {
+void Player::NoteFetch(const std::string& url, const std::string& method, const std::string& body) {
+  UrlRequest request;
+  request.kind = UrlRequest::Kind::Fetch;
+  request.url = url;
+  request.method = method;
+  if (method == "POST") {
+    request.content_type = "application/x-www-form-urlencoded";
+    request.body = body;
+  }
+  Event event{Event::Kind::Request, {}, {}};
+  event.request = std::move(request);
+  outbox_.push_back(std::move(event));
+}
+
+void Player::GetUrl(const std::string& url, const std::string& target, const std::string& method,
+                    Object* variables_of) {
   static const std::string kPrefix = "fscommand:";
   bool fs = url.size() >= kPrefix.size() &&
             std::equal(kPrefix.begin(), kPrefix.end(), url.begin(), [](char a, char b) {
@@ -321,8 +368,19 @@ void Player::GetUrl(const std::string& url, const std::string& target) {
   std::string lower = target;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  outbox_.push_back(
-      {Event::Kind::Url, url, lower == "_blank" || lower == "blank" ? "_blank" : target});
+  Event event{Event::Kind::Url, url, lower == "_blank" || lower == "blank" ? "_blank" : target};
+  UrlRequest request;
+  request.url = url;
+  request.target = event.second;
+  request.method = method;
+  if (!method.empty() && variables_of != nullptr) {
+    for (const std::string& name : avm_->EnumerableNames(variables_of)) {
+      request.variables.emplace_back(name,
+                                     avm_->ToString(avm_->Get(Value::Obj(variables_of), name)));
+    }
+  }
+  event.request = std::move(request);
+  outbox_.push_back(std::move(event));
 }
 
 DisplayObject* Player::ObjectBySerial(std::uint64_t serial) const {
@@ -382,6 +440,11 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
     for (auto& [depth, child] : clip->children) {
       if (MovieClip* c = AsClip(child.get()); c != nullptr && c->name == part) {
         found = c;
+        break;
+      }
+      ObjectKind kind = child->kind();
+      if ((kind == ObjectKind::Shape || kind == ObjectKind::Text) && child->name == part) {
+        found = clip;  // a named shape stands for its clip
         break;
       }
     }

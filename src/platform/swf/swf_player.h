@@ -28,6 +28,8 @@ bool LevelNumber(const std::string& name, int& level);
 
 // The script method a button transition calls (onPress ...), or null.
 const char* ButtonMethod(std::uint16_t condition);
+// The onClipEvent a transition raises on a clip that acts as a button, or 0.
+std::uint32_t ButtonClipEvent(std::uint16_t condition);
 
 // A key as the player sees it: the code Key.getCode gives and the character it
 // types (0: none).
@@ -35,6 +37,8 @@ struct KeyPress {
   int code = 0;
   char32_t ch = 0;
 };
+
+enum class MouseButton { Left, Right, Middle };
 
 // Editing commands a host gives the focused text field.
 enum class TextCommand {
@@ -54,6 +58,19 @@ enum class TextCommand {
   Enter
 };
 
+// A request a movie makes, as a host that logs or forwards requests sees it.
+struct UrlRequest {
+  enum class Kind { Navigate, Fetch };
+  Kind kind = Kind::Navigate;
+  std::string url;
+  std::string target;  // Navigate: the window, normalised as on_get_url has it
+  std::string method;  // "GET", "POST", or empty when the movie sends no variables
+  // Navigate: the variables sent; Fetch with POST: the body and its type.
+  std::vector<std::pair<std::string, std::string>> variables;
+  std::string content_type;
+  std::string body;
+};
+
 struct PlayerCallbacks {
   // A trace line; "\r" already turned into "\n".
   std::function<void(const std::string& text)> on_trace;
@@ -64,6 +81,15 @@ struct PlayerCallbacks {
   // The bytes behind a URL a script loads (XML.load, LoadVars.load), relative
   // to the movie; nothing when they cannot be had. Unset, every load fails.
   std::function<std::optional<std::string>(const std::string& url)> on_fetch;
+  // Every navigation and fetch, when it is asked for, with its method and
+  // variables (navigations also reach on_get_url, fetches on_fetch).
+  std::function<void(const UrlRequest& request)> on_request;
+  // XMLSocket: a movie opens a connection, sends bytes on it, closes it. The
+  // host answers through Player::SocketConnected, SocketReceived and
+  // SocketClosed. Unset, connections never open.
+  std::function<void(int socket, const std::string& host, int port)> on_socket_connect;
+  std::function<void(int socket, const std::string& bytes)> on_socket_send;
+  std::function<void(int socket)> on_socket_close;
 };
 
 struct PlayerLimits {
@@ -115,11 +141,19 @@ class Player {
   std::uint32_t current_frame() const { return root_ ? root_->current_frame : 0; }
   bool playing() const { return root_ && root_->playing; }
 
+  // The host's side of a socket a movie opened (see PlayerCallbacks).
+  void SocketConnected(int socket, bool ok);
+  void SocketReceived(int socket, const std::string& bytes);
+  void SocketClosed(int socket);
+
   // Pointer in stage pixels.
   void PointerMove(double x, double y);
   void PointerDown(double x, double y);
   void PointerUp(double x, double y);
   bool pointer_over_button() const { return !hover_key_.empty(); }
+  // A press or release of a button other than the main one: buttons ignore
+  // it, but it may hide the focus highlight.
+  void OtherButton(MouseButton button);
 
   // Keyboard (player_keys.cpp): keys go to the focused object, the listeners
   // of Key and the buttons' key actions; Tab moves the focus; typed text and
@@ -131,6 +165,8 @@ class Player {
   std::string clipboard;  // what Paste inserts and Copy replaces
   // The focused button, clip or text field (Selection.getFocus), or null.
   DisplayObject* focus() const;
+  // Where the focus highlight shows (stage twips), while it shows.
+  std::optional<Rect> FocusHighlightBounds() const;
 
   PlayerCallbacks callbacks;
   PlayerLimits limits;
@@ -194,6 +230,12 @@ class Player {
   ButtonState VisualState(const ButtonKey& key) const;
   ButtonKey KeyOf(const DisplayObject& object) const;
   void PointerUpdate(double x, double y);
+  // Dragging (player_drag.cpp): the dragged clip follows the pointer, and
+  // learns what it is over.
+  void StartDrag(MovieClip& clip, bool lock_center, const std::optional<Rect>& bounds);
+  void StopDrag();
+  void FollowPointer();
+  std::string DropTargetOf(const MovieClip& dragged) const;
   void Retrack();
   void FinishStep();
 
@@ -205,7 +247,12 @@ class Player {
   void TabFocus(bool backwards);
   // A press focuses the selectable text field under the pointer, or nothing.
   void FocusAtPointer();
-  void HideFocusHighlight();
+  void HideFocusHighlight(bool roll_out);
+  // A script removing an object takes the focus from it or what it holds first.
+  void DropFocusWithin(DisplayObject& object);
+  // Tells the listeners of Selection that the focused object has gone.
+  void ReportFocusLoss();
+  bool ShowsFocusRect(const DisplayObject& object) const;
   // Enter and Space press the focused button or clip while it shows as focused.
   bool PressFocused(const KeyPress& key);
   std::vector<DisplayObject*> TabOrder();
@@ -243,7 +290,9 @@ class Player {
   void RunPendingLoads();
   void RunQueue();
   void Trace(const std::string& text);
-  void GetUrl(const std::string& url, const std::string& target);
+  void GetUrl(const std::string& url, const std::string& target, const std::string& method = {},
+              Object* variables_of = nullptr);
+
   void Deliver();
   MovieClip* ClipBySerial(std::uint64_t serial) const;
   MovieClip* ResolvePath(MovieClip& base, const std::string& path) const;
@@ -272,6 +321,27 @@ class Player {
                        const Value& loader, const std::optional<std::string>& data);
   // onLoadInit for the loaded movies whose first frame has run.
   void RunLoadInits();
+
+  // A fetch the movie asks for, told to on_request in order with its traces.
+  void NoteFetch(const std::string& url, const std::string& method, const std::string& body);
+
+  // LocalConnection channels (player_sockets.cpp), by full name.
+  struct ChannelMessage {
+    Value sender;
+    std::string channel;
+    std::string method;
+    std::vector<Value> args;
+  };
+  bool ConnectChannel(const std::string& name, Object* receiver);
+  void CloseChannel(const std::string& name);
+  void SendOnChannel(ChannelMessage message);
+  // Delivers what was sent during the frame to the channels' holders.
+  void DeliverChannelMessages();
+
+  // Sockets (player_sockets.cpp): the script object of each open socket.
+  int OpenSocket(Object* owner, const std::string& host, int port);
+  void SendOnSocket(int socket, const std::string& bytes);
+  void CloseSocket(int socket);
 
  private:
   std::shared_ptr<const SwfMovie> movie_;
@@ -344,17 +414,35 @@ class Player {
 
  private:
   struct Event {
-    enum class Kind { Trace, FsCommand, Url };
-    Kind kind;
+    enum class Kind { Trace, FsCommand, Url, Request, SocketConnect, SocketSend, SocketClose };
+    Kind kind;  // Request: only `request`
     std::string first;
     std::string second;
+    int socket = 0;
+    int port = 0;
+    std::optional<UrlRequest> request{};
   };
+  struct Socket {
+    Value owner;  // the XMLSocket
+    bool connected = false;
+    std::string pending;  // received bytes after the last NUL
+  };
+  std::map<int, Socket> sockets_;
+  std::map<std::string, Value> channels_;
+  std::vector<ChannelMessage> channel_messages_;
+  int next_socket_ = 1;
   std::deque<Event> outbox_;
   bool delivering_ = false;
 
   Point pointer_{};  // stage twips
   bool pointer_seen_ = false;
   bool pointer_down_ = false;
+  struct Drag {
+    std::uint64_t clip = 0;  // 0: nothing is dragged
+    Point offset;            // the clip's place less the pointer's, parent twips
+    std::optional<Rect> bounds;
+  };
+  Drag drag_;
   ButtonKey hover_key_;  // the tracked button (hovered, or captured while down)
   TrackState track_ = TrackState::Idle;
   bool track_as_menu_ = false;
@@ -363,6 +451,8 @@ class Player {
   // The focus was set by a script or a key and the pointer has not moved
   // since: the focused object shows as focused and takes keys.
   bool focus_highlight_ = false;
+  bool focus_rolled_over_ = false;    // the highlight rolled the focused object over
+  Object* lost_focus_ = nullptr;      // the focused object, removed: yet to be reported
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 

@@ -406,6 +406,37 @@ void Renderer::Render(const Player& player, QPainter& painter, const QRectF& tar
   if (!RenderThroughFrame(player, painter, target, options)) {
     RenderHere(player, painter, target, options);
   }
+  DrawFocusHighlight(player, painter, target);
+}
+
+void Renderer::DrawFocusHighlight(const Player& player, QPainter& painter, const QRectF& target) {
+  std::optional<Rect> box = player.FocusHighlightBounds();
+  const SwfMovie* movie = player.movie();
+  if (!box || movie == nullptr || movie->frame_size.width() <= 0 ||
+      movie->frame_size.height() <= 0) {
+    return;
+  }
+  // A yellow frame three pixels wide inside the focused object's bounds, over
+  // everything on the stage.
+  double sx = target.width() / movie->frame_size.width();
+  double sy = target.height() / movie->frame_size.height();
+  QRectF r(target.left() + (box->x_min - movie->frame_size.x_min) * sx,
+           target.top() + (box->y_min - movie->frame_size.y_min) * sy, box->width() * sx,
+           box->height() * sy);
+  r = QRectF(QPointF(std::round(r.left()), std::round(r.top())),
+             QPointF(std::round(r.right()), std::round(r.bottom())));
+  const double w = std::min({3.0, r.width(), r.height()});
+  if (w <= 0) {
+    return;
+  }
+  painter.save();
+  painter.setClipRect(target);
+  const QColor yellow(255, 255, 0);
+  painter.fillRect(QRectF(r.left(), r.top(), r.width(), w), yellow);
+  painter.fillRect(QRectF(r.left(), r.bottom() - w, r.width(), w), yellow);
+  painter.fillRect(QRectF(r.left(), r.top(), w, r.height()), yellow);
+  painter.fillRect(QRectF(r.right() - w, r.top(), w, r.height()), yellow);
+  painter.restore();
 }
 
 bool Renderer::RenderThroughFrame(const Player& player, QPainter& painter, const QRectF& target,
@@ -470,7 +501,10 @@ void Renderer::BeginFrame(const Player& player, const QRectF& target,
   });
   antialias_ = options.antialias;
   Matrix base;
-  stage_scale_ = StageMatrix(player, target, base) ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
+  bool shown = StageMatrix(player, target, base);
+  stage_scale_ = shown ? std::sqrt(std::fabs(base.a * base.d)) * 20 : 1;
+  stage_scale_x_ = shown ? std::fabs(base.a) * 20 : 1;
+  stage_scale_y_ = shown ? std::fabs(base.d) * 20 : 1;
 }
 
 bool Renderer::StageMatrix(const Player& player, const QRectF& target, Matrix& base) {
@@ -582,15 +616,14 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
   if ((blend == BlendMode::Alpha || blend == BlendMode::Erase) && ctx.layer_depth == 0) {
     return;
   }
-  if (object.cache_as_bitmap && m.b == 0 && m.c == 0) {
-    // A cached picture starts on a whole pixel: its content moves by the
-    // fraction its box lies off the pixel grid.
+  if ((object.cache_as_bitmap && m.b == 0 && m.c == 0) || object.filters) {
+    // A cached picture (filters make one too) starts on a whole pixel: its
+    // content moves by the fraction its box lies off the pixel grid.
     QRectF box = DeviceBounds(object, m, nesting);
     if (!box.isEmpty()) {
-      m =
-          Matrix{
-              1, 0, 0, 1, std::round(box.left()) - box.left(), std::round(box.top()) - box.top()} *
-          m;
+      // Halves round up, wherever the pass's rows begin.
+      auto snap = [](double v) { return std::floor(v + 0.5) - v; };
+      m = Matrix{1, 0, 0, 1, snap(box.left()), snap(box.top())} * m;
     }
   }
   if (object.opaque_background) {
@@ -613,15 +646,36 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
     DrawContent(painter, ctx, object, m, cx, nesting);
     return;
   }
+  // A filter reaches in from beyond the device's edges: its layer is that
+  // much wider on every side, and the content moved in by as much.
+  int margin = 0;
+  double ratio = layer.devicePixelRatio();
+  if (object.filters && ratio == 1) {
+    margin = FilterReach(*object.filters, std::max(stage_scale_x_, stage_scale_y_));
+    if (margin > 0) {
+      layer = QImage(layer.width() + 2 * margin, layer.height() + 2 * margin,
+                     QImage::Format_ARGB32_Premultiplied);
+      layer.fill(Qt::transparent);
+    }
+  }
   {
     QPainter layer_painter(&layer);
     layer_painter.setRenderHint(QPainter::Antialiasing, antialias_);
     ++ctx.layer_depth;
-    DrawContent(layer_painter, ctx, object, m, cx, nesting);
+    QRect target = ctx.target;
+    if (margin > 0) {
+      ctx.target = layer.rect();
+    }
+    DrawContent(layer_painter, ctx, object, Matrix{1, 0, 0, 1, double(margin), double(margin)} * m,
+                cx, nesting);
+    ctx.target = target;
     --ctx.layer_depth;
   }
   if (object.filters) {
-    ApplyFilters(layer, *object.filters, stage_scale_);
+    ApplyFilters(layer, *object.filters, stage_scale_x_, stage_scale_y_);
+  }
+  if (margin > 0) {
+    layer = layer.copy(margin, margin, layer.width() - 2 * margin, layer.height() - 2 * margin);
   }
   ComposeLayer(painter, layer, blend);
 }

@@ -28,6 +28,7 @@ class Renderer {
               const RenderOptions& options = {});
   QImage RenderImage(const Player& player, int width, int height,
                      const RenderOptions& options = {});
+  void DrawFocusHighlight(const Player& player, QPainter& painter, const QRectF& target);
 
  private:
   struct LayerPaths {
@@ -124,7 +125,8 @@ class Renderer {
   std::uint64_t frame_number_ = 0;
   std::unordered_map<std::uint16_t, QImage> bitmaps_;
   // Set before a frame is drawn; only read while its bands draw.
-  double stage_scale_ = 1;  // device pixels per stage pixel
+  double stage_scale_ = 1;                        // device pixels per stage pixel
+  double stage_scale_x_ = 1, stage_scale_y_ = 1;  // the same across and down
   bool antialias_ = true;
   ShapeImageCache images_;
   QImage frame_;

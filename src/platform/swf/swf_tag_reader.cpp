@@ -43,6 +43,7 @@ enum TagCode : std::uint16_t {
   kDefineFontInfo = 13,
   kDefineText2 = 33,
   kDefineEditText = 37,
+  kCsmTextSettings = 74,
   kDefineFont2 = 48,
   kDefineFontInfo2 = 62,
   kDefineFont3 = 75,
@@ -300,6 +301,35 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
     case kDefineEditText: {
       auto edit = std::make_shared<const EditTextDef>(ReadEditText(body));
       Define(edit->id, edit);
+      return;
+    }
+    case kCsmTextSettings: {
+      // How a field's text is smoothed: the field already read takes it.
+      std::uint16_t id = body.U16();
+      std::uint8_t bits = body.U8();
+      float thickness = body.F32();
+      float sharpness = body.F32();
+      auto it = movie_.characters.find(id);
+      auto* edit = it == movie_.characters.end()
+                       ? nullptr
+                       : std::get_if<std::shared_ptr<const EditTextDef>>(&it->second);
+      if (edit != nullptr && *edit) {
+        auto copy = std::make_shared<EditTextDef>(**edit);
+        copy->advanced_anti_alias = (bits >> 6) == 1;
+        copy->grid_fit = static_cast<std::uint8_t>(bits >> 3 & 7);
+        copy->thickness = thickness;
+        copy->sharpness = sharpness;
+        *edit = std::move(copy);
+      }
+      // Static text set for advanced anti-aliasing is hit-tested by its box.
+      auto* text = it == movie_.characters.end()
+                       ? nullptr
+                       : std::get_if<std::shared_ptr<const StaticTextDef>>(&it->second);
+      if (text != nullptr && *text && (bits >> 6) == 1) {
+        auto marked = std::make_shared<StaticTextDef>(**text);
+        marked->advanced = true;
+        *text = std::move(marked);
+      }
       return;
     }
     case kImportAssets:

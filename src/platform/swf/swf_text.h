@@ -52,6 +52,7 @@ struct StaticTextDef {
   Rect bounds;
   Matrix matrix;
   std::vector<TextRecord> records;
+  bool advanced = false;  // CSMTextSettings asks for advanced anti-aliasing; hit by its box
 };
 
 enum class TextAlign : std::uint8_t { Left, Right, Center, Justify };
@@ -80,6 +81,11 @@ struct EditTextDef {
   double leading = 0;
   std::string variable;
   std::string initial_text;
+  // CSMTextSettings.
+  bool advanced_anti_alias = false;
+  std::uint8_t grid_fit = 1;  // 0 none, 1 pixel, 2 subpixel
+  double thickness = 0;
+  double sharpness = 0;
 };
 
 // The character format of a text field as scripts read it.

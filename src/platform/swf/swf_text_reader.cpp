@@ -201,7 +201,7 @@ EditTextDef ReadEditText(ByteReader& in) {
     edit.align = align <= 3 ? static_cast<TextAlign>(align) : TextAlign::Left;
     edit.left_margin = in.U16();
     edit.right_margin = in.U16();
-    edit.indent = in.U16();
+    edit.indent = in.S16();
     edit.leading = in.S16();
   }
   edit.variable = in.String();
