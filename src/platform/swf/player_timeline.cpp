@@ -432,7 +432,12 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
       RunFrame(*clip);  // a new clip shows its first frame at once
       return ClipBySerial(serial) == clip ? raw : nullptr;
     }
-    RunClipEventNow(*clip, kClipConstruct);
+    // A clip a script made shows its first frame before its handlers and
+    // constructor run, so that they see its size.
+    RunFrame(*clip);
+    if (ClipBySerial(serial) == clip) {
+      RunClipEventNow(*clip, kClipConstruct);
+    }
     if (ClipBySerial(serial) == clip) {
       avm_->OnClipCreated(*clip, Machine::ClassConstructor::Now);
     }
@@ -441,10 +446,6 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     }
     if (ClipBySerial(serial) != clip) {
       return nullptr;  // its own handlers removed it
-    }
-    RunFrame(*clip);
-    if (ClipBySerial(serial) != clip) {
-      return nullptr;
     }
     QueueClipEvent(*clip, kClipLoad, "onLoad");
   } else if (ButtonObject* button = AsButton(raw)) {
