@@ -46,7 +46,8 @@ class DisplayObject {
   BlendMode blend_mode = BlendMode::Normal;
   FilterList filters;  // null: none
   bool cache_as_bitmap = false;
-  bool visible = true;  // _visible
+  bool visible = true;              // _visible
+  bool script_transformed = false;  // a script set _x, _alpha ...: the timeline's moves keep off
   std::optional<Rgba> opaque_background;
   std::optional<bool> focus_rect;  // _focusrect of its own (version 6 on)
   Object* script = nullptr;        // the object as scripts see it; made on first use

@@ -142,9 +142,19 @@ void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t
   if (existing != nullptr && existing->place_frame == kScriptOwned && place.move) {
     return;
   }
+  // Once a script has moved, turned, scaled or faded an object, the
+  // timeline's matrix and colour no longer reach it.
+  PlaceObject kept;
+  const PlaceObject* applied = &place;
+  if (existing != nullptr && existing->script_transformed && place.move) {
+    kept = place;
+    kept.matrix.reset();
+    kept.color_transform.reset();
+    applied = &kept;
+  }
   if (!place.character) {
     if (existing != nullptr) {
-      ApplyProperties(*existing, place);
+      ApplyProperties(*existing, *applied);
     }
     return;
   }
@@ -170,7 +180,7 @@ void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t
       }
     }
   }
-  ApplyProperties(*existing, place);
+  ApplyProperties(*existing, *applied);
   existing->place_frame = frame;
 }
 
