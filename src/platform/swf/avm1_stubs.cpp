@@ -27,12 +27,9 @@ void Machine::InstallStubs() {
   Object* flash = NewObject(object_proto);
   Define(global, "flash", Value::Obj(flash), kDontEnum | 0x1000);
   const std::pair<const char*, std::vector<const char*>> packages[] = {
-      {"geom", {"Transform"}},
-      {"display", {"BitmapData"}},
-      {"external", {}},
-      {"net", {"FileReference", "FileReferenceList"}},
-      {"text", {"TextRenderer"}},
-      {"filters", {}}};
+      {"geom", {"Transform"}},    {"display", {"BitmapData"}},
+      {"external", {}},           {"net", {"FileReference", "FileReferenceList"}},
+      {"text", {"TextRenderer"}}, {"filters", {}}};
   for (const auto& [package, classes] : packages) {
     Object* p = NewObject(object_proto);
     Define(flash, package, Value::Obj(p));
