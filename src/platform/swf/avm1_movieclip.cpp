@@ -548,6 +548,11 @@ void Machine::InstallMovieClip() {
     Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }
   InstallDrawing();
+  // Clips that act as buttons take these as buttons do.
+  for (Object* proto : {p, button_proto}) {
+    Define(proto, "enabled", Value::Bool(true));
+    Define(proto, "useHandCursor", Value::Bool(true));
+  }
   if (version >= 8) {
     InstallBlendMode(*this, p);
   }
