@@ -28,6 +28,7 @@ Rect DragBounds(double left, double top, double right, double bottom);
 // product and inverse rounded again.
 Matrix WholeTwips(Matrix m);
 Matrix StageMatrixOf(const DisplayObject& object);
+Matrix StageInverseOf(const DisplayObject& object);
 // From the space of `parent` (the stage when null) to that of `target` (the
 // stage when null).
 Matrix ToSpaceOf(const DisplayObject* target, const DisplayObject* parent);
@@ -65,6 +66,7 @@ struct Activation {
   // that clip away.
   bool guard_base = false;
   bool base_was_removed = false;  // an unload handler runs on a removed clip
+  bool base_gone_target = false;  // SetTarget failed because the clip was removed
   // A jump left the range a nested With/Try body runs; the outer loop resumes.
   bool jumped_out = false;
   std::size_t resume = 0;
@@ -79,7 +81,13 @@ class Machine {
 
   Player& player;
   Heap heap;
+  // The version of the code running now: each action list and function runs
+  // with the version of the movie it came from. Property names keep the
+  // rules of the first movie's version (`names_version`) so that the names
+  // of every movie meet in one heap.
   int version = 8;
+  int names_version = 8;
+  int VersionOf(const MovieClip& clip) const;
   Object* global = nullptr;
   Object* object_proto = nullptr;
   Object* function_proto = nullptr;
@@ -160,6 +168,8 @@ class Machine {
   // Native work that a file can make long (sorting) counts against the same
   // bound as actions; over it the run is abandoned.
   void ChargeActions(std::size_t n);
+  // What the Trace action prints for a value.
+  void TraceValue(const Value& v);
 
   // Property names: case-insensitive before version 7.
   std::string Key(const std::string& name) const;
@@ -244,6 +254,7 @@ class Machine {
   Value GetVariable(Activation& act, const std::string& name);
   void SetVariable(Activation& act, const std::string& name, Value v);
   bool ResolvePath(Activation& act, const std::string& path, Value& out);
+  bool ResolveDotted(Activation& act, const std::string& path, Value& out);
   // The clip GetProperty and SetProperty act on: "" is the current target.
   MovieClip* PropertyTarget(Activation& act, const Value& where, MovieClip* target);
   Value FindVariable(Activation& act, const std::string& name, bool& found);
@@ -278,7 +289,8 @@ class Machine {
   void InstallTextField();   // avm1_textfield.cpp
   void InstallTextFormat();  // avm1_textformat.cpp
   void InstallStubs();
-  void InstallSelection();  // avm1_selection.cpp
+  void InstallSelection();    // avm1_selection.cpp
+  void InstallContextMenu();  // avm1_context_menu.cpp
   void InstallDate();
   void InstallError();
 
@@ -286,6 +298,8 @@ class Machine {
   std::vector<std::shared_ptr<const std::vector<std::string>>> pools_;
   int call_depth_ = 0;
   std::size_t stack_base_ = 0;  // pops below it read undefined
+                                // The constant pool declared last; action lists start with it.
+  std::shared_ptr<const std::vector<std::string>> last_pool_;
 };
 
 }  // namespace quellwin::swf

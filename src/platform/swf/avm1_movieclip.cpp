@@ -24,6 +24,49 @@ std::string Lower(std::string s) {
   return s;
 }
 
+const char* const kBlendNames[] = {"normal",  "normal", "layer",      "multiply", "screen",
+                                   "lighten", "darken", "difference", "add",      "subtract",
+                                   "invert",  "alpha",  "erase",      "overlay",  "hardlight"};
+
+// blendMode takes a mode's name or number (its low byte), null or undefined
+// for normal; anything else leaves the mode as it was.
+void InstallBlendMode(Machine& m, Object* proto) {
+  auto get = [](Machine& mm, const Value& self, std::vector<Value>&) {
+    DisplayObject* o = self.is_object() ? mm.DisplayOf(self.object) : nullptr;
+    return o != nullptr ? Value::String(kBlendNames[static_cast<int>(o->blend_mode)])
+                        : Value::Undefined();
+  };
+  auto set = [](Machine& mm, const Value& self, std::vector<Value>& args) {
+    DisplayObject* o = self.is_object() ? mm.DisplayOf(self.object) : nullptr;
+    if (o == nullptr || args.empty()) {
+      return Value::Undefined();
+    }
+    const Value& v = args[0];
+    if (v.is_null_or_undefined()) {
+      o->blend_mode = BlendMode::Normal;
+    } else if (v.is_number()) {
+      double n = mm.ToNumber(v);
+      int mode = std::isfinite(n) ? ToInt32(n) & 0xFF : 0;
+      if (mode >= 1 && mode <= 14) {
+        o->blend_mode = static_cast<BlendMode>(mode);
+      }
+    } else if (v.is_string()) {
+      std::string name = mm.ToString(v);
+      for (int mode = 1; mode <= 14; ++mode) {
+        if (name == kBlendNames[mode]) {
+          o->blend_mode = static_cast<BlendMode>(mode);
+        }
+      }
+    }
+    return Value::Undefined();
+  };
+  std::string key = m.Key("blendMode");
+  proto->SetWithFlags(key, "blendMode", Value::Undefined(), kDontEnum);
+  Property* p = proto->Find(key);
+  p->getter = m.NewFunction(get);
+  p->setter = m.NewFunction(set);
+}
+
 }  // namespace
 
 bool Machine::ReadTextVariable(MovieClip& owner, const std::string& variable, Value& out) {
@@ -277,7 +320,7 @@ void Machine::InstallMovieClip() {
         }
         mine->depth = to_depth;
         mine->place_frame = kScriptOwned;  // the timeline no longer moves it
-        mine->transformed_by_script = true;
+        mine->script_transformed = true;
         parent->children[to_depth] = std::move(mine);
         return Value::Undefined();
       }));
@@ -434,11 +477,19 @@ void Machine::InstallMovieClip() {
       if (args.empty() || !args[0].is_object()) {
         return Value::Undefined();
       }
+      // Only a point whose own x and y are numbers is converted.
       Value pt = args[0];
-      Point at{m.ToNumber(m.Get(pt, "x")) * 20, m.ToNumber(m.Get(pt, "y")) * 20};
-      Matrix g = clip.GlobalMatrix();
+      const Property* x = pt.object->Find(m.Key("x"));
+      const Property* y = pt.object->Find(m.Key("y"));
+      if (x == nullptr || y == nullptr || x->getter != nullptr || y->getter != nullptr ||
+          !x->value.is_number() || !y->value.is_number()) {
+        return Value::Undefined();
+      }
+      Point at{x->value.number * 20, y->value.number * 20};
       Matrix inverse;
-      Point out = to_global ? g.Apply(at) : (g.Invert(inverse) ? inverse.Apply(at) : at);
+      Point out = to_global
+                      ? StageMatrixOf(clip).Apply(at)
+                      : (StageMatrixOf(clip).Invert(inverse) ? WholeTwips(inverse).Apply(at) : at);
       // The player keeps the result in twips.
       m.Put(pt, "x", Value::Number(std::round(out.x) / 20));
       m.Put(pt, "y", Value::Number(std::round(out.y) / 20));
@@ -497,6 +548,9 @@ void Machine::InstallMovieClip() {
     Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }
   InstallDrawing();
+  if (version >= 8) {
+    InstallBlendMode(*this, p);
+  }
 }
 
 }  // namespace quellwin::swf

@@ -112,9 +112,13 @@ int Player::LevelOf(const MovieClip& top) const {
 }
 
 MovieClip& Player::LevelRootOf(MovieClip& clip) const {
+  // Up through buttons too: a clip inside a button belongs to the button's level.
   MovieClip* top = &clip;
-  for (int guard = 0; AsClip(top->parent) != nullptr && guard < 256; ++guard) {
-    top = AsClip(top->parent);
+  DisplayObject* up = clip.parent;
+  for (int guard = 0; up != nullptr && guard < 256; up = up->parent, ++guard) {
+    if (MovieClip* c = AsClip(up)) {
+      top = c;
+    }
   }
   return *top;
 }

@@ -23,10 +23,10 @@ struct GotoCommand {
 };
 
 void ApplyProperties(DisplayObject& object, const PlaceObject& place) {
-  if (place.matrix && !object.transformed_by_script) {
+  if (place.matrix && !object.script_transformed) {
     object.matrix = *place.matrix;
   }
-  if (place.color_transform && !object.transformed_by_script) {
+  if (place.color_transform && !object.script_transformed) {
     object.color_transform = *place.color_transform;
   }
   if (place.ratio) {
@@ -140,9 +140,19 @@ void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t
       (existing->created_by_script || existing->place_frame == kScriptOwned)) {
     return;  // the timeline moves only what it placed and scripts left alone
   }
+  // Once a script has moved, turned, scaled or faded an object, the
+  // timeline's matrix and colour no longer reach it.
+  PlaceObject kept;
+  const PlaceObject* applied = &place;
+  if (existing != nullptr && existing->script_transformed && place.move) {
+    kept = place;
+    kept.matrix.reset();
+    kept.color_transform.reset();
+    applied = &kept;
+  }
   if (!place.character) {
     if (existing != nullptr) {
-      ApplyProperties(*existing, place);
+      ApplyProperties(*existing, *applied);
     }
     return;
   }
@@ -168,7 +178,7 @@ void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t
       }
     }
   }
-  ApplyProperties(*existing, place);
+  ApplyProperties(*existing, *applied);
   existing->place_frame = frame;
 }
 

@@ -71,6 +71,17 @@ struct UrlRequest {
   std::string body;
 };
 
+// A file dialog a movie opens (FileReference.browse).
+struct FileDialogRequest {
+  struct Filter {
+    std::string description;
+    std::string extension;  // "*.txt;*.text"
+    std::string mac_type;
+  };
+  bool multiple = false;  // FileReferenceList
+  std::vector<Filter> filters;
+};
+
 struct PlayerCallbacks {
   // A trace line; "\r" already turned into "\n".
   std::function<void(const std::string& text)> on_trace;
@@ -90,6 +101,10 @@ struct PlayerCallbacks {
   std::function<void(int socket, const std::string& host, int port)> on_socket_connect;
   std::function<void(int socket, const std::string& bytes)> on_socket_send;
   std::function<void(int socket)> on_socket_close;
+  // The names the user chose in a file dialog, or nothing when cancelled.
+  // Unset, every dialog is cancelled.
+  std::function<std::optional<std::vector<std::string>>(const FileDialogRequest& request)>
+      on_file_dialog;
 };
 
 struct PlayerLimits {
@@ -165,6 +180,9 @@ class Player {
   std::string clipboard;  // what Paste inserts and Copy replaces
   // The focused button, clip or text field (Selection.getFocus), or null.
   DisplayObject* focus() const;
+  // Whether the focused text field has its selection yet (not while the
+  // handlers of the focus change run).
+  bool focus_selected() const { return focus_selected_; }
   // Where the focus highlight shows (stage twips), while it shows.
   std::optional<Rect> FocusHighlightBounds() const;
 
@@ -451,8 +469,12 @@ class Player {
   // The focus was set by a script or a key and the pointer has not moved
   // since: the focused object shows as focused and takes keys.
   bool focus_highlight_ = false;
-  bool focus_rolled_over_ = false;    // the highlight rolled the focused object over
-  Object* lost_focus_ = nullptr;      // the focused object, removed: yet to be reported
+  // The highlight rolled the focused object over.
+  bool focus_rolled_over_ = false;
+  int focus_event_depth_ = 0;  // focus handlers running
+  bool focus_selected_ = true;
+  // The focused object, removed: yet to be reported.
+  Object* lost_focus_ = nullptr;
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 
