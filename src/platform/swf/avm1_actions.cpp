@@ -40,8 +40,10 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
   }
   auto pop = [this] { return Pop(); };
   MovieClip* target = TargetClip(act);
-  // Frame actions aimed at a target that is not there go to the root.
-  MovieClip* timeline = target != nullptr || act.target_valid ? target : player.root_.get();
+  // Frame actions aimed at a target that is not there go to the root, but
+  // not when it was looked for from a clip that was removed.
+  MovieClip* timeline =
+      target != nullptr || act.target_valid || act.base_gone_target ? target : player.root_.get();
   switch (code) {
     case 0x04:  // NextFrame
       if (timeline != nullptr) {

@@ -361,13 +361,12 @@ bool Machine::SetClipProperty(DisplayObject& clip, const std::string& name, cons
 
 void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v) {
   Matrix& m = clip.matrix;
+  constexpr int kTransforms[] = {0, 1, 2, 3, 6, 8, 9, 10};  // _x _y _xscale _yscale _alpha ...
+  if (std::find(std::begin(kTransforms), std::end(kTransforms), index) != std::end(kTransforms)) {
+    clip.script_transformed = true;
+  }
   double n = ToNumber(v);
   bool finite = std::isfinite(n);
-  // _x, _y, _xscale, _yscale, _alpha, _width, _height, _rotation: the
-  // timeline's moves no longer apply to it.
-  if (index <= 3 || index == 6 || (index >= 8 && index <= 10)) {
-    clip.transformed_by_script = true;
-  }
   switch (index) {
     case 0:
       if (finite) {

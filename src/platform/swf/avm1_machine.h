@@ -66,6 +66,7 @@ struct Activation {
   // that clip away.
   bool guard_base = false;
   bool base_was_removed = false;  // an unload handler runs on a removed clip
+  bool base_gone_target = false;  // SetTarget failed because the clip was removed
   // A jump left the range a nested With/Try body runs; the outer loop resumes.
   bool jumped_out = false;
   std::size_t resume = 0;

@@ -320,7 +320,7 @@ void Machine::InstallMovieClip() {
         }
         mine->depth = to_depth;
         mine->place_frame = kScriptOwned;  // the timeline no longer moves it
-        mine->transformed_by_script = true;
+        mine->script_transformed = true;
         parent->children[to_depth] = std::move(mine);
         return Value::Undefined();
       }));

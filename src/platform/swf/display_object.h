@@ -43,16 +43,15 @@ class DisplayObject {
   std::uint16_t clip_depth = 0;    // 0: not a mask
   std::uint32_t place_frame = 0;   // frame of the parent's timeline that placed it
   bool created_by_script = false;  // attachMovie, duplicateMovieClip, createEmptyMovieClip ...
-  // A script moved it (_x, swapDepths ...): the timeline's moves no longer apply.
-  bool transformed_by_script = false;
-  bool pending_removal = false;  // removed; stays until its unload handlers ran
+  bool pending_removal = false;    // removed; stays until its unload handlers ran
   DisplayObject* parent = nullptr;
   std::uint64_t serial = 0;  // creation order, unique per player
   // How the picture is composed (PlaceObject3, button records).
   BlendMode blend_mode = BlendMode::Normal;
   FilterList filters;  // null: none
   bool cache_as_bitmap = false;
-  bool visible = true;  // _visible
+  bool visible = true;              // _visible
+  bool script_transformed = false;  // a script set _x, _alpha ...: the timeline's moves keep off
   std::optional<Rgba> opaque_background;
   std::optional<bool> focus_rect;  // _focusrect of its own (version 6 on)
   Object* script = nullptr;        // the object as scripts see it; made on first use

@@ -23,10 +23,10 @@ struct GotoCommand {
 };
 
 void ApplyProperties(DisplayObject& object, const PlaceObject& place) {
-  if (place.matrix && !object.transformed_by_script) {
+  if (place.matrix && !object.script_transformed) {
     object.matrix = *place.matrix;
   }
-  if (place.color_transform && !object.transformed_by_script) {
+  if (place.color_transform && !object.script_transformed) {
     object.color_transform = *place.color_transform;
   }
   if (place.ratio) {
@@ -144,7 +144,7 @@ void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t
   // timeline's matrix and colour no longer reach it.
   PlaceObject kept;
   const PlaceObject* applied = &place;
-  if (existing != nullptr && existing->transformed_by_script && place.move) {
+  if (existing != nullptr && existing->script_transformed && place.move) {
     kept = place;
     kept.matrix.reset();
     kept.color_transform.reset();
