@@ -40,8 +40,10 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
   }
   auto pop = [this] { return Pop(); };
   MovieClip* target = TargetClip(act);
-  // Frame actions aimed at a target that is not there go to the root.
-  MovieClip* timeline = target != nullptr || act.target_valid ? target : player.root_.get();
+  // Frame actions aimed at a target that is not there go to the root, but
+  // not when it was looked for from a clip that was removed.
+  MovieClip* timeline =
+      target != nullptr || act.target_valid || act.base_gone_target ? target : player.root_.get();
   switch (code) {
     case 0x04:  // NextFrame
       if (timeline != nullptr) {
@@ -118,7 +120,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       auto slot = static_cast<int>(
           std::clamp<std::int64_t>(std::int64_t{ToInt32(clone_depth)} - 16384, -65536, 65536));
       if (clip != nullptr && std::isfinite(clone_depth)) {
-        CloneClip(*clip, name, slot);
+        CloneClip(*clip, name, std::int64_t{ToInt32(clone_depth)} - 16384);
       } else if (shown != nullptr && shown->kind() == ObjectKind::EditText &&
                  std::isfinite(clone_depth)) {
         CloneTextField(static_cast<EditTextObject&>(*shown), name, slot);
@@ -128,12 +130,12 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x25: {  // RemoveSprite
       Value where = Pop();
       Value found;
-      MovieClip* clip = ClipOf(where);
-      if (clip == nullptr && ResolvePath(act, ToString(where), found)) {
-        clip = ClipOf(found);
+      DisplayObject* object = where.is_object() ? DisplayOf(where.object) : nullptr;
+      if (object == nullptr && ResolvePath(act, ToString(where), found) && found.is_object()) {
+        object = DisplayOf(found.object);
       }
-      if (clip != nullptr) {
-        RemoveClip(*clip);
+      if (object != nullptr) {
+        RemoveClip(*object);
       }
       return;
     }

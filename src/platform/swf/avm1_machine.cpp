@@ -157,6 +157,8 @@ void Machine::RunBlock(MovieClip& clip, const CodePtr& code) {
   act.self = Value::Obj(target);
   act.registers.resize(4);
   act.base = act.target = clip.serial;
+  act.guard_base = true;
+  act.base_was_removed = clip.pending_removal;
   bool top = running_.empty();
   if (top) {
     actions_run = 0;
@@ -214,6 +216,16 @@ void Machine::Execute(Activation& act, std::size_t start, std::size_t end, int d
       pc += length;
     }
     Step(act, op, payload, pc, end, depth);
+    // A call (gotoAndPlay on the parent, removeMovieClip ...) that takes away
+    // the clip whose actions these are ends them.
+    bool call = op == 0x3D || op == 0x52 || op == 0x40 || op == 0x53;
+    if (act.guard_base && call) {
+      const DisplayObject* base = player.ClipBySerial(act.base);
+      if (base == nullptr || (base->pending_removal && !act.base_was_removed)) {
+        act.returned = true;  // the clip whose actions these are is gone
+        return;
+      }
+    }
     if (pc < start || pc > end) {
       act.resume = pc;
       act.jumped_out = true;

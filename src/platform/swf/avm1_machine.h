@@ -62,6 +62,11 @@ struct Activation {
   bool suppress_this = false;  // DefineFunction2: `this` then names the timeline
   bool returned = false;
   Value result;
+  // An action list of a clip's timeline or events stops once a call takes
+  // that clip away.
+  bool guard_base = false;
+  bool base_was_removed = false;  // an unload handler runs on a removed clip
+  bool base_gone_target = false;  // SetTarget failed because the clip was removed
   // A jump left the range a nested With/Try body runs; the outer loop resumes.
   bool jumped_out = false;
   std::size_t resume = 0;
@@ -137,8 +142,12 @@ class Machine {
   // The display object behind a clip or button object, if it is still there.
   DisplayObject* DisplayOf(Object* o);
   std::string DisplayPath(const DisplayObject& object);
-  // A clip of an exported symbol with a registered class takes the class.
-  void OnClipCreated(MovieClip& clip);
+  // A clip of an exported symbol with a registered class takes the class;
+  // a clip the timeline placed runs the constructor later, from the queue.
+  enum class ClassConstructor { Now, Later };
+  void OnClipCreated(MovieClip& clip, ClassConstructor when);
+  void ConstructClip(MovieClip& clip);
+  Value RegisteredClass(const MovieClip& clip);
   // A text field bound to a variable takes its value, or gives it its text.
   void OnTextFieldCreated(EditTextObject& field);
   // Text fields' editing (avm1_text_edit.cpp): the text takes what is typed
@@ -260,11 +269,11 @@ class Machine {
                     int depth);
   // avm1_timeline_ops.cpp
   void GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std::uint32_t bias);
-  MovieClip* CloneClip(MovieClip& clip, const std::string& name, int depth);
+  MovieClip* CloneClip(MovieClip& clip, const std::string& name, std::int64_t depth);
   // duplicateMovieClip on a field from the file: a fresh field of its
   // definition, placed where the field is.
   DisplayObject* CloneTextField(EditTextObject& field, const std::string& name, int depth);
-  void RemoveClip(MovieClip& clip);
+  void RemoveClip(DisplayObject& object);
   // Global classes, one installer per file.
   void InstallObject();
   void InstallFunction();

@@ -138,20 +138,23 @@ bool Machine::HitTestShape(const DisplayObject& object, Point stage_twips) {
   return ShowsPoint(player, object, stage_twips, HiddenObjects::Skip);
 }
 
-void Machine::OnClipCreated(MovieClip& clip) {
-  Object* init = pending_init_object;
-  pending_init_object = nullptr;
-  Value ctor;
+Value Machine::RegisteredClass(const MovieClip& clip) {
   const SwfMovie* movie = player.MovieOf(clip);
   if (!registered_classes.empty() && clip.sprite != nullptr && movie != nullptr) {
     for (const auto& [name, id] : movie->exports) {
       auto it = id == clip.character_id ? registered_classes.find(name) : registered_classes.end();
       if (it != registered_classes.end()) {
-        ctor = Value::Obj(it->second);
-        break;
+        return Value::Obj(it->second);
       }
     }
   }
+  return Value::Undefined();
+}
+
+void Machine::OnClipCreated(MovieClip& clip, ClassConstructor when) {
+  Object* init = pending_init_object;
+  pending_init_object = nullptr;
+  Value ctor = RegisteredClass(clip);
   if (init == nullptr && !ctor.is_object()) {
     return;
   }
@@ -168,10 +171,25 @@ void Machine::OnClipCreated(MovieClip& clip) {
       Put(Value::Obj(o), *it, Get(Value::Obj(init), *it));
     }
   }
+  if (when == ClassConstructor::Now) {
+    ConstructClip(clip);
+  }
+}
+
+void Machine::ConstructClip(MovieClip& clip) {
+  Value ctor = RegisteredClass(clip);
   if (!ctor.is_object()) {
     return;
   }
+  // The class registered by now counts, though it was not when the
+  // timeline placed the clip (its #initclip runs after the placement).
+  Object* o = ClipObject(clip);
+  o->proto = Get(ctor, "prototype");
+  Define(o, "__constructor__", ctor);
   bool top = running_.empty();
+  if (top) {
+    actions_run = 0;
+  }
   try {
     Call(ctor, Value::Obj(o), {}, o->proto_object());
   } catch (const ScriptThrow& thrown) {
@@ -259,51 +277,53 @@ void Machine::InstallMovieClip() {
            bool own = kind != ObjectKind::Shape && kind != ObjectKind::Text;
            return Value::Obj(own ? m.ScriptObject(*child) : m.ClipObject(clip));
          }));
-  Native(p, "swapDepths", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-           MovieClip* parent = AsClip(clip.parent);
-           if (parent == nullptr || args.empty() || args[0].is_undefined()) {
-             return Value::Undefined();
-           }
-           // A clip, or a path naming one, trades places with it; anything
-           // else is a depth.
-           MovieClip* other = m.ClipOf(args[0]);
-           if (other == nullptr && args[0].is_string()) {
-             other = m.ClipAtPath(clip, m.ToString(args[0]));
-           }
-           std::int64_t to = 0;
-           if (other != nullptr) {
-             if (other->parent != parent) {
-               return Value::Undefined();
-             }
-             to = other->depth;
-           } else {
-             std::int64_t d = ToInt32(m.ToNumber(args[0]));
-             if (d < -kDepthOffset || d > kMaxScriptDepth) {
-               return Value::Undefined();
-             }
-             to = d + kDepthOffset;
-           }
-           if (to == clip.depth) {
-             return Value::Undefined();
-           }
-           auto to_depth = static_cast<std::int32_t>(to);
-           auto from_it = parent->children.find(clip.depth);
-           auto to_it = parent->children.find(to_depth);
-           std::unique_ptr<DisplayObject> mine = std::move(from_it->second);
-           parent->children.erase(from_it);
-           if (to_it != parent->children.end()) {
-             std::unique_ptr<DisplayObject> theirs = std::move(to_it->second);
-             parent->children.erase(to_it);
-             theirs->depth = mine->depth;
-             theirs->place_frame = kScriptOwned;
-             std::int32_t at = theirs->depth;
-             parent->children[at] = std::move(theirs);
-           }
-           mine->depth = to_depth;
-           mine->place_frame = kScriptOwned;  // the timeline no longer moves it
-           parent->children[to_depth] = std::move(mine);
-           return Value::Undefined();
-         }));
+  Native(
+      p, "swapDepths", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+        MovieClip* parent = AsClip(clip.parent);
+        if (parent == nullptr || args.empty() || args[0].is_undefined() || clip.pending_removal) {
+          return Value::Undefined();
+        }
+        // A clip (or a text field or button), or a path naming a clip,
+        // trades places with it; anything else is a depth.
+        DisplayObject* other = args[0].is_object() ? m.DisplayOf(args[0].object) : nullptr;
+        if (other == nullptr && args[0].is_string()) {
+          other = m.ClipAtPath(clip, m.ToString(args[0]));
+        }
+        std::int64_t to = 0;
+        if (other != nullptr) {
+          if (other->parent != parent) {
+            return Value::Undefined();
+          }
+          to = other->depth;
+        } else {
+          std::int64_t d = ToInt32(m.ToNumber(args[0]));
+          if (d < -kDepthOffset || d > kMaxScriptDepth) {
+            return Value::Undefined();
+          }
+          to = d + kDepthOffset;
+        }
+        if (to == clip.depth) {
+          return Value::Undefined();
+        }
+        auto to_depth = static_cast<std::int32_t>(to);
+        auto from_it = parent->children.find(clip.depth);
+        auto to_it = parent->children.find(to_depth);
+        std::unique_ptr<DisplayObject> mine = std::move(from_it->second);
+        parent->children.erase(from_it);
+        if (to_it != parent->children.end()) {
+          std::unique_ptr<DisplayObject> theirs = std::move(to_it->second);
+          parent->children.erase(to_it);
+          theirs->depth = mine->depth;
+          theirs->place_frame = kScriptOwned;
+          std::int32_t at = theirs->depth;
+          parent->children[at] = std::move(theirs);
+        }
+        mine->depth = to_depth;
+        mine->place_frame = kScriptOwned;  // the timeline no longer moves it
+        mine->script_transformed = true;
+        parent->children[to_depth] = std::move(mine);
+        return Value::Undefined();
+      }));
   auto init_from = [](Machine& m, MovieClip* made, const std::vector<Value>& args, std::size_t at) {
     if (made == nullptr) {
       return Value::Undefined();
@@ -352,13 +372,14 @@ void Machine::InstallMovieClip() {
            if (args.size() < 2) {
              return Value::Undefined();
            }
+           std::string name = m.ToString(args[0]);
            double d = m.ToNumber(args[1]);
            if (!std::isfinite(d)) {
              return Value::Undefined();
            }
            m.pending_init_object =
                args.size() > 2 && args[2].is_object() ? args[2].object : nullptr;
-           MovieClip* made = m.CloneClip(clip, m.ToString(args[0]), ToInt32(d));
+           MovieClip* made = m.CloneClip(clip, name, ToInt32(d));
            m.pending_init_object = nullptr;
            return init_from(m, made, args, 2);
          }));
@@ -368,17 +389,19 @@ void Machine::InstallMovieClip() {
              return Value::Undefined();
            }
            double d = static_cast<double>(ToInt32(m.ToNumber(args[1]))) + kDepthOffset;
-           if (!std::isfinite(d) || d < 0 || d > 65535) {
+           if (!std::isfinite(d) || d < 0 || d > 2130706428) {
              return Value::Undefined();
            }
            MovieClip* made =
-               m.player.CreateEmptyClip(clip, m.ToString(args[0]), static_cast<std::uint16_t>(d));
+               m.player.CreateEmptyClip(clip, m.ToString(args[0]), static_cast<std::int32_t>(d));
            return made != nullptr ? Value::Obj(m.ClipObject(*made)) : Value::Undefined();
          }));
-  Native(p, "removeMovieClip", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
-           m.RemoveClip(clip);
-           return Value::Undefined();
-         }));
+  Native(p, "removeMovieClip", [](Machine& m, const Value& self, std::vector<Value>&) {
+    if (DisplayObject* object = self.is_object() ? m.DisplayOf(self.object) : nullptr) {
+      m.RemoveClip(*object);
+    }
+    return Value::Undefined();
+  });
   auto bounds = [](Machine& m, MovieClip& clip, std::vector<Value>& args) {
     // The box in the target's space: the clip itself, a clip, or a path to
     // one from this clip.
@@ -534,6 +557,11 @@ void Machine::InstallMovieClip() {
     Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }
   InstallDrawing();
+  // Clips that act as buttons take these as buttons do.
+  for (Object* proto : {p, button_proto}) {
+    Define(proto, "enabled", Value::Bool(true));
+    Define(proto, "useHandCursor", Value::Bool(true));
+  }
   if (version >= 8) {
     InstallBlendMode(*this, p);
   }

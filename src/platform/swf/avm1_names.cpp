@@ -287,10 +287,13 @@ void Machine::SetVariable(Activation& act, const std::string& name, Value v) {
 
 void Machine::SetTarget(Activation& act, const Value& where) {
   // A clip goes by its path (the first clip of that name is the one found),
-  // anything else by its text.
+  // anything else by its text. Nothing is reachable from a clip that was
+  // removed.
   MovieClip* found = nullptr;
   bool reset = false;
-  {
+  bool base_gone = player.ClipBySerial(act.base) == nullptr;
+  act.base_gone_target = base_gone && !(where.is_string() && where.text.empty());
+  if (!act.base_gone_target) {
     DisplayObject* shown = where.is_object() ? DisplayOf(where.object) : nullptr;
     std::string path = shown != nullptr ? DisplayPath(*shown) : ToString(where);
     if (path.empty()) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "avm1_text.h"
+#include "display_object.h"
 #include "swf_renderer.h"
 
 namespace quellwin::swf {
@@ -158,7 +160,8 @@ void Renderer::DrawEditText(QPainter& painter, DrawContext& ctx, const EditTextO
     DrawFieldBox(painter, edit, box, m, cx);
   }
   std::vector<std::string> lines = Lines(edit.text, def.multiline || def.word_wrap);
-  const FontDef* font = movie->FindFont(def.font);
+  // The font the field's format names, where it draws with outlines.
+  const FontDef* font = FieldFont(movie, edit);
   double left = def.bounds.x_min + kGutter + def.left_margin;
   double right = def.bounds.x_max - kGutter - def.right_margin;
   if (font != nullptr && !font->glyphs.empty()) {
@@ -176,8 +179,11 @@ void Renderer::DrawEditText(QPainter& painter, DrawContext& ctx, const EditTextO
         if (it == font->glyph_of_code.end()) {
           continue;
         }
-        double advance = it->second < font->advances.size() ? font->advances[it->second] * scale
-                                                            : def.height * 0.5;
+        // Whole twips a glyph, as the field measures its text.
+        double advance =
+            it->second < font->advances.size()
+                ? std::floor(font->advances[it->second] * scale) + edit.format.letter_spacing * 20
+                : def.height * 0.5;
         placed.emplace_back(font->Glyph(it->second), width);
         width += advance;
       }
