@@ -137,7 +137,7 @@ bool Player::PressFocused(const KeyPress& key) {
 
 std::optional<Rect> Player::FocusHighlightBounds() const {
   DisplayObject* focused = focus();
-  if (!focus_highlight_ || !Highlightable(focused) || !ShowsFocusRect(*focused)) {
+  if (!focus_highlight_ || !focus_rect_shown_ || !Highlightable(focused)) {
     return std::nullopt;
   }
   for (const DisplayObject* o = focused; o != nullptr; o = o->parent) {
@@ -190,6 +190,8 @@ void Player::SetFocus(DisplayObject* object) {
     ButtonEvent(KeyOf(*old), kOverUpToIdle);
   }
   focus_highlight_ = object != nullptr;
+  // Whether the frame shows is settled as the focus arrives.
+  focus_rect_shown_ = object != nullptr && ShowsFocusRect(*object);
   focus_rolled_over_ = Highlightable(object);
   if (focus_rolled_over_) {
     ButtonEvent(KeyOf(*object), kIdleToOverUp);

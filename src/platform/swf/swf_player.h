@@ -433,6 +433,7 @@ class Player {
   bool focus_rolled_over_ = false;
   int focus_event_depth_ = 0;  // focus handlers running
   bool focus_selected_ = true;
+  bool focus_rect_shown_ = false;
   // The focused object, removed: yet to be reported.
   Object* lost_focus_ = nullptr;
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
