@@ -86,6 +86,13 @@ void Player::FocusAtPointer() {
   SetFocus(FieldAt(*root_, pointer_, 0));
 }
 
+void Player::WindowFocusLost() {
+  if (root_ && focus() != nullptr) {
+    SetFocus(nullptr);
+    FinishStep();
+  }
+}
+
 void Player::OtherButton(MouseButton button) {
   if (root_ && button == MouseButton::Right && movie_->version < 9) {
     HideFocusHighlight(true);

@@ -163,6 +163,8 @@ class Player {
   void TextInput(char32_t ch);
   void TextControl(TextCommand command);
   std::string clipboard;  // what Paste inserts and Copy replaces
+  // The window lost the keyboard: the focused object loses the focus.
+  void WindowFocusLost();
   // The focused button, clip or text field (Selection.getFocus), or null.
   DisplayObject* focus() const;
   // Whether the focused text field has its selection yet (not while the
