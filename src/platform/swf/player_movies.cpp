@@ -112,19 +112,23 @@ int Player::LevelOf(const MovieClip& top) const {
 }
 
 MovieClip& Player::LevelRootOf(MovieClip& clip) const {
+  // Up through buttons too: a clip inside a button belongs to the button's level.
   MovieClip* top = &clip;
-  for (int guard = 0; AsClip(top->parent) != nullptr && guard < 256; ++guard) {
-    top = AsClip(top->parent);
+  DisplayObject* up = clip.parent;
+  for (int guard = 0; up != nullptr && guard < 256; up = up->parent, ++guard) {
+    if (MovieClip* c = AsClip(up)) {
+      top = c;
+    }
   }
   return *top;
 }
 
 void Player::ClearContent(MovieClip& clip) {
-  std::vector<std::uint16_t> depths;
+  std::vector<std::int32_t> depths;
   for (const auto& [depth, child] : clip.children) {
     depths.push_back(depth);
   }
-  for (std::uint16_t depth : depths) {
+  for (std::int32_t depth : depths) {
     RemoveChild(clip.children, depth);
   }
 }
