@@ -54,7 +54,8 @@ class DisplayObject {
   bool script_transformed = false;  // a script set _x, _alpha ...: the timeline's moves keep off
   std::optional<Rgba> opaque_background;
   std::optional<bool> focus_rect;  // _focusrect of its own (version 6 on)
-  Object* script = nullptr;        // the object as scripts see it; made on first use
+  std::optional<std::int32_t> tab_index;
+  Object* script = nullptr;  // the object as scripts see it; made on first use
 
   // The matrix from this object's space to the stage, in twips.
   Matrix GlobalMatrix() const {
@@ -138,7 +139,6 @@ class EditTextObject final : public DisplayObject {
   // where typing goes.
   std::uint32_t selection_anchor = 0;
   std::uint32_t selection_caret = 0;
-  std::optional<std::uint32_t> tab_index;
 };
 
 enum class ButtonState { Up, Over, Down };
