@@ -194,6 +194,22 @@ Object* Machine::NewArray(const std::vector<Value>& items) {
   return a;
 }
 
+void Machine::Accessor(Object* on, const std::string& name, NativeFn get, NativeFn set,
+                       std::uint16_t flags) {
+  // The player's own accessors are bare functions, without a prototype.
+  auto bare = [this](NativeFn fn) {
+    Object* f = NewObject(function_proto);
+    f->cls = ObjectClass::Function;
+    f->native = std::move(fn);
+    return f;
+  };
+  std::string key = Key(name);
+  on->SetWithFlags(key, name, Value::Undefined(), flags);
+  Property* p = on->Find(key);
+  p->getter = bare(std::move(get));
+  p->setter = set ? bare(std::move(set)) : nullptr;
+}
+
 Object* Machine::NewFunction(NativeFn fn, NativeFn construct) {
   Object* f = NewObject(function_proto);
   f->cls = ObjectClass::Function;

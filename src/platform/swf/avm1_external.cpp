@@ -5,6 +5,7 @@
 #include "avm1_machine.h"
 #include "avm1_xml.h"
 #include "swf_player.h"
+#include "xml_parse.h"
 
 namespace quellwin::swf {
 namespace {
@@ -12,32 +13,6 @@ namespace {
 // The members are there for every movie but seen only from version 8 on.
 constexpr std::uint16_t kMemberFlags = kDontEnum | kDontDelete | 0x1000;
 constexpr int kMaxNesting = 64;  // a value inside itself ends here
-
-std::string EscapeXmlText(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
 
 std::string UnescapeXmlText(const std::string& text) {
   static const std::pair<const char*, char> kEntities[] = {
@@ -110,7 +85,7 @@ std::string ToXml(Machine& m, const Value& v, int depth) {
   }
   std::string type = m.TypeOf(v);
   if (type == "string") {
-    return "<string>" + m.ToString(TextOrNull(EscapeXmlText(v.text))) + "</string>";
+    return "<string>" + m.ToString(TextOrNull(EscapeXml(v.text))) + "</string>";
   }
   if (type == "number") {
     return "<number>" + m.ToString(v) + "</number>";
@@ -227,7 +202,7 @@ void InstallExternalInterface(Machine& m, Object* package) {
     member(name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   }
   member("_escapeXML", [](Machine& mm, const Value&, std::vector<Value>& args) {
-    return args.empty() ? Value::Null() : TextOrNull(EscapeXmlText(mm.ToString(args[0])));
+    return args.empty() ? Value::Null() : TextOrNull(EscapeXml(mm.ToString(args[0])));
   });
   member("_unescapeXML", [](Machine& mm, const Value&, std::vector<Value>& args) {
     return args.empty() ? Value::Null() : TextOrNull(UnescapeXmlText(mm.ToString(args[0])));

@@ -32,19 +32,6 @@ Value Arg(const std::vector<Value>& args, std::size_t i) {
   return i < args.size() ? args[i] : Value::Undefined();
 }
 
-void Property(Machine& m, Object* proto, const std::string& name, NativeFn get, NativeFn set) {
-  auto make = [&m](NativeFn fn) {
-    Object* f = m.NewObject(m.function_proto);
-    f->cls = ObjectClass::Function;
-    f->native = std::move(fn);
-    return f;
-  };
-  proto->SetWithFlags(m.Key(name), name, Value::Undefined(), kDontEnum);
-  ::quellwin::swf::Property* p = proto->Find(m.Key(name));
-  p->getter = make(std::move(get));
-  p->setter = set ? make(std::move(set)) : nullptr;
-}
-
 void InstallPoint(Machine& m, Object* package, Geom& g) {
   Object* proto = m.NewObject(m.object_proto);
   Object* ctor = m.NewFunction([](Machine& mm, const Value& self, std::vector<Value>& args) {
@@ -103,12 +90,13 @@ void InstallPoint(Machine& m, Object* package, Geom& g) {
     }
     return Value::Undefined();
   });
-  Property(m, proto, "length",
-           [](Machine& mm, const Value& self, std::vector<Value>&) {
-             double x = N(mm, self, "x"), y = N(mm, self, "y");
-             return Num(std::sqrt(x * x + y * y));
-           },
-           {});
+  m.Accessor(
+      proto, "length",
+      [](Machine& mm, const Value& self, std::vector<Value>&) {
+        double x = N(mm, self, "x"), y = N(mm, self, "y");
+        return Num(std::sqrt(x * x + y * y));
+      },
+      {}, kDontEnum);
   m.Native(ctor, "distance", [](Machine& mm, const Value&, std::vector<Value>& args) {
     Value a = Arg(args, 0);
     if (!a.is_object()) {
@@ -278,8 +266,8 @@ void InstallRectangle(Machine& m, Object* package, const Geom& g) {
   };
   for (Edge e : {Edge{"left", "x", "width", true}, Edge{"top", "y", "height", true},
                  Edge{"right", "x", "width", false}, Edge{"bottom", "y", "height", false}}) {
-    Property(
-        m, proto, e.name,
+    m.Accessor(
+        proto, e.name,
         [e](Machine& mm, const Value& self, std::vector<Value>&) {
           return e.near ? mm.Get(self, e.origin)
                         : Num(N(mm, self, e.origin) + N(mm, self, e.extent));
@@ -294,11 +282,12 @@ void InstallRectangle(Machine& m, Object* package, const Geom& g) {
             mm.Put(self, e.extent, Num(mm.ToNumber(v) - N(mm, self, e.origin)));
           }
           return Value::Undefined();
-        });
+        },
+        kDontEnum);
   }
   // Moving the top left corner keeps the bottom right one in place.
-  Property(
-      m, proto, "topLeft",
+  m.Accessor(
+      proto, "topLeft",
       [g](Machine& mm, const Value& self, std::vector<Value>&) {
         return NewPoint(mm, g, mm.Get(self, "x"), mm.Get(self, "y"));
       },
@@ -310,9 +299,10 @@ void InstallRectangle(Machine& m, Object* package, const Geom& g) {
         mm.Put(self, "x", mm.Get(p, "x"));
         mm.Put(self, "y", mm.Get(p, "y"));
         return Value::Undefined();
-      });
-  Property(
-      m, proto, "bottomRight",
+      },
+      kDontEnum);
+  m.Accessor(
+      proto, "bottomRight",
       [g](Machine& mm, const Value& self, std::vector<Value>&) {
         return NewPoint(mm, g, Num(N(mm, self, "x") + N(mm, self, "width")),
                         Num(N(mm, self, "y") + N(mm, self, "height")));
@@ -322,9 +312,10 @@ void InstallRectangle(Machine& m, Object* package, const Geom& g) {
         mm.Put(self, "width", Num(N(mm, p, "x") - N(mm, self, "x")));
         mm.Put(self, "height", Num(N(mm, p, "y") - N(mm, self, "y")));
         return Value::Undefined();
-      });
-  Property(
-      m, proto, "size",
+      },
+      kDontEnum);
+  m.Accessor(
+      proto, "size",
       [g](Machine& mm, const Value& self, std::vector<Value>&) {
         return NewPoint(mm, g, mm.Get(self, "width"), mm.Get(self, "height"));
       },
@@ -333,7 +324,8 @@ void InstallRectangle(Machine& m, Object* package, const Geom& g) {
         mm.Put(self, "width", mm.Get(p, "x"));
         mm.Put(self, "height", mm.Get(p, "y"));
         return Value::Undefined();
-      });
+      },
+      kDontEnum);
 }
 
 }  // namespace

@@ -205,6 +205,9 @@ class Machine {
   Object* NewFunction(NativeFn fn, NativeFn construct = {});
   Object* NewError(const std::string& message);
   void Native(Object* on, const std::string& name, NativeFn fn);
+  // A property read (and written, when `set` is given) through native functions.
+  void Accessor(Object* on, const std::string& name, NativeFn get, NativeFn set,
+                std::uint16_t flags);
   void Define(Object* on, const std::string& name, Value v, std::uint16_t flags = kDontEnum);
   Object* Class(const std::string& name, Object* proto, NativeFn fn, NativeFn construct = {});
   // Arrays.

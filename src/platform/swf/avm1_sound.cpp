@@ -242,24 +242,19 @@ void InstallPlayback(Machine& m, Object* proto) {
   }
   // Read through the prototype; a script's own value set on the object hides them.
   auto property = [&m, proto](const char* name, NativeFn get) {
-    auto make = [&m](NativeFn fn) {
-      Object* f = m.NewObject(m.function_proto);
-      f->cls = ObjectClass::Function;
-      f->native = std::move(fn);
-      return f;
-    };
     std::string key = m.Key(name);
     std::string own = name;
-    proto->SetWithFlags(key, name, Value::Undefined(), kDontEnum | kDontDelete);
-    Property* p = proto->Find(key);
-    p->getter = make(std::move(get));
-    p->setter = make([key, own](Machine&, const Value& self, std::vector<Value>& args) {
-      if (self.is_object()) {
-        self.object->SetWithFlags(key, own, args.empty() ? Value::Undefined() : args[0], 0);
-      }
-      return Value::Undefined();
-    });
+    m.Accessor(
+        proto, name, std::move(get),
+        [key, own](Machine&, const Value& self, std::vector<Value>& args) {
+          if (self.is_object()) {
+            self.object->SetWithFlags(key, own, args.empty() ? Value::Undefined() : args[0], 0);
+          }
+          return Value::Undefined();
+        },
+        kDontEnum | kDontDelete);
   };
+
   property("duration", duration);
   property("position", position);
   property("id3", [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });

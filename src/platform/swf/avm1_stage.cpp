@@ -39,20 +39,6 @@ double StageHeight(Machine& m, const StageState& s) {
   return m.player.stage_height();
 }
 
-void Accessor(Machine& m, Object* stage, const char* name, NativeFn get, NativeFn set) {
-  auto make = [&m](NativeFn fn) {
-    Object* f = m.NewObject(m.function_proto);
-    f->cls = ObjectClass::Function;
-    f->native = std::move(fn);
-    return f;
-  };
-  std::string key = m.Key(name);
-  stage->SetWithFlags(key, name, Value::Undefined(), kDontEnum | kDontDelete);
-  Property* p = stage->Find(key);
-  p->getter = make(std::move(get));
-  p->setter = set ? make(std::move(set)) : nullptr;
-}
-
 StageState* StateOf(Machine& m) {
   return m.stage_object != nullptr ? dynamic_cast<StageState*>(m.stage_object->host.get())
                                    : nullptr;
@@ -63,20 +49,22 @@ Value Arg(const std::vector<Value>& args) {
 }
 
 void InstallSizes(Machine& m, Object* stage) {
-  Accessor(m, stage, "width",
-           [](Machine& mm, const Value&, std::vector<Value>&) {
-             StageState* s = StateOf(mm);
-             return Value::Number(s != nullptr ? StageWidth(mm, *s) : mm.player.stage_width());
-           },
-           {});
-  Accessor(m, stage, "height",
-           [](Machine& mm, const Value&, std::vector<Value>&) {
-             StageState* s = StateOf(mm);
-             return Value::Number(s != nullptr ? StageHeight(mm, *s) : mm.player.stage_height());
-           },
-           {});
-  Accessor(
-      m, stage, "scaleMode",
+  m.Accessor(
+      stage, "width",
+      [](Machine& mm, const Value&, std::vector<Value>&) {
+        StageState* s = StateOf(mm);
+        return Value::Number(s != nullptr ? StageWidth(mm, *s) : mm.player.stage_width());
+      },
+      {}, kDontEnum | kDontDelete);
+  m.Accessor(
+      stage, "height",
+      [](Machine& mm, const Value&, std::vector<Value>&) {
+        StageState* s = StateOf(mm);
+        return Value::Number(s != nullptr ? StageHeight(mm, *s) : mm.player.stage_height());
+      },
+      {}, kDontEnum | kDontDelete);
+  m.Accessor(
+      stage, "scaleMode",
       [](Machine& mm, const Value&, std::vector<Value>&) {
         StageState* s = StateOf(mm);
         return Value::String(s != nullptr ? s->scale_mode : "showAll");
@@ -100,12 +88,13 @@ void InstallSizes(Machine& m, Object* stage) {
           mm.Broadcast(mm.stage_object, "onResize");
         }
         return Value::Undefined();
-      });
+      },
+      kDontEnum | kDontDelete);
 }
 
 void InstallLayout(Machine& m, Object* stage) {
-  Accessor(
-      m, stage, "align",
+  m.Accessor(
+      stage, "align",
       [](Machine& mm, const Value&, std::vector<Value>&) {
         StageState* s = StateOf(mm);
         return Value::String(s != nullptr ? s->align : "");
@@ -124,9 +113,10 @@ void InstallLayout(Machine& m, Object* stage) {
           }
         }
         return Value::Undefined();
-      });
-  Accessor(
-      m, stage, "displayState",
+      },
+      kDontEnum | kDontDelete);
+  m.Accessor(
+      stage, "displayState",
       [](Machine& mm, const Value&, std::vector<Value>&) {
         StageState* s = StateOf(mm);
         return Value::String(s != nullptr && s->full_screen ? "fullScreen" : "normal");
@@ -146,7 +136,8 @@ void InstallLayout(Machine& m, Object* stage) {
           mm.Broadcast(mm.stage_object, "onFullScreen", {Value::Bool(full)});
         }
         return Value::Undefined();
-      });
+      },
+      kDontEnum | kDontDelete);
 }
 
 }  // namespace
