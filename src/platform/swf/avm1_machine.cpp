@@ -66,6 +66,7 @@ void Machine::Reset(int swf_version) {
   InstallLocalConnection(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
+  InstallClipPictures(*this);
   InstallFilters(*this);
   InstallTextFormat();
   InstallTextField();

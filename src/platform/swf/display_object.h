@@ -48,6 +48,12 @@ class DisplayObject {
   bool cache_as_bitmap = false;
   bool visible = true;  // _visible
   std::optional<Rgba> opaque_background;
+  // scrollRect, in pixels of the object's own space: it shows only this box,
+  // moved to its origin.
+  struct ScrollRect {
+    double x = 0, y = 0, width = 0, height = 0;
+  };
+  std::optional<ScrollRect> scroll_rect;
   std::optional<bool> focus_rect;  // _focusrect of its own (version 6 on)
   Object* script = nullptr;        // the object as scripts see it; made on first use
 

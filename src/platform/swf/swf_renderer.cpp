@@ -626,6 +626,35 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
       m = Matrix{1, 0, 0, 1, snap(box.left()), snap(box.top())} * m;
     }
   }
+  // Restores the painter on every way out.
+  struct Saved {
+    QPainter* painter = nullptr;
+    ~Saved() {
+      if (painter != nullptr) {
+        painter->restore();
+      }
+    }
+  } scrolled;
+  if (object.scroll_rect) {
+    // Only the rectangle shows, moved to the object's origin.
+    const DisplayObject::ScrollRect& r = *object.scroll_rect;
+    QRectF device = ToQTransform(m).mapRect(QRectF(0, 0, r.width * 20, r.height * 20));
+    painter.save();
+    scrolled.painter = &painter;
+    painter.setTransform(QTransform());
+    if (m.b == 0 && m.c == 0) {
+      // Its edges move down to whole pixels.
+      QRect pixels(
+          QPoint(int(std::floor(device.left())), int(std::floor(device.top()))),
+          QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
+      painter.setClipRect(pixels, Qt::IntersectClip);
+    } else {
+      QPainterPath path;
+      path.addPolygon(ToQTransform(m).map(QPolygonF(QRectF(0, 0, r.width * 20, r.height * 20))));
+      painter.setClipPath(path, Qt::IntersectClip);
+    }
+    m = m * Matrix{1, 0, 0, 1, -r.x * 20, -r.y * 20};
+  }
   if (object.opaque_background) {
     // A cached picture with an opaque background: its whole pixel box is filled.
     QRectF box = DeviceBounds(object, m, nesting);
@@ -634,7 +663,11 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
       c.a = 255;
       painter.save();
       painter.setTransform(QTransform());
-      painter.fillRect(box.toAlignedRect(), ToQColor(c, cx));
+      // Its edges move down to whole pixels.
+      auto edge = [](double v) { return static_cast<int>(std::floor(v)); };
+      painter.fillRect(QRect(QPoint(edge(box.left()), edge(box.top())),
+                             QPoint(edge(box.right()) - 1, edge(box.bottom()) - 1)),
+                       ToQColor(c, cx));
       painter.restore();
     }
   }
@@ -709,6 +742,10 @@ void Renderer::DrawContent(QPainter& painter, DrawContext& ctx, const DisplayObj
 QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int nesting) {
   if (nesting > kMaxDrawNesting) {
     return {};
+  }
+  if (object.scroll_rect) {
+    const DisplayObject::ScrollRect& r = *object.scroll_rect;
+    return ToQTransform(m).mapRect(QRectF(0, 0, r.width * 20, r.height * 20));
   }
   const ChildList* children = nullptr;
   QRectF box;
