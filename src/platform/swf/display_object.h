@@ -26,7 +26,10 @@ enum class ObjectKind { Shape, Clip, Button, Text, EditText };
 class DisplayObject {
  public:
   explicit DisplayObject(ObjectKind kind) : kind_(kind) {}
-  virtual ~DisplayObject() = default;
+  virtual ~DisplayObject() {
+    SetMask(nullptr);
+    SetMaskTarget(nullptr);
+  }
   DisplayObject(const DisplayObject&) = delete;
   DisplayObject& operator=(const DisplayObject&) = delete;
 
@@ -56,6 +59,31 @@ class DisplayObject {
   std::optional<ScrollRect> scroll_rect;
   std::optional<bool> focus_rect;  // _focusrect of its own (version 6 on)
   Object* script = nullptr;        // the object as scripts see it; made on first use
+
+  // setMask: this object shows only where `masked_by`'s shapes are, and the
+  // mask shows nothing itself. Each side knows the other, so that whichever
+  // goes first leaves the other alone.
+  DisplayObject* masked_by = nullptr;
+  DisplayObject* mask_target = nullptr;
+  void SetMask(DisplayObject* mask) {
+    if (masked_by != nullptr) {
+      masked_by->mask_target = nullptr;
+      masked_by = nullptr;
+    }
+    if (mask != nullptr && mask != this) {
+      mask->SetMaskTarget(nullptr);
+      mask->mask_target = this;
+      masked_by = mask;
+    }
+  }
+  void SetMaskTarget(DisplayObject* target) {
+    if (mask_target != nullptr) {
+      mask_target->SetMask(nullptr);
+    }
+    if (target != nullptr) {
+      target->SetMask(this);
+    }
+  }
 
   // The matrix from this object's space to the stage, in twips.
   Matrix GlobalMatrix() const {

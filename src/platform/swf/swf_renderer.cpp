@@ -605,8 +605,43 @@ void Renderer::DrawChildren(QPainter& painter, DrawContext& ctx, const ChildList
 
 void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObject& object,
                           const Matrix& parent_m, const ColorTransform& parent_cx, int nesting) {
-  if (nesting > kMaxDrawNesting || !object.visible) {
-    return;
+  if (nesting > kMaxDrawNesting || !object.visible || object.mask_target != nullptr) {
+    return;  // a script's mask is not drawn itself
+  }
+  // Restores the painter on every way out.
+  struct Saved {
+    QPainter* painter = nullptr;
+    ~Saved() {
+      if (painter != nullptr) {
+        painter->restore();
+      }
+    }
+  } masked, scrolled;
+  if (object.masked_by != nullptr) {
+    // Drawn only where the mask's shapes are, wherever the mask is: from
+    // the stage to the mask, then as the stage is drawn here.
+    auto to_stage = [](const DisplayObject* o) {
+      Matrix g;
+      for (int guard = 0; o != nullptr && guard < kMaxDrawNesting; o = o->parent, ++guard) {
+        g = o->matrix * g;
+      }
+      return g;
+    };
+    Matrix parent_inverse;
+    if (!to_stage(object.parent).Invert(parent_inverse)) {
+      return;  // squashed flat: nothing shows
+    }
+    Matrix mask_m = parent_m * parent_inverse * to_stage(object.masked_by);
+    QPainterPath path;
+    AddMask(path, *object.masked_by, mask_m, nesting);
+    painter.save();
+    masked.painter = &painter;
+    painter.setTransform(QTransform());
+    if (PixelExact(painter)) {
+      painter.setClipRegion(MaskRegion(painter, path), Qt::IntersectClip);
+    } else {
+      painter.setClipPath(path, Qt::IntersectClip);
+    }
   }
   Matrix m = parent_m * object.matrix;
   ColorTransform cx = parent_cx * object.color_transform;
@@ -626,15 +661,6 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
       m = Matrix{1, 0, 0, 1, snap(box.left()), snap(box.top())} * m;
     }
   }
-  // Restores the painter on every way out.
-  struct Saved {
-    QPainter* painter = nullptr;
-    ~Saved() {
-      if (painter != nullptr) {
-        painter->restore();
-      }
-    }
-  } scrolled;
   if (object.scroll_rect) {
     // Only the rectangle shows, moved to the object's origin.
     const DisplayObject::ScrollRect& r = *object.scroll_rect;
@@ -774,10 +800,15 @@ QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int 
   return box;
 }
 
-void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Matrix& m,
+void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Matrix& object_m,
                        int nesting) {
   if (nesting > kMaxDrawNesting) {
     return;
+  }
+  Matrix m = object_m;
+  if (object.scroll_rect) {
+    // A mask's content scrolls, but its rectangle does not cut it.
+    m = m * Matrix{1, 0, 0, 1, -object.scroll_rect->x * 20, -object.scroll_rect->y * 20};
   }
   const ChildList* children = nullptr;
   switch (object.kind()) {
