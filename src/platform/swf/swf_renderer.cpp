@@ -827,8 +827,19 @@ void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Ma
       children = &static_cast<const ButtonObject&>(object).children;
       break;
     case ObjectKind::Text:
-    case ObjectKind::EditText:
-      return;  // text does not mask
+    case ObjectKind::EditText: {
+      // Text masks with its glyphs' outlines, laid out as they are drawn.
+      QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+      QPainter painter(&scratch);
+      DrawContext ctx{scratch.rect()};
+      ctx.mask_sink = &mask;
+      if (object.kind() == ObjectKind::Text) {
+        DrawStaticText(painter, ctx, static_cast<const StaticTextObject&>(object), m, {});
+      } else {
+        DrawEditText(painter, ctx, static_cast<const EditTextObject&>(object), m, {});
+      }
+      return;
+    }
   }
   for (const auto& [depth, child] : *children) {
     AddMask(mask, *child, m * child->matrix, nesting + 1);
@@ -838,6 +849,10 @@ void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Ma
 void Renderer::DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& shape,
                          const Matrix& m, const ColorTransform& cx) {
   const CachedShape& paths = Paths(shape);
+  if (ctx.mask_sink != nullptr) {
+    ctx.mask_sink->addPath(ToQTransform(m).map(paths.all_fills));
+    return;
+  }
   auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e9; };
   bool finite = sane(m.a) && sane(m.b) && sane(m.c) && sane(m.d) && sane(m.tx) && sane(m.ty);
   if (!shape.geometry || !finite || paths.extent.isEmpty()) {
