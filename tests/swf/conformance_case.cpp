@@ -298,6 +298,29 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
       }
     };
   }
+  // fscommand("quit") ends the run, as it closes the reference player: the
+  // frame it was given in finishes and no further frame runs.
+  bool quit = false;
+  player.callbacks.on_fs_command = [&quit](const std::string& command, const std::string&) {
+    std::string lower = command;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    quit = quit || lower == "quit";
+  };
+  // The reference's file dialog: a filter described "debug-select-success"
+  // picks files, anything else cancels.
+  player.callbacks.on_file_dialog =
+      [](const FileDialogRequest& request) -> std::optional<std::vector<std::string>> {
+    for (const FileDialogRequest::Filter& filter : request.filters) {
+      if (filter.description == "debug-select-success") {
+        if (request.multiple) {
+          return std::vector<std::string>{"test1.txt", "test2.txt", "test3.txt"};
+        }
+        return std::vector<std::string>{"test.txt"};
+      }
+    }
+    return std::nullopt;
+  };
   // The reference runs each movie as if from the root of a file system.
   player.SetUrl("file:///test.swf");
   player.viewport_width = spec.viewport_width;
@@ -328,7 +351,7 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
         renderer.RenderImage(player, want.width(), want.height(), {!spec.low_quality});
     DumpPicture(spec, cmp, taken[cmp.name], want);
   };
-  for (int frame = 1; frame <= spec.frames; ++frame) {
+  for (int frame = 1; frame <= spec.frames && !quit; ++frame) {
     player.Tick();
     if (const auto* events = script.ForFrame(static_cast<std::size_t>(frame - 1))) {
       Deliver(player, *events);
@@ -340,6 +363,12 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
       if (cmp.trigger.value_or(spec.frames) == frame) {
         take(cmp);
       }
+    }
+  }
+  // A run that quit early takes its pictures where it stopped.
+  for (const ImageComparison& cmp : spec.images) {
+    if (taken.count(cmp.name) == 0) {
+      take(cmp);
     }
   }
 

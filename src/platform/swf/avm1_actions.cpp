@@ -28,6 +28,10 @@ std::vector<Value> PopArgs(Machine& m, const std::function<Value()>& pop) {
 
 }  // namespace
 
+void Machine::TraceValue(const Value& v) {
+  player.Trace(v.is_undefined() ? "undefined" : PrintableText(ToString(v)));
+}
+
 void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std::size_t& pc,
                    std::size_t end, int depth) {
   (void)end;
@@ -36,25 +40,29 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
   }
   auto pop = [this] { return Pop(); };
   MovieClip* target = TargetClip(act);
+  // Frame actions aimed at a target that is not there go to the root, but
+  // not when it was looked for from a clip that was removed.
+  MovieClip* timeline =
+      target != nullptr || act.target_valid || act.base_gone_target ? target : player.root_.get();
   switch (code) {
     case 0x04:  // NextFrame
-      if (target != nullptr) {
-        player.GotoAndStop(*target, target->current_frame + 1);
+      if (timeline != nullptr) {
+        player.GotoAndStop(*timeline, timeline->current_frame + 1);
       }
       return;
     case 0x05:  // PreviousFrame
-      if (target != nullptr && target->current_frame > 1) {
-        player.GotoAndStop(*target, target->current_frame - 1);
+      if (timeline != nullptr && timeline->current_frame > 1) {
+        player.GotoAndStop(*timeline, timeline->current_frame - 1);
       }
       return;
     case 0x06:  // Play
-      if (target != nullptr) {
-        target->playing = true;
+      if (timeline != nullptr) {
+        timeline->playing = true;
       }
       return;
     case 0x07:  // Stop
-      if (target != nullptr) {
-        target->playing = false;
+      if (timeline != nullptr) {
+        timeline->playing = false;
       }
       return;
     case 0x08:  // ToggleQuality
@@ -112,7 +120,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       auto slot = static_cast<int>(
           std::clamp<std::int64_t>(std::int64_t{ToInt32(clone_depth)} - 16384, -65536, 65536));
       if (clip != nullptr && std::isfinite(clone_depth)) {
-        CloneClip(*clip, name, slot);
+        CloneClip(*clip, name, std::int64_t{ToInt32(clone_depth)} - 16384);
       } else if (shown != nullptr && shown->kind() == ObjectKind::EditText &&
                  std::isfinite(clone_depth)) {
         CloneTextField(static_cast<EditTextObject&>(*shown), name, slot);
@@ -122,18 +130,17 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x25: {  // RemoveSprite
       Value where = Pop();
       Value found;
-      MovieClip* clip = ClipOf(where);
-      if (clip == nullptr && ResolvePath(act, ToString(where), found)) {
-        clip = ClipOf(found);
+      DisplayObject* object = where.is_object() ? DisplayOf(where.object) : nullptr;
+      if (object == nullptr && ResolvePath(act, ToString(where), found) && found.is_object()) {
+        object = DisplayOf(found.object);
       }
-      if (clip != nullptr) {
-        RemoveClip(*clip);
+      if (object != nullptr) {
+        RemoveClip(*object);
       }
       return;
     }
     case 0x26: {  // Trace
-      Value v = Pop();
-      player.Trace(v.is_undefined() ? "undefined" : PrintableText(ToString(v)));
+      TraceValue(Pop());
       return;
     }
     case 0x27: {  // StartDrag
@@ -206,8 +213,16 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       return;
     }
     case 0x3C: {  // DefineLocal
+      // Inside a with, an object that holds the name itself takes the value.
       Value v = Pop();
       std::string name = ToString(Pop());
+      for (std::size_t i = act.scope.size();
+           i-- > act.target_scope + 1 && act.scope[i] != act.locals;) {
+        if (act.scope[i]->Find(Key(name)) != nullptr) {
+          Put(Value::Obj(act.scope[i]), name, std::move(v));
+          return;
+        }
+      }
       Put(Value::Obj(act.locals), name, std::move(v));
       return;
     }
@@ -221,9 +236,36 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     case 0x3D: {  // CallFunction
       std::string name = ToString(Pop());
       std::vector<Value> args = PopArgs(*this, pop);
-      Value fn = GetVariable(act, name);
-      Object* self = current_target_object();
-      PushValue(Call(fn, Value::Obj(self), std::move(args)));
+      // A function is called on the scope object it was found on (a with
+      // object, a function's locals, the timeline); one found on _global or
+      // not found runs on the current target.
+      Value fn;
+      Value self = Value::Obj(current_target_object());
+      bool found = false;
+      bool plain_name = name.find_first_of(".:/") == std::string::npos && Key(name) != "this";
+      for (std::size_t i = act.scope.size(); plain_name && i-- > 1;) {
+        if (Lookup(act.scope[i], name, fn)) {
+          self = Value::Obj(act.scope[i]);
+          found = true;
+          break;
+        }
+      }
+      // A path ("_root.clip.method") calls on the object it leads to.
+      std::size_t split = name.find_last_of(".:");
+      if (!found && split != std::string::npos && split > 0 && split + 1 < name.size()) {
+        Value holder;
+        bool resolved = name[split] == '.' ? ResolveDotted(act, name.substr(0, split), holder)
+                                           : ResolvePath(act, name.substr(0, split), holder);
+        if (resolved && holder.is_object()) {
+          fn = Get(holder, name.substr(split + 1));
+          self = holder;
+          found = true;
+        }
+      }
+      if (!found) {
+        fn = GetVariable(act, name);
+      }
+      PushValue(Call(fn, self, std::move(args)));
       return;
     }
     case 0x3E:  // Return
@@ -333,8 +375,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     }
     case 0x81: {  // GotoFrame
       std::uint16_t frame = payload.U16();
-      if (target != nullptr) {
-        player.GotoAndStop(*target, frame + 1u);
+      if (timeline != nullptr) {
+        player.GotoAndStop(*timeline, frame + 1u);
       }
       return;
     }
@@ -364,6 +406,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
         pool->push_back(payload.String());
       }
       act.pool = std::move(pool);
+      last_pool_ = act.pool;
       return;
     }
     case 0x8A:    // WaitForFrame
@@ -394,8 +437,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
     }
     case 0x8C: {  // GoToLabel
       std::string label = payload.String();
-      if (target != nullptr) {
-        player.GotoLabel(*target, label, true);
+      if (timeline != nullptr) {
+        player.GotoLabel(*timeline, label, true);
       }
       return;
     }
@@ -484,8 +527,8 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       std::uint8_t flags = payload.U8();
       std::uint32_t bias = (flags & 0x02) != 0 ? payload.U16() : 0;
       Value frame = Pop();
-      if (target != nullptr) {
-        GotoFrameValue(*target, frame, (flags & 0x01) != 0, bias);
+      if (timeline != nullptr) {
+        GotoFrameValue(*timeline, frame, (flags & 0x01) != 0, bias);
       }
       return;
     }

@@ -25,7 +25,14 @@ void InstallAsNative(Machine& m) {
       ++index;
     }
   };
-  add(100, m.global, {"escape", "unescape", "parseInt", "parseFloat", "trace"});
+  // trace is an action for scripts; the table's entry is a function doing it.
+  Object* trace = m.NewFunction([](Machine& mm, const Value&, std::vector<Value>& args) {
+    mm.TraceValue(args.empty() ? Value::Undefined() : args[0]);
+    return Value::Undefined();
+  });
+  table[{100, 4}] = Value::Obj(trace);
+  KeepAlive(m, trace);
+  add(100, m.global, {"escape", "unescape", "parseInt", "parseFloat"});
   add(101, m.object_proto,
       {"watch", "unwatch", "addProperty", "valueOf", "toString", "hasOwnProperty", "isPrototypeOf",
        "isPropertyEnumerable"});
@@ -34,10 +41,8 @@ void InstallAsNative(Machine& m) {
              if (args.size() != 2) {
                return Value::Undefined();
              }
+             // Both numbers are signed 32-bit ones ("string" is 0).
              double number = mm.ToNumber(args[0]), index = mm.ToNumber(args[1]);
-             if (!std::isfinite(number) || !std::isfinite(index)) {
-               return Value::Undefined();
-             }
              auto found = table.find({ToInt32(number), ToInt32(index)});
              return found != table.end() ? found->second : Value::Undefined();
            });

@@ -6,20 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "avm1_bitmap.h"
 #include "avm1_xml.h"
 #include "swf_player.h"
 
 namespace quellwin::swf {
-namespace {
-
-struct Bitmap : HostData {
-  int width = 0;
-  int height = 0;
-  bool transparent = true;
-  bool disposed = false;
-  std::vector<std::uint32_t> pixels;  // premultiplied ARGB
-  void Trace(std::vector<Object*>&) const override {}
-};
+namespace bitmap {
 
 Bitmap* BitmapOf(const Value& v) {
   Bitmap* b = v.is_object() ? dynamic_cast<Bitmap*>(v.object->host.get()) : nullptr;
@@ -54,6 +46,31 @@ int Coordinate(Machine& m, const Value& v) {
   double n = m.ToNumber(v);
   return std::isfinite(n) ? ToInt32(n) : 0;
 }
+
+void Method(Machine& m, Object* proto, const std::string& name, std::size_t needed,
+            BitmapMethod body) {
+  m.Native(proto, name, [needed, body](Machine& mm, const Value& self, std::vector<Value>& args) {
+    Bitmap* b = BitmapOf(self);
+    if (b == nullptr || args.size() < needed) {
+      return Value::Number(-1);
+    }
+    return body(mm, *b, args);
+  });
+}
+
+std::uint32_t* PixelAt(Bitmap& b, int x, int y) {
+  if (x < 0 || y < 0 || x >= b.width || y >= b.height) {
+    return nullptr;
+  }
+  return &b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) +
+                   static_cast<std::size_t>(x)];
+}
+
+}  // namespace bitmap
+
+namespace {
+
+using namespace bitmap;
 
 bool SizeAllowed(int version, double width, double height) {
   if (!(width >= 1 && height >= 1)) {
@@ -98,28 +115,6 @@ void Getter(Machine& m, Object* proto, const std::string& name,
   // Enumerable, as for-in over a bitmap lists them.
   proto->SetWithFlags(m.Key(name), name, Value::Undefined(), kDontDelete);
   proto->Find(m.Key(name))->getter = f;
-}
-
-using BitmapMethod = std::function<Value(Machine&, Bitmap&, std::vector<Value>&)>;
-
-// Methods answer -1 on a disposed bitmap or with too few arguments.
-void Method(Machine& m, Object* proto, const std::string& name, std::size_t needed,
-            BitmapMethod body) {
-  m.Native(proto, name, [needed, body](Machine& mm, const Value& self, std::vector<Value>& args) {
-    Bitmap* b = BitmapOf(self);
-    if (b == nullptr || args.size() < needed) {
-      return Value::Number(-1);
-    }
-    return body(mm, *b, args);
-  });
-}
-
-std::uint32_t* PixelAt(Bitmap& b, int x, int y) {
-  if (x < 0 || y < 0 || x >= b.width || y >= b.height) {
-    return nullptr;
-  }
-  return &b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) +
-                   static_cast<std::size_t>(x)];
 }
 
 void DefinePixelMethods(Machine& m, Object* proto) {
@@ -178,6 +173,7 @@ void DefinePixelMethods(Machine& m, Object* proto) {
 }  // namespace
 
 void InstallBitmapData(Machine& m) {
+  using namespace bitmap;
   if (m.version < 8) {
     return;  // the flash package is not there for older movies
   }
@@ -229,44 +225,7 @@ void InstallBitmapData(Machine& m) {
     return Value::Obj(o);
   });
 
-  // 0 when equal, negative codes when they cannot be compared, else a bitmap of
-  // the differences: colour channels where the colours differ, otherwise the
-  // alpha difference over white.
-  Method(m, proto, "compare", 1, [proto](Machine& mm, Bitmap& a, std::vector<Value>& args) {
-    Bitmap* b = args.empty() ? nullptr : BitmapOf(args[0]);
-    if (b == nullptr) {
-      return Value::Number(-2);
-    }
-    if (a.width != b->width) {
-      return Value::Number(-3);
-    }
-    if (a.height != b->height) {
-      return Value::Number(-4);
-    }
-    auto diff = std::make_unique<Bitmap>();
-    diff->width = a.width;
-    diff->height = a.height;
-    diff->pixels.assign(a.pixels.size(), 0);
-    bool same = true;
-    for (std::size_t i = 0; i < a.pixels.size() && i < b->pixels.size(); ++i) {
-      std::uint32_t p = Unmultiply(a.pixels[i]), q = Unmultiply(b->pixels[i]);
-      if (p == q) {
-        continue;
-      }
-      same = false;
-      auto channel = [p, q](int shift) { return ((p >> shift) - (q >> shift)) & 0xFFu; };
-      std::uint32_t value = (p & 0xFFFFFF) != (q & 0xFFFFFF)
-                                ? 0xFF000000u | channel(16) << 16 | channel(8) << 8 | channel(0)
-                                : channel(24) << 24 | 0xFFFFFFu;
-      diff->pixels[i] = Premultiply(value);
-    }
-    if (same) {
-      return Value::Number(0);
-    }
-    Object* o = mm.NewObject(proto);
-    o->host = std::move(diff);
-    return Value::Obj(o);
-  });
+  InstallBitmapOps(m, proto);
 
   // An exported bitmap of the movie, as a new BitmapData; only bitmaps whose
   // pixels the file holds as they are can be had without a decoder.

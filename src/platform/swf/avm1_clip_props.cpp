@@ -225,7 +225,12 @@ bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Valu
       return true;
     }
     if (key == "_parent") {
-      // A clip inside a button answers to the clip that holds the button.
+      // From version 6 a button is an object that holds its clips; before,
+      // a clip inside a button answers to the clip that holds the button.
+      if (ButtonObject* button = AsButton(clip.parent); button != nullptr && version >= 6) {
+        out = Value::Obj(ScriptObject(*button));
+        return true;
+      }
       DisplayObject* up = clip.parent;
       while (up != nullptr && AsClip(up) == nullptr) {
         up = up->parent;
@@ -242,19 +247,25 @@ bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Valu
   bool insensitive = version < 7;
   static const ChildList kNone;
   MovieClip* container = AsClip(&clip);
-  for (const auto& [depth, child] : container != nullptr ? container->children : kNone) {
+  ButtonObject* button = version >= 6 ? AsButton(&clip) : nullptr;
+  const ChildList& children = container != nullptr ? container->children
+                              : button != nullptr  ? button->children
+                                                   : kNone;
+  for (const auto& [depth, child] : children) {
     (void)depth;
     if (child->name.empty()) {
       continue;
     }
     bool same = insensitive ? Key(child->name) == Key(name) : child->name == name;
     ObjectKind kind = child->kind();
-    if (same &&
-        (kind == ObjectKind::Clip || kind == ObjectKind::Button || kind == ObjectKind::EditText)) {
+    // Before version 6 a button has no object of its own.
+    bool own = kind == ObjectKind::Clip || kind == ObjectKind::EditText ||
+               (kind == ObjectKind::Button && version >= 6);
+    if (same && own) {
       out = Value::Obj(ScriptObject(*child));
       return true;
     }
-    if (same && (kind == ObjectKind::Shape || kind == ObjectKind::Text)) {
+    if (same && container != nullptr) {
       out = Value::Obj(ClipObject(*container));  // no object of its own: its clip answers
       return true;
     }
@@ -350,6 +361,10 @@ bool Machine::SetClipProperty(DisplayObject& clip, const std::string& name, cons
 
 void Machine::SetPropertyByIndex(DisplayObject& clip, int index, const Value& v) {
   Matrix& m = clip.matrix;
+  constexpr int kTransforms[] = {0, 1, 2, 3, 6, 8, 9, 10};  // _x _y _xscale _yscale _alpha ...
+  if (std::find(std::begin(kTransforms), std::end(kTransforms), index) != std::end(kTransforms)) {
+    clip.script_transformed = true;
+  }
   double n = ToNumber(v);
   bool finite = std::isfinite(n);
   switch (index) {

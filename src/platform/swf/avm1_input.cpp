@@ -36,7 +36,9 @@ void Machine::Broadcast(Object* source, const std::string& message, std::vector<
 }
 
 void Machine::InstallInput() {
-  Object* broadcaster = NewObject(object_proto);
+  // AsBroadcaster is a function (its methods hang on it, not on its prototype).
+  Object* broadcaster =
+      NewFunction([](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
   Define(global, "AsBroadcaster", Value::Obj(broadcaster));
   Native(broadcaster, "initialize", [](Machine& m, const Value&, std::vector<Value>& args) {
     if (!args.empty() && args[0].is_object()) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "avm1_strings.h"
 #include "avm1_text.h"
 #include "avm1_xml.h"
 #include "swf_player.h"
@@ -24,22 +25,33 @@ Machine::Machine(Player& owner) : player(owner) {}
 Machine::~Machine() = default;
 
 std::string Machine::Key(const std::string& name) const {
-  if (version >= 7) {
+  if (names_version >= 7) {
     return name;
   }
   std::string lower = name;
+  bool wide = false;
   for (char& c : lower) {
+    wide = wide || static_cast<unsigned char>(c) >= 0x80;
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  return lower;
+  if (!wide) {
+    return lower;
+  }
+  // Letters past ASCII fold by the player's case table too.
+  std::u16string units = Utf16(name);
+  for (char16_t& c : units) {
+    c = LowerUnit(c);
+  }
+  return Utf8(units);
 }
 
 void Machine::Reset(int swf_version) {
   stack.clear();
   running_.clear();
   registered_classes.clear();
+  last_pool_.reset();
   heap.Clear();
-  version = swf_version;
+  version = names_version = swf_version;
   empty_bounds_rounded = swf_version >= 8;
   object_proto = heap.New();
   function_proto = NewObject(object_proto);
@@ -59,11 +71,13 @@ void Machine::Reset(int swf_version) {
   InstallColor();
   InstallStubs();
   InstallSelection();
+  InstallContextMenu();
   InstallXml(*this, InstallXmlNode(*this));
   InstallLoadVars(*this);
   InstallMovieClipLoader(*this);
   InstallXmlSocket(*this);
   InstallLocalConnection(*this);
+  InstallNetConnection(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
   InstallClipPictures(*this);
@@ -114,12 +128,29 @@ Value Machine::Pop() {
   return v;
 }
 
+int Machine::VersionOf(const MovieClip& clip) const {
+  const DisplayObject* cur = &clip;
+  for (int depth = 0; cur != nullptr && depth < 1000; cur = cur->parent, ++depth) {
+    if (const MovieClip* c = AsClip(const_cast<DisplayObject*>(cur)); c != nullptr && c->movie) {
+      return c->movie->version;
+    }
+  }
+  return names_version;
+}
+
 void Machine::RunBlock(MovieClip& clip, const CodePtr& code) {
   if (!code || code->empty()) {
     return;
   }
+  struct RestoreVersion {
+    int& version;
+    int saved;
+    ~RestoreVersion() { version = saved; }
+  } restore_version{version, version};
+  version = VersionOf(clip);
   Activation act;
   act.code = code;
+  act.pool = last_pool_;  // a block may use the pool an earlier one declared
   Object* target = ClipObject(clip);
   act.scope = {global, target};
   act.target_scope = 1;
@@ -127,6 +158,8 @@ void Machine::RunBlock(MovieClip& clip, const CodePtr& code) {
   act.self = Value::Obj(target);
   act.registers.resize(4);
   act.base = act.target = clip.serial;
+  act.guard_base = true;
+  act.base_was_removed = clip.pending_removal;
   bool top = running_.empty();
   if (top) {
     actions_run = 0;
@@ -184,6 +217,16 @@ void Machine::Execute(Activation& act, std::size_t start, std::size_t end, int d
       pc += length;
     }
     Step(act, op, payload, pc, end, depth);
+    // A call (gotoAndPlay on the parent, removeMovieClip ...) that takes away
+    // the clip whose actions these are ends them.
+    bool call = op == 0x3D || op == 0x52 || op == 0x40 || op == 0x53;
+    if (act.guard_base && call) {
+      const DisplayObject* base = player.ClipBySerial(act.base);
+      if (base == nullptr || (base->pending_removal && !act.base_was_removed)) {
+        act.returned = true;  // the clip whose actions these are is gone
+        return;
+      }
+    }
     if (pc < start || pc > end) {
       act.resume = pc;
       act.jumped_out = true;
@@ -274,6 +317,7 @@ Object* Machine::DefineFunction(Activation& act, ByteReader& payload, std::size_
 
   fn->pool = act.pool;
   fn->base_clip = act.base;
+  fn->version = version;
   Object* f = NewFunction({});
   f->script = std::move(fn);
   return f;
@@ -285,6 +329,12 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
   if (call_depth_ + 1 >= limit) {  // the action list itself is a level
     throw ScriptAbort{};           // too deep: the whole action list stops
   }
+  struct RestoreVersion {
+    int& version;
+    int saved;
+    ~RestoreVersion() { version = saved; }
+  } restore_version{version, version};
+  version = s.version;
   Activation act;
   act.code = s.code;
   act.scope = s.scope;
@@ -513,9 +563,14 @@ void Machine::DoTry(Activation& act, ByteReader& payload, std::size_t& pc, int d
     act.jumped_out = false;
     Execute(act, from, from + length, depth + 1);
   };
+  // A throw drops what the try body left on the stack.
+  std::size_t stack_at_entry = stack.size();
   try {
     run(try_start, try_size);
   } catch (const ScriptThrow& thrown) {
+    if (stack.size() > stack_at_entry) {
+      stack.resize(stack_at_entry);
+    }
     if (has_catch) {
       if (catch_in_register) {
         if (catch_register < act.registers.size()) {
@@ -559,11 +614,13 @@ void Machine::DoTry(Activation& act, ByteReader& payload, std::size_t& pc, int d
 
 void Machine::DoWith(Activation& act, ByteReader& payload, std::size_t& pc, int depth) {
   std::size_t size = payload.U16();
+  // A string, number or boolean is boxed; with on undefined or null skips
+  // its body.
   Value v = Pop();
-  Object* o = v.is_object() ? v.object : nullptr;
+  Object* o = ToObject(v);
   std::size_t start = pc;
   if (o == nullptr || depth > 16) {
-    pc = start + size;  // with on a primitive skips its body
+    pc = start + size;
     return;
   }
   act.scope.push_back(o);

@@ -28,6 +28,7 @@ Rect DragBounds(double left, double top, double right, double bottom);
 // product and inverse rounded again.
 Matrix WholeTwips(Matrix m);
 Matrix StageMatrixOf(const DisplayObject& object);
+Matrix StageInverseOf(const DisplayObject& object);
 // From the space of `parent` (the stage when null) to that of `target` (the
 // stage when null).
 Matrix ToSpaceOf(const DisplayObject* target, const DisplayObject* parent);
@@ -61,6 +62,11 @@ struct Activation {
   bool suppress_this = false;  // DefineFunction2: `this` then names the timeline
   bool returned = false;
   Value result;
+  // An action list of a clip's timeline or events stops once a call takes
+  // that clip away.
+  bool guard_base = false;
+  bool base_was_removed = false;  // an unload handler runs on a removed clip
+  bool base_gone_target = false;  // SetTarget failed because the clip was removed
   // A jump left the range a nested With/Try body runs; the outer loop resumes.
   bool jumped_out = false;
   std::size_t resume = 0;
@@ -75,7 +81,13 @@ class Machine {
 
   Player& player;
   Heap heap;
+  // The version of the code running now: each action list and function runs
+  // with the version of the movie it came from. Property names keep the
+  // rules of the first movie's version (`names_version`) so that the names
+  // of every movie meet in one heap.
   int version = 8;
+  int names_version = 8;
+  int VersionOf(const MovieClip& clip) const;
   Object* global = nullptr;
   Object* object_proto = nullptr;
   Object* function_proto = nullptr;
@@ -130,8 +142,12 @@ class Machine {
   // The display object behind a clip or button object, if it is still there.
   DisplayObject* DisplayOf(Object* o);
   std::string DisplayPath(const DisplayObject& object);
-  // A clip of an exported symbol with a registered class takes the class.
-  void OnClipCreated(MovieClip& clip);
+  // A clip of an exported symbol with a registered class takes the class;
+  // a clip the timeline placed runs the constructor later, from the queue.
+  enum class ClassConstructor { Now, Later };
+  void OnClipCreated(MovieClip& clip, ClassConstructor when);
+  void ConstructClip(MovieClip& clip);
+  Value RegisteredClass(const MovieClip& clip);
   // A text field bound to a variable takes its value, or gives it its text.
   void OnTextFieldCreated(EditTextObject& field);
   // Text fields' editing (avm1_text_edit.cpp): the text takes what is typed
@@ -152,6 +168,8 @@ class Machine {
   // Native work that a file can make long (sorting) counts against the same
   // bound as actions; over it the run is abandoned.
   void ChargeActions(std::size_t n);
+  // What the Trace action prints for a value.
+  void TraceValue(const Value& v);
 
   // Property names: case-insensitive before version 7.
   std::string Key(const std::string& name) const;
@@ -236,6 +254,7 @@ class Machine {
   Value GetVariable(Activation& act, const std::string& name);
   void SetVariable(Activation& act, const std::string& name, Value v);
   bool ResolvePath(Activation& act, const std::string& path, Value& out);
+  bool ResolveDotted(Activation& act, const std::string& path, Value& out);
   // The clip GetProperty and SetProperty act on: "" is the current target.
   MovieClip* PropertyTarget(Activation& act, const Value& where, MovieClip* target);
   Value FindVariable(Activation& act, const std::string& name, bool& found);
@@ -250,11 +269,11 @@ class Machine {
                     int depth);
   // avm1_timeline_ops.cpp
   void GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std::uint32_t bias);
-  MovieClip* CloneClip(MovieClip& clip, const std::string& name, int depth);
+  MovieClip* CloneClip(MovieClip& clip, const std::string& name, std::int64_t depth);
   // duplicateMovieClip on a field from the file: a fresh field of its
   // definition, placed where the field is.
   DisplayObject* CloneTextField(EditTextObject& field, const std::string& name, int depth);
-  void RemoveClip(MovieClip& clip);
+  void RemoveClip(DisplayObject& object);
   // Global classes, one installer per file.
   void InstallObject();
   void InstallFunction();
@@ -270,7 +289,8 @@ class Machine {
   void InstallTextField();   // avm1_textfield.cpp
   void InstallTextFormat();  // avm1_textformat.cpp
   void InstallStubs();
-  void InstallSelection();  // avm1_selection.cpp
+  void InstallSelection();    // avm1_selection.cpp
+  void InstallContextMenu();  // avm1_context_menu.cpp
   void InstallDate();
   void InstallError();
 
@@ -278,6 +298,8 @@ class Machine {
   std::vector<std::shared_ptr<const std::vector<std::string>>> pools_;
   int call_depth_ = 0;
   std::size_t stack_base_ = 0;  // pops below it read undefined
+                                // The constant pool declared last; action lists start with it.
+  std::shared_ptr<const std::vector<std::string>> last_pool_;
 };
 
 }  // namespace quellwin::swf

@@ -79,6 +79,16 @@ double Now() {
 
 }  // namespace
 
+// Math converts the first two arguments it is given, in order, even when it
+// uses only one.
+static std::vector<double> NumbersOf(Machine& m, const std::vector<Value>& args) {
+  std::vector<double> n;
+  for (std::size_t i = 0; i < args.size() && i < 2; ++i) {
+    n.push_back(m.ToNumber(args[i]));
+  }
+  return n;
+}
+
 void Machine::InstallMath() {
   Object* math = NewObject(object_proto);
   Define(global, "Math", Value::Obj(math));
@@ -112,54 +122,42 @@ void Machine::InstallMath() {
   for (const auto& [name, fn] : unary) {
     Fn1 f = fn;
     Native(math, name, [f](Machine& m, const Value&, std::vector<Value>& args) {
-      return Value::Number(args.empty() ? kNaN : f(m.ToNumber(args[0])));
+      std::vector<double> n = NumbersOf(m, args);
+      return Value::Number(n.empty() ? kNaN : f(n[0]));
     });
   }
   Native(math, "atan2", [](Machine& m, const Value&, std::vector<Value>& args) {
-    return Value::Number(args.size() < 2 ? kNaN
-                                         : std::atan2(m.ToNumber(args[0]), m.ToNumber(args[1])));
+    std::vector<double> n = NumbersOf(m, args);
+    return Value::Number(n.size() < 2 ? kNaN : std::atan2(n[0], n[1]));
   });
   Native(math, "pow", [](Machine& m, const Value&, std::vector<Value>& args) {
-    return Value::Number(args.size() < 2 ? kNaN
-                                         : std::pow(m.ToNumber(args[0]), m.ToNumber(args[1])));
+    std::vector<double> n = NumbersOf(m, args);
+    return Value::Number(n.empty() ? kNaN : std::pow(n[0], n.size() > 1 ? n[1] : kNaN));
   });
   Native(math, "max", [](Machine& m, const Value&, std::vector<Value>& args) {
-    if (args.empty()) {
+    // Two numbers at most count; one alone gives NaN.
+    std::vector<double> n = NumbersOf(m, args);
+    if (n.empty()) {
       return Value::Number(-std::numeric_limits<double>::infinity());
     }
-    if (args.size() == 1) {
-      m.ToNumber(args[0]);  // converted, yet one number alone gives NaN
+    if (n.size() == 1 || std::isnan(n[0]) || std::isnan(n[1])) {
       return Value::Number(kNaN);
     }
-    double r = -std::numeric_limits<double>::infinity();
-    for (const Value& v : args) {
-      double n = m.ToNumber(v);
-      if (std::isnan(n)) {
-        return Value::Number(kNaN);
-      }
-      r = std::max(r, n);
-    }
-    return Value::Number(r);
+    return Value::Number(std::max(n[0], n[1]));
   });
   Native(math, "min", [](Machine& m, const Value&, std::vector<Value>& args) {
-    if (args.empty()) {
+    // Two numbers at most count; one alone gives NaN.
+    std::vector<double> n = NumbersOf(m, args);
+    if (n.empty()) {
       return Value::Number(std::numeric_limits<double>::infinity());
     }
-    if (args.size() == 1) {
-      m.ToNumber(args[0]);  // converted, yet one number alone gives NaN
+    if (n.size() == 1 || std::isnan(n[0]) || std::isnan(n[1])) {
       return Value::Number(kNaN);
     }
-    double r = std::numeric_limits<double>::infinity();
-    for (const Value& v : args) {
-      double n = m.ToNumber(v);
-      if (std::isnan(n)) {
-        return Value::Number(kNaN);
-      }
-      r = std::min(r, n);
-    }
-    return Value::Number(r);
+    return Value::Number(std::min(n[0], n[1]));
   });
-  Native(math, "random", [](Machine&, const Value&, std::vector<Value>&) {
+  Native(math, "random", [](Machine& m, const Value&, std::vector<Value>& args) {
+    NumbersOf(m, args);
     static std::mt19937_64 random(20061);
     return Value::Number(std::uniform_real_distribution<double>(0, 1)(random));
   });

@@ -24,6 +24,49 @@ std::string Lower(std::string s) {
   return s;
 }
 
+const char* const kBlendNames[] = {"normal",  "normal", "layer",      "multiply", "screen",
+                                   "lighten", "darken", "difference", "add",      "subtract",
+                                   "invert",  "alpha",  "erase",      "overlay",  "hardlight"};
+
+// blendMode takes a mode's name or number (its low byte), null or undefined
+// for normal; anything else leaves the mode as it was.
+void InstallBlendMode(Machine& m, Object* proto) {
+  auto get = [](Machine& mm, const Value& self, std::vector<Value>&) {
+    DisplayObject* o = self.is_object() ? mm.DisplayOf(self.object) : nullptr;
+    return o != nullptr ? Value::String(kBlendNames[static_cast<int>(o->blend_mode)])
+                        : Value::Undefined();
+  };
+  auto set = [](Machine& mm, const Value& self, std::vector<Value>& args) {
+    DisplayObject* o = self.is_object() ? mm.DisplayOf(self.object) : nullptr;
+    if (o == nullptr || args.empty()) {
+      return Value::Undefined();
+    }
+    const Value& v = args[0];
+    if (v.is_null_or_undefined()) {
+      o->blend_mode = BlendMode::Normal;
+    } else if (v.is_number()) {
+      double n = mm.ToNumber(v);
+      int mode = std::isfinite(n) ? ToInt32(n) & 0xFF : 0;
+      if (mode >= 1 && mode <= 14) {
+        o->blend_mode = static_cast<BlendMode>(mode);
+      }
+    } else if (v.is_string()) {
+      std::string name = mm.ToString(v);
+      for (int mode = 1; mode <= 14; ++mode) {
+        if (name == kBlendNames[mode]) {
+          o->blend_mode = static_cast<BlendMode>(mode);
+        }
+      }
+    }
+    return Value::Undefined();
+  };
+  std::string key = m.Key("blendMode");
+  proto->SetWithFlags(key, "blendMode", Value::Undefined(), kDontEnum);
+  Property* p = proto->Find(key);
+  p->getter = m.NewFunction(get);
+  p->setter = m.NewFunction(set);
+}
+
 }  // namespace
 
 bool Machine::ReadTextVariable(MovieClip& owner, const std::string& variable, Value& out) {
@@ -95,20 +138,23 @@ bool Machine::HitTestShape(const DisplayObject& object, Point stage_twips) {
   return ShowsPoint(player, object, stage_twips, HiddenObjects::Skip);
 }
 
-void Machine::OnClipCreated(MovieClip& clip) {
-  Object* init = pending_init_object;
-  pending_init_object = nullptr;
-  Value ctor;
+Value Machine::RegisteredClass(const MovieClip& clip) {
   const SwfMovie* movie = player.MovieOf(clip);
   if (!registered_classes.empty() && clip.sprite != nullptr && movie != nullptr) {
     for (const auto& [name, id] : movie->exports) {
       auto it = id == clip.character_id ? registered_classes.find(name) : registered_classes.end();
       if (it != registered_classes.end()) {
-        ctor = Value::Obj(it->second);
-        break;
+        return Value::Obj(it->second);
       }
     }
   }
+  return Value::Undefined();
+}
+
+void Machine::OnClipCreated(MovieClip& clip, ClassConstructor when) {
+  Object* init = pending_init_object;
+  pending_init_object = nullptr;
+  Value ctor = RegisteredClass(clip);
   if (init == nullptr && !ctor.is_object()) {
     return;
   }
@@ -125,10 +171,25 @@ void Machine::OnClipCreated(MovieClip& clip) {
       Put(Value::Obj(o), *it, Get(Value::Obj(init), *it));
     }
   }
+  if (when == ClassConstructor::Now) {
+    ConstructClip(clip);
+  }
+}
+
+void Machine::ConstructClip(MovieClip& clip) {
+  Value ctor = RegisteredClass(clip);
   if (!ctor.is_object()) {
     return;
   }
+  // The class registered by now counts, though it was not when the
+  // timeline placed the clip (its #initclip runs after the placement).
+  Object* o = ClipObject(clip);
+  o->proto = Get(ctor, "prototype");
+  Define(o, "__constructor__", ctor);
   bool top = running_.empty();
+  if (top) {
+    actions_run = 0;
+  }
   try {
     Call(ctor, Value::Obj(o), {}, o->proto_object());
   } catch (const ScriptThrow& thrown) {
@@ -216,51 +277,53 @@ void Machine::InstallMovieClip() {
            bool own = kind != ObjectKind::Shape && kind != ObjectKind::Text;
            return Value::Obj(own ? m.ScriptObject(*child) : m.ClipObject(clip));
          }));
-  Native(p, "swapDepths", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
-           MovieClip* parent = AsClip(clip.parent);
-           if (parent == nullptr || args.empty() || args[0].is_undefined()) {
-             return Value::Undefined();
-           }
-           // A clip, or a path naming one, trades places with it; anything
-           // else is a depth.
-           MovieClip* other = m.ClipOf(args[0]);
-           if (other == nullptr && args[0].is_string()) {
-             other = m.ClipAtPath(clip, m.ToString(args[0]));
-           }
-           std::int64_t to = 0;
-           if (other != nullptr) {
-             if (other->parent != parent) {
-               return Value::Undefined();
-             }
-             to = other->depth;
-           } else {
-             std::int64_t d = ToInt32(m.ToNumber(args[0]));
-             if (d < -kDepthOffset || d > kMaxScriptDepth) {
-               return Value::Undefined();
-             }
-             to = d + kDepthOffset;
-           }
-           if (to == clip.depth) {
-             return Value::Undefined();
-           }
-           auto to_depth = static_cast<std::int32_t>(to);
-           auto from_it = parent->children.find(clip.depth);
-           auto to_it = parent->children.find(to_depth);
-           std::unique_ptr<DisplayObject> mine = std::move(from_it->second);
-           parent->children.erase(from_it);
-           if (to_it != parent->children.end()) {
-             std::unique_ptr<DisplayObject> theirs = std::move(to_it->second);
-             parent->children.erase(to_it);
-             theirs->depth = mine->depth;
-             theirs->place_frame = kScriptOwned;
-             std::int32_t at = theirs->depth;
-             parent->children[at] = std::move(theirs);
-           }
-           mine->depth = to_depth;
-           mine->place_frame = kScriptOwned;  // the timeline no longer moves it
-           parent->children[to_depth] = std::move(mine);
-           return Value::Undefined();
-         }));
+  Native(
+      p, "swapDepths", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+        MovieClip* parent = AsClip(clip.parent);
+        if (parent == nullptr || args.empty() || args[0].is_undefined() || clip.pending_removal) {
+          return Value::Undefined();
+        }
+        // A clip (or a text field or button), or a path naming a clip,
+        // trades places with it; anything else is a depth.
+        DisplayObject* other = args[0].is_object() ? m.DisplayOf(args[0].object) : nullptr;
+        if (other == nullptr && args[0].is_string()) {
+          other = m.ClipAtPath(clip, m.ToString(args[0]));
+        }
+        std::int64_t to = 0;
+        if (other != nullptr) {
+          if (other->parent != parent) {
+            return Value::Undefined();
+          }
+          to = other->depth;
+        } else {
+          std::int64_t d = ToInt32(m.ToNumber(args[0]));
+          if (d < -kDepthOffset || d > kMaxScriptDepth) {
+            return Value::Undefined();
+          }
+          to = d + kDepthOffset;
+        }
+        if (to == clip.depth) {
+          return Value::Undefined();
+        }
+        auto to_depth = static_cast<std::int32_t>(to);
+        auto from_it = parent->children.find(clip.depth);
+        auto to_it = parent->children.find(to_depth);
+        std::unique_ptr<DisplayObject> mine = std::move(from_it->second);
+        parent->children.erase(from_it);
+        if (to_it != parent->children.end()) {
+          std::unique_ptr<DisplayObject> theirs = std::move(to_it->second);
+          parent->children.erase(to_it);
+          theirs->depth = mine->depth;
+          theirs->place_frame = kScriptOwned;
+          std::int32_t at = theirs->depth;
+          parent->children[at] = std::move(theirs);
+        }
+        mine->depth = to_depth;
+        mine->place_frame = kScriptOwned;  // the timeline no longer moves it
+        mine->script_transformed = true;
+        parent->children[to_depth] = std::move(mine);
+        return Value::Undefined();
+      }));
   auto init_from = [](Machine& m, MovieClip* made, const std::vector<Value>& args, std::size_t at) {
     if (made == nullptr) {
       return Value::Undefined();
@@ -275,20 +338,29 @@ void Machine::InstallMovieClip() {
            if (args.size() < 3 || movie == nullptr) {
              return Value::Undefined();
            }
-           auto it = movie->exports.find(Lower(m.ToString(args[0])));
+           std::string symbol = Lower(m.ToString(args[0]));
+           std::optional<std::uint16_t> id;
+           if (auto it = movie->exports.find(symbol); it != movie->exports.end()) {
+             id = it->second;
+           }
+           for (const SwfMovie::Import& import : movie->imports) {
+             if (!id && Lower(import.name) == symbol) {
+               id = import.id;  // a symbol another movie lends
+             }
+           }
            double d = static_cast<double>(ToInt32(m.ToNumber(args[2]))) + kDepthOffset;
-           if (it == movie->exports.end() || !std::isfinite(d) || d < 0 || d > 65535) {
+           if (!id || !std::isfinite(d) || d < 0 || d > 65535) {
              return Value::Undefined();
            }
            auto depth = static_cast<std::uint16_t>(d);
            m.player.RemoveChild(clip.children, depth);
            PlaceObject place;
            place.depth = depth;
-           place.character = it->second;
+           place.character = *id;
            place.name = m.ToString(args[1]);
            m.pending_init_object =
                args.size() > 3 && args[3].is_object() ? args[3].object : nullptr;
-           DisplayObject* made = m.player.InstantiateScripted(clip, it->second, depth, &place);
+           DisplayObject* made = m.player.InstantiateScripted(clip, *id, depth, &place);
            m.pending_init_object = nullptr;
            if (made != nullptr && AsClip(made) == nullptr) {
              return Value::Obj(m.ScriptObject(*made));
@@ -300,13 +372,14 @@ void Machine::InstallMovieClip() {
            if (args.size() < 2) {
              return Value::Undefined();
            }
+           std::string name = m.ToString(args[0]);
            double d = m.ToNumber(args[1]);
            if (!std::isfinite(d)) {
              return Value::Undefined();
            }
            m.pending_init_object =
                args.size() > 2 && args[2].is_object() ? args[2].object : nullptr;
-           MovieClip* made = m.CloneClip(clip, m.ToString(args[0]), ToInt32(d));
+           MovieClip* made = m.CloneClip(clip, name, ToInt32(d));
            m.pending_init_object = nullptr;
            return init_from(m, made, args, 2);
          }));
@@ -316,17 +389,19 @@ void Machine::InstallMovieClip() {
              return Value::Undefined();
            }
            double d = static_cast<double>(ToInt32(m.ToNumber(args[1]))) + kDepthOffset;
-           if (!std::isfinite(d) || d < 0 || d > 65535) {
+           if (!std::isfinite(d) || d < 0 || d > 2130706428) {
              return Value::Undefined();
            }
            MovieClip* made =
-               m.player.CreateEmptyClip(clip, m.ToString(args[0]), static_cast<std::uint16_t>(d));
+               m.player.CreateEmptyClip(clip, m.ToString(args[0]), static_cast<std::int32_t>(d));
            return made != nullptr ? Value::Obj(m.ClipObject(*made)) : Value::Undefined();
          }));
-  Native(p, "removeMovieClip", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>&) {
-           m.RemoveClip(clip);
-           return Value::Undefined();
-         }));
+  Native(p, "removeMovieClip", [](Machine& m, const Value& self, std::vector<Value>&) {
+    if (DisplayObject* object = self.is_object() ? m.DisplayOf(self.object) : nullptr) {
+      m.RemoveClip(*object);
+    }
+    return Value::Undefined();
+  });
   auto bounds = [](Machine& m, MovieClip& clip, std::vector<Value>& args) {
     // The box in the target's space: the clip itself, a clip, or a path to
     // one from this clip.
@@ -411,11 +486,19 @@ void Machine::InstallMovieClip() {
       if (args.empty() || !args[0].is_object()) {
         return Value::Undefined();
       }
+      // Only a point whose own x and y are numbers is converted.
       Value pt = args[0];
-      Point at{m.ToNumber(m.Get(pt, "x")) * 20, m.ToNumber(m.Get(pt, "y")) * 20};
-      Matrix g = clip.GlobalMatrix();
+      const Property* x = pt.object->Find(m.Key("x"));
+      const Property* y = pt.object->Find(m.Key("y"));
+      if (x == nullptr || y == nullptr || x->getter != nullptr || y->getter != nullptr ||
+          !x->value.is_number() || !y->value.is_number()) {
+        return Value::Undefined();
+      }
+      Point at{x->value.number * 20, y->value.number * 20};
       Matrix inverse;
-      Point out = to_global ? g.Apply(at) : (g.Invert(inverse) ? inverse.Apply(at) : at);
+      Point out = to_global
+                      ? StageMatrixOf(clip).Apply(at)
+                      : (StageMatrixOf(clip).Invert(inverse) ? WholeTwips(inverse).Apply(at) : at);
       // The player keeps the result in twips.
       m.Put(pt, "x", Value::Number(std::round(out.x) / 20));
       m.Put(pt, "y", Value::Number(std::round(out.y) / 20));
@@ -478,6 +561,14 @@ void Machine::InstallMovieClip() {
            return Value::Bool(true);
          }));
   InstallDrawing();
+  // Clips that act as buttons take these as buttons do.
+  for (Object* proto : {p, button_proto}) {
+    Define(proto, "enabled", Value::Bool(true));
+    Define(proto, "useHandCursor", Value::Bool(true));
+  }
+  if (version >= 8) {
+    InstallBlendMode(*this, p);
+  }
 }
 
 }  // namespace quellwin::swf

@@ -172,6 +172,44 @@ bool Machine::ResolvePath(Activation& act, const std::string& path, Value& out) 
   return have && cur.is_object();
 }
 
+bool Machine::ResolveDotted(Activation& act, const std::string& path, Value& out) {
+  // "a.b.c" from each scope in turn: where the walk from the innermost "a"
+  // breaks off, the next scope that holds an "a" is tried.
+  std::size_t first = path.find_first_of("./:");
+  std::string head = path.substr(0, first);
+  std::string key = Key(head);
+  bool plain = first != std::string::npos && path[first] == '.' &&
+               path.find_first_of("/:") == std::string::npos && key != "this" && key != "_root" &&
+               key != "_global" && key != "_parent" && key.rfind("_level", 0) != 0;
+  if (!plain) {
+    return ResolvePath(act, path, out);
+  }
+  for (std::size_t i = act.scope.size(); i-- > 0;) {
+    if (!HasProperty(act.scope[i], head)) {
+      continue;
+    }
+    Value cur = Get(Value::Obj(act.scope[i]), head);
+    std::size_t pos = first + 1;
+    int guard = 0;
+    while (cur.is_object() && pos <= path.size() && ++guard < 256) {
+      std::size_t next = path.find('.', pos);
+      std::string part =
+          path.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+      cur = Get(cur, part);
+      if (next == std::string::npos) {
+        pos = path.size() + 1;
+        break;
+      }
+      pos = next + 1;
+    }
+    if (pos > path.size() && cur.is_object()) {
+      out = cur;
+      return true;
+    }
+  }
+  return ResolvePath(act, path, out);
+}
+
 Value Machine::GetVariable(Activation& act, const std::string& name) {
   std::size_t colon = name.rfind(':');
   if (colon != std::string::npos) {
@@ -187,11 +225,34 @@ Value Machine::GetVariable(Activation& act, const std::string& name) {
   }
   std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0 && dot + 1 < name.size()) {
+    // Each scope in turn, until one leads to an object that has the name.
+    std::size_t first = name.find('.');
+    std::string head = name.substr(0, first);
+    std::string key = Key(head);
+    bool plain = name.find_first_of("/:") == std::string::npos && key != "this" && key != "_root" &&
+                 key != "_global" && key != "_parent" && key.rfind("_level", 0) != 0;
+    std::string last = name.substr(dot + 1);
+    if (plain && first != dot) {
+      for (std::size_t i = act.scope.size(); i-- > 0;) {
+        if (!HasProperty(act.scope[i], head)) {
+          continue;
+        }
+        Value holder = Get(Value::Obj(act.scope[i]), head);
+        for (std::size_t pos = first + 1; holder.is_object() && pos < dot;) {
+          std::size_t next = name.find('.', pos);
+          holder = Get(holder, name.substr(pos, next - pos));
+          pos = next + 1;
+        }
+        if (holder.is_object() && HasProperty(holder.object, last)) {
+          return Get(holder, last);
+        }
+      }
+    }
     Value object;
-    if (!ResolvePath(act, name.substr(0, dot), object)) {
+    if (!ResolveDotted(act, name.substr(0, dot), object)) {
       return Value::Undefined();
     }
-    return Get(object, name.substr(dot + 1));
+    return Get(object, last);
   }
   bool found = false;
   return FindVariable(act, name, found);
@@ -207,7 +268,8 @@ void Machine::SetVariable(Activation& act, const std::string& name, Value v) {
   }
   if (split != std::string::npos) {
     Value object;
-    if (ResolvePath(act, name.substr(0, split), object)) {
+    if (name[split] == '.' ? ResolveDotted(act, name.substr(0, split), object)
+                           : ResolvePath(act, name.substr(0, split), object)) {
       Put(object, name.substr(split + 1), std::move(v));
     }
     return;
@@ -224,10 +286,16 @@ void Machine::SetVariable(Activation& act, const std::string& name, Value v) {
 }
 
 void Machine::SetTarget(Activation& act, const Value& where) {
-  MovieClip* found = ClipOf(where);
+  // A clip goes by its path (the first clip of that name is the one found),
+  // anything else by its text. Nothing is reachable from a clip that was
+  // removed.
+  MovieClip* found = nullptr;
   bool reset = false;
-  if (found == nullptr) {
-    std::string path = ToString(where);
+  bool base_gone = player.ClipBySerial(act.base) == nullptr;
+  act.base_gone_target = base_gone && !(where.is_string() && where.text.empty());
+  if (!act.base_gone_target) {
+    DisplayObject* shown = where.is_object() ? DisplayOf(where.object) : nullptr;
+    std::string path = shown != nullptr ? DisplayPath(*shown) : ToString(where);
     if (path.empty()) {
       reset = true;
       found = player.ClipBySerial(act.base);
@@ -242,13 +310,18 @@ void Machine::SetTarget(Activation& act, const Value& where) {
       }
     }
   }
-  (void)reset;
 
   act.target_valid = found != nullptr;
   act.target = found != nullptr ? found->serial : 0;
-  if (found != nullptr && act.target_scope < act.scope.size() &&
-      act.scope[act.target_scope]->cls == ObjectClass::Clip) {
-    act.scope[act.target_scope] = ClipObject(*found);
+  // A target that is not there sends the frame actions to the root (see
+  // Step) and reads the root's variables; going back to a timeline that has
+  // gone keeps the scope as it was.
+  if (act.target_scope < act.scope.size() &&
+      act.scope[act.target_scope]->cls == ObjectClass::Clip && !(reset && found == nullptr)) {
+    MovieClip* scope_clip = found != nullptr ? found : player.root_.get();
+    if (scope_clip != nullptr) {
+      act.scope[act.target_scope] = ClipObject(*scope_clip);
+    }
   }
 }
 

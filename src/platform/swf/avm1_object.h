@@ -66,6 +66,7 @@ struct ScriptFunction {
   std::vector<Object*> scope;  // captured at definition
   std::shared_ptr<const std::vector<std::string>> pool;
   std::uint64_t base_clip = 0;  // timeline the function was defined on
+  int version = 8;              // of the movie that defined it
 };
 
 // Native state a built-in class keeps with an object (an XML node's tree, a

@@ -143,7 +143,7 @@ void Machine::InstallFunction() {
       rest.assign(args.begin() + 1, args.end());
     }
     if (this_value.is_null_or_undefined()) {
-      this_value = Value::Undefined();
+      this_value = Value::Obj(m.global);  // no `this` given: the global object
     }
     return m.Call(self, this_value, std::move(rest));
   });
@@ -152,6 +152,9 @@ void Machine::InstallFunction() {
     std::vector<Value> rest;
     if (args.size() > 1 && args[1].is_object()) {
       rest = m.ArrayItems(args[1].object);
+    }
+    if (this_value.is_null_or_undefined()) {
+      this_value = Value::Obj(m.global);
     }
     return m.Call(self, this_value, std::move(rest));
   });

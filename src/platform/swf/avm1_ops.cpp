@@ -17,12 +17,41 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 }  // namespace
 
 Value Machine::Add2(const Value& a, const Value& b) {
-  Value pa = ToPrimitive(a);
-  Value pb = ToPrimitive(b);
-  if (pa.is_string() || pb.is_string()) {
-    return Value::String(ToString(pa) + ToString(pb));
+  // Each side: valueOf (toString for a date from version 6); a result that is
+  // still an object leaves the side as it was, to be written as text beside a
+  // string and to be NaN otherwise. A method that is there but no function
+  // gives undefined, which version 6 on writes out in full beside a string.
+  struct Operand {
+    Value value;
+    bool broken_method = false;
+  };
+  auto operand = [this](const Value& v) -> Operand {
+    if (!v.is_object() || DisplayOf(v.object) != nullptr) {
+      return {v};
+    }
+    bool date = v.object->cls == ObjectClass::Date && version >= 6;
+    Value fn;
+    if (!Lookup(v.object, date ? "toString" : "valueOf", fn)) {
+      return {Value::Undefined()};
+    }
+    if (!fn.is_object() || !fn.object->is_function()) {
+      return {Value::Undefined(), true};
+    }
+    Value p = Call(fn, v, {});
+    return {p.is_object() ? v : p};
+  };
+  Operand pa = operand(a);
+  Operand pb = operand(b);
+  if (pa.value.is_string() || pb.value.is_string()) {
+    auto text = [this](const Operand& o) {
+      return o.broken_method && version >= 6 ? std::string("undefined") : ToString(o.value);
+    };
+    return Value::String(text(pa) + text(pb));
   }
-  return Value::Number(ToNumber(pa) + ToNumber(pb));
+  auto number = [this](const Value& v) {
+    return v.is_object() ? std::numeric_limits<double>::quiet_NaN() : ToNumber(v);
+  };
+  return Value::Number(number(pa.value) + number(pb.value));
 }
 
 Value Machine::Equals2(const Value& x, const Value& y) {

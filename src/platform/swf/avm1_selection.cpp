@@ -13,7 +13,7 @@ namespace {
 
 EditTextObject* FocusedField(Machine& m) {
   DisplayObject* focus = m.player.focus();
-  if (focus == nullptr || focus->kind() != ObjectKind::EditText) {
+  if (focus == nullptr || focus->kind() != ObjectKind::EditText || !m.player.focus_selected()) {
     return nullptr;
   }
   auto* field = static_cast<EditTextObject*>(focus);

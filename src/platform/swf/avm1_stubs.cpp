@@ -16,9 +16,8 @@ void Machine::InstallStubs() {
     Define(f, "prototype", Value::Obj(proto));
     Define(on, name, Value::Obj(f));
   };
-  for (const char* name :
-       {"Camera", "ContextMenu", "ContextMenuItem", "LoadVars", "Microphone", "NetConnection",
-        "NetStream", "PrintJob", "SharedObject", "Video", "XML", "XMLNode"}) {
+  for (const char* name : {"Camera", "LoadVars", "Microphone", "NetStream", "PrintJob",
+                           "SharedObject", "Video", "XML", "XMLNode"}) {
     make_class(global, name);
   }
   // Version bits as ASSetPropFlags has them: Video comes with version 6
@@ -27,12 +26,9 @@ void Machine::InstallStubs() {
   Object* flash = NewObject(object_proto);
   Define(global, "flash", Value::Obj(flash), kDontEnum | 0x1000);
   const std::pair<const char*, std::vector<const char*>> packages[] = {
-      {"geom", {"Transform"}},
-      {"display", {"BitmapData"}},
-      {"external", {}},
-      {"net", {"FileReference", "FileReferenceList"}},
-      {"text", {"TextRenderer"}},
-      {"filters", {}}};
+      {"geom", {"Transform"}},    {"display", {"BitmapData"}},
+      {"external", {}},           {"net", {}},
+      {"text", {"TextRenderer"}}, {"filters", {}}};
   for (const auto& [package, classes] : packages) {
     Object* p = NewObject(object_proto);
     Define(flash, package, Value::Obj(p));
@@ -41,6 +37,8 @@ void Machine::InstallStubs() {
     }
     if (std::string(package) == "external") {
       InstallExternalInterface(*this, p);
+    } else if (std::string(package) == "net") {
+      InstallFileReference(*this, p);
     }
   }
 }

@@ -69,6 +69,10 @@ TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field) {
   double room = field.def ? field.def->bounds.width() - 80 - (f.left_margin + f.right_margin) * 20 -
                                 f.block_indent * 20
                           : 0;
+  // Spaces that end a paragraph count in its width, except in a movie of
+  // version 8 or later that aligns it right or centred.
+  bool trailing_spaces_count =
+      movie == nullptr || movie->version < 8 || (f.align != "right" && f.align != "center");
   std::u16string text = Utf16(field.text);
   std::vector<double> widths;
   std::size_t start = 0;
@@ -120,7 +124,7 @@ TextMeasure MeasureText(const SwfMovie* movie, const EditTextObject& field) {
       spaces = 0;
       i = j;
     }
-    widths.push_back(visible);
+    widths.push_back(visible + (trailing_spaces_count ? spaces : 0));
     first_line = false;
     // Line ends in the text break it even where the field is not multiline.
     if (end >= text.size()) {

@@ -24,7 +24,13 @@ void Machine::GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std
     }
     double n = StringToNumber(f.text, version);
     if (!std::isfinite(n) || n != std::trunc(n)) {
-      player.GotoLabel(*target, f.text, !play);
+      if (bias == 0) {
+        player.GotoLabel(*target, f.text, !play);
+      } else if (std::uint32_t labelled = player.LabelFrame(*target, f.text); labelled != 0) {
+        // A scene's label counts from the scene's first frame.
+        target->playing = play;
+        player.Goto(*target, labelled + bias, false);
+      }
       return;
     }
   }
@@ -53,18 +59,18 @@ void Machine::GotoFrameValue(MovieClip& clip, const Value& frame, bool play, std
   player.Goto(*target, static_cast<std::uint32_t>(std::min(frame_number, 65535.0)), false);
 }
 
-MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int depth) {
+MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, std::int64_t depth) {
   MovieClip* parent = AsClip(clip.parent);
-  if (parent == nullptr || clip.sprite == nullptr) {
+  if (parent == nullptr || clip.sprite == nullptr || clip.pending_removal) {
     return nullptr;
   }
-  std::int64_t internal = std::int64_t{depth} + 16384;
-  if (internal < 0 || internal > 65535) {
+  // Scripts reach depths -16384 to 2130690044.
+  std::int64_t internal = depth + 16384;
+  if (internal < 0 || internal > 2130706428) {
     return nullptr;
   }
-  auto slot = static_cast<std::uint16_t>(internal);
+  auto slot = static_cast<std::int32_t>(internal);
   PlaceObject place;
-  place.depth = slot;
   place.character = clip.character_id;
   place.matrix = clip.matrix;
   place.color_transform = clip.color_transform;
@@ -87,11 +93,14 @@ MovieClip* Machine::CloneClip(MovieClip& clip, const std::string& name, int dept
     if (empty) {
       copy->matrix = *place.matrix;
       copy->color_transform = *place.color_transform;
+      copy->clip_actions = clip.clip_actions;
+      OnClipCreated(*copy, ClassConstructor::Now);  // takes the init object
     }
     copy->visible = visible;
     copy->static_text_given_away = text_given_away;
     copy->drawing = std::move(drawing);
   }
+  pending_init_object = nullptr;
   return copy;
 }
 
@@ -120,17 +129,18 @@ DisplayObject* Machine::CloneTextField(EditTextObject& field, const std::string&
   return copy;
 }
 
-void Machine::RemoveClip(MovieClip& clip) {
-  MovieClip* parent = AsClip(clip.parent);
+void Machine::RemoveClip(DisplayObject& object) {
+  MovieClip* parent = AsClip(object.parent);
   if (parent == nullptr) {
     return;
   }
-  // Only clips made by scripts (or moved to script depths) can be removed.
-  if (clip.depth < 16384) {
+  // Only what sits at the depths scripts use (made there, or moved there)
+  // can be removed, and not from the topmost few.
+  if (object.depth < 16384 || object.depth >= 2130706416) {
     return;
   }
-  player.DropFocusWithin(clip);
-  player.RemoveChild(parent->children, clip.depth);
+  player.DropFocusWithin(object);
+  player.RemoveChild(parent->children, object.depth);
   player.ReportFocusLoss();
 }
 

@@ -74,6 +74,8 @@ void InstallLoadVars(Machine& m);
 void InstallMovieClipLoader(Machine& m);
 void InstallXmlSocket(Machine& m);
 void InstallLocalConnection(Machine& m);
+void InstallNetConnection(Machine& m);
+void InstallFileReference(Machine& m, Object* package);      // into flash.net
 void InstallExternalInterface(Machine& m, Object* package);  // into flash.external
 void InstallBitmapData(Machine& m);
 void InstallGeom(Machine& m);          // flash.geom.Point and Rectangle

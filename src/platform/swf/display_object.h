@@ -36,20 +36,25 @@ class DisplayObject {
   ObjectKind kind() const { return kind_; }
 
   std::uint16_t character_id = 0;
-  std::int32_t depth = 0;  // timeline depth; a script's depth d is d + 16384
+  // The timeline's depth; a script's depth d is d + 16384. A removed object
+  // that waits for its unload handlers sits below every depth a file can give.
+  std::int32_t depth = 0;
   Matrix matrix;
   ColorTransform color_transform;
   std::uint16_t ratio = 0;
   std::string name;
-  std::uint16_t clip_depth = 0;   // 0: not a mask
-  std::uint32_t place_frame = 0;  // frame of the parent's timeline that placed it
+  std::uint16_t clip_depth = 0;    // 0: not a mask
+  std::uint32_t place_frame = 0;   // frame of the parent's timeline that placed it
+  bool created_by_script = false;  // attachMovie, duplicateMovieClip, createEmptyMovieClip ...
+  bool pending_removal = false;    // removed; stays until its unload handlers ran
   DisplayObject* parent = nullptr;
   std::uint64_t serial = 0;  // creation order, unique per player
   // How the picture is composed (PlaceObject3, button records).
   BlendMode blend_mode = BlendMode::Normal;
   FilterList filters;  // null: none
   bool cache_as_bitmap = false;
-  bool visible = true;  // _visible
+  bool visible = true;              // _visible
+  bool script_transformed = false;  // a script set _x, _alpha ...: the timeline's moves keep off
   std::optional<Rgba> opaque_background;
   // scrollRect, in pixels of the object's own space: it shows only this box,
   // moved to its origin.

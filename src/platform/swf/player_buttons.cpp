@@ -116,7 +116,10 @@ void Player::BuildButtonState(ButtonObject& button, ButtonState state) {
   }
   std::vector<std::int32_t> gone;
   for (const auto& [depth, child] : button.children) {
-    auto it = wanted.find(depth);
+    if (child->pending_removal) {
+      continue;
+    }
+    auto it = wanted.find(static_cast<std::uint16_t>(depth));
     if (it == wanted.end() || it->second->character != child->character_id) {
       gone.push_back(depth);
     }
@@ -346,11 +349,12 @@ void Player::FinishStep() {
   RunQueue();
   for (int pass = 0; pass < kMaxRetrackPasses; ++pass) {
     Retrack();
-    if (queue_.empty()) {
+    if (QueueEmpty()) {
       break;
     }
     RunQueue();
   }
+  DestroyPendingRemovals();  // their unload handlers ran
   if (root_) {
     SyncButtonStates(*root_);
   }

@@ -18,6 +18,7 @@ namespace quellwin::swf {
 namespace {
 
 constexpr int kMaxTabNesting = 64;
+constexpr int kMaxFocusEventDepth = 16;
 
 const char* const kButtonHandlers[] = {"onPress",    "onRelease",        "onRollOver", "onRollOut",
                                        "onDragOver", "onReleaseOutside", "onDragOut"};
@@ -198,8 +199,16 @@ void Player::SetFocus(DisplayObject* object) {
     return;
   }
   focus_ = object != nullptr ? object->serial : 0;
-  // Outside a script (Tab), the roll-over of the highlight runs first.
-  RunQueue();
+  // Outside a script (Tab), the roll-over of the highlight runs first;
+  // focus moved by a focus handler rolls over after the handlers.
+  if (focus_event_depth_ == 0) {
+    RunQueue();
+  }
+  if (focus_event_depth_ >= kMaxFocusEventDepth) {
+    return;  // handlers that keep moving the focus are not told again
+  }
+  ++focus_event_depth_;
+  focus_selected_ = false;  // the new field's selection comes after the handlers
   Value old_value = old != nullptr ? Value::Obj(avm_->ScriptObject(*old)) : Value::Null();
   Value new_value = object != nullptr ? Value::Obj(avm_->ScriptObject(*object)) : Value::Null();
   std::uint64_t new_serial = focus_;
@@ -210,8 +219,10 @@ void Player::SetFocus(DisplayObject* object) {
     avm_->CallMethodIfAny(new_value, "onSetFocus", {old_value});
   }
   avm_->Broadcast(avm_->selection_object, "onSetFocus", {old_value, new_value});
+  --focus_event_depth_;
   if (focus() == object) {
     SelectAll(object);
+    focus_selected_ = true;
   }
 }
 

@@ -66,6 +66,49 @@ std::string Player::UrlOf(const DisplayObject& object) const {
   return url_;
 }
 
+const Player::ImportedCharacter* Player::FindImport(const SwfMovie& importer,
+                                                    std::uint16_t id) const {
+  if (&importer != movie_.get()) {
+    return nullptr;
+  }
+  auto it = imports_.find(id);
+  return it == imports_.end() ? nullptr : &it->second;
+}
+
+void Player::LoadImports() {
+  imports_.clear();
+  if (!movie_ || !callbacks.on_fetch) {
+    return;
+  }
+  constexpr std::size_t kMaxImportFiles = 16;
+  std::map<std::string, std::shared_ptr<const SwfMovie>> files;
+  for (const SwfMovie::Import& import : movie_->imports) {
+    auto file = files.find(import.url);
+    if (file == files.end()) {
+      if (files.size() >= kMaxImportFiles) {
+        continue;
+      }
+      std::shared_ptr<const SwfMovie> lender;
+      if (std::optional<std::string> data = callbacks.on_fetch(import.url)) {
+        std::vector<std::uint8_t> bytes(data->begin(), data->end());
+        LoadResult read = ReadSwf(bytes);
+        lender = read.ok() ? read.movie : nullptr;
+      }
+      file = files.emplace(import.url, lender).first;
+    }
+    if (!file->second) {
+      continue;
+    }
+    std::string name = import.name;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto exported = file->second->exports.find(name);
+    if (exported != file->second->exports.end()) {
+      imports_[import.id] = {file->second, exported->second, Resolve(url_, import.url)};
+    }
+  }
+}
+
 const SwfMovie* Player::MovieOf(const DisplayObject& object) const {
   for (const DisplayObject* o = &object; o != nullptr; o = o->parent) {
     if (o->kind() == ObjectKind::Clip) {
@@ -112,19 +155,23 @@ int Player::LevelOf(const MovieClip& top) const {
 }
 
 MovieClip& Player::LevelRootOf(MovieClip& clip) const {
+  // Up through buttons too: a clip inside a button belongs to the button's level.
   MovieClip* top = &clip;
-  for (int guard = 0; AsClip(top->parent) != nullptr && guard < 256; ++guard) {
-    top = AsClip(top->parent);
+  DisplayObject* up = clip.parent;
+  for (int guard = 0; up != nullptr && guard < 256; up = up->parent, ++guard) {
+    if (MovieClip* c = AsClip(up)) {
+      top = c;
+    }
   }
   return *top;
 }
 
 void Player::ClearContent(MovieClip& clip) {
-  std::vector<std::uint16_t> depths;
+  std::vector<std::int32_t> depths;
   for (const auto& [depth, child] : clip.children) {
     depths.push_back(depth);
   }
-  for (std::uint16_t depth : depths) {
+  for (std::int32_t depth : depths) {
     RemoveChild(clip.children, depth);
   }
 }

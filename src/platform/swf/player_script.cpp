@@ -57,13 +57,15 @@ std::uint32_t ButtonClipEvent(std::uint16_t condition) {
 }
 
 void Player::QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* method) {
+  // A removed clip still hears its unload, and nothing else.
+  bool unload = event == kClipUnload;
   for (const ClipAction& action : clip.clip_actions) {
-    if ((action.events & event) != 0) {
-      Queue(clip, action.actions);
+    if ((action.events & event) != 0 && action.actions && !action.actions->empty()) {
+      queue_.push_back({.clip = clip.serial, .block = action.actions, .unload = unload});
     }
   }
   if (method != nullptr) {
-    queue_.push_back({clip.serial, nullptr, method});
+    queue_.push_back({.clip = clip.serial, .block = nullptr, .method = method, .unload = unload});
   }
 }
 
@@ -91,8 +93,7 @@ void Player::RunClipEventNow(MovieClip& clip, std::uint32_t event) {
 
 DisplayObject* Player::InstantiateScripted(MovieClip& parent, std::uint16_t id, std::int32_t depth,
                                            const PlaceObject* place) {
-  // Frame 0: no timeline frame placed it, so a rewind keeps it.
-  return Instantiate(parent, parent.children, id, depth, place, 0);
+  return Instantiate(parent, parent.children, id, depth, place, 0, Origin::Script);
 }
 
 MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name, std::int32_t depth) {
@@ -111,6 +112,7 @@ MovieClip* Player::CreateEmptyClip(MovieClip& parent, const std::string& name, s
   clip->depth = depth;
   clip->name = name;
   clip->parent = &parent;
+  clip->created_by_script = true;
   clip->serial = next_serial_++;
   clip->current_frame = 1;
   MovieClip* raw = clip.get();
@@ -132,6 +134,7 @@ EditTextObject* Player::CreateTextField(MovieClip& parent, const std::string& na
   field->depth = depth;
   field->name = name;
   field->parent = &parent;
+  field->created_by_script = true;
   field->serial = next_serial_++;
   EditTextObject* raw = field.get();
   parent.children[depth] = std::move(field);

@@ -23,10 +23,10 @@ struct GotoCommand {
 };
 
 void ApplyProperties(DisplayObject& object, const PlaceObject& place) {
-  if (place.matrix) {
+  if (place.matrix && !object.script_transformed) {
     object.matrix = *place.matrix;
   }
-  if (place.color_transform) {
+  if (place.color_transform && !object.script_transformed) {
     object.color_transform = *place.color_transform;
   }
   if (place.ratio) {
@@ -37,9 +37,6 @@ void ApplyProperties(DisplayObject& object, const PlaceObject& place) {
         shape.shape = shape.morph->At(object.ratio);
       }
     }
-  }
-  if (place.name) {
-    object.name = *place.name;
   }
   if (place.clip_depth) {
     object.clip_depth = *place.clip_depth;
@@ -139,12 +136,23 @@ void Player::RunFrameTags(MovieClip& clip, std::uint32_t frame, bool display, bo
 void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame) {
   auto it = clip.children.find(place.depth);
   DisplayObject* existing = it == clip.children.end() ? nullptr : it->second.get();
-  if (existing != nullptr && existing->place_frame == kScriptOwned && place.move) {
-    return;
+  if (existing != nullptr && place.move &&
+      (existing->created_by_script || existing->place_frame == kScriptOwned)) {
+    return;  // the timeline moves only what it placed and scripts left alone
+  }
+  // Once a script has moved, turned, scaled or faded an object, the
+  // timeline's matrix and colour no longer reach it.
+  PlaceObject kept;
+  const PlaceObject* applied = &place;
+  if (existing != nullptr && existing->script_transformed && place.move) {
+    kept = place;
+    kept.matrix.reset();
+    kept.color_transform.reset();
+    applied = &kept;
   }
   if (!place.character) {
     if (existing != nullptr) {
-      ApplyProperties(*existing, place);
+      ApplyProperties(*existing, *applied);
     }
     return;
   }
@@ -170,30 +178,21 @@ void Player::ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t
       }
     }
   }
-  ApplyProperties(*existing, place);
+  ApplyProperties(*existing, *applied);
   existing->place_frame = frame;
 }
 
 void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
   std::uint32_t total = clip.frame_count();
+  // Past the end the playhead stops on the last frame; the frame asked for
+  // has no actions to run.
+  bool past_end = frame > total;
   frame = std::clamp<std::uint32_t>(frame, 1, total);
   if (frame == clip.current_frame && !implicit) {
     return;
   }
   bool rewind = frame < clip.current_frame;
-  std::uint32_t first = clip.current_frame + 1;
-  if (rewind) {
-    std::vector<std::int32_t> gone;
-    for (const auto& [depth, child] : clip.children) {
-      if (child->place_frame > frame) {
-        gone.push_back(depth);
-      }
-    }
-    for (std::int32_t depth : gone) {
-      RemoveChild(clip.children, depth);
-    }
-    first = 1;
-  }
+  std::uint32_t first = rewind ? 1 : clip.current_frame + 1;
   std::uint64_t serial = clip.serial;
   std::vector<GotoCommand> commands;
   for (std::uint32_t f = first; f <= frame; ++f) {
@@ -205,7 +204,6 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
           command.place.matrix = command.place.matrix.value_or(Matrix{});
           command.place.color_transform = command.place.color_transform.value_or(ColorTransform{});
           command.place.ratio = command.place.ratio.value_or(0);
-          command.place.name = command.place.name.value_or(std::string());
           command.place.clip_depth = command.place.clip_depth.value_or(0);
           command.place.blend_mode = command.place.blend_mode.value_or(BlendMode::Normal);
           command.place.filters = command.place.filters.value_or(nullptr);
@@ -227,6 +225,18 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
       }
     }
   }
+  if (rewind) {
+    std::map<std::int32_t, const PlaceObject*> wanted;
+    for (const GotoCommand& command : commands) {
+      if (command.instantiates()) {
+        wanted[command.place.depth] = &command.place;
+      }
+    }
+    RemoveForRewind(clip, wanted);
+    if (ClipBySerial(serial) != &clip) {
+      return;
+    }
+  }
   clip.current_frame = frame;
   std::sort(commands.begin(), commands.end(),
             [](const GotoCommand& a, const GotoCommand& b) { return a.index < b.index; });
@@ -236,7 +246,21 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
     }
     auto it = clip.children.find(command.place.depth);
     DisplayObject* existing = it == clip.children.end() ? nullptr : it->second.get();
-    if (existing != nullptr && (!command.instantiates() || (rewind && !command.place.move))) {
+    if (existing != nullptr && rewind && !command.place.move) {
+      // Kept through the rewind. An object a script made stays as it is.
+      if (!existing->created_by_script) {
+        PlaceObject place = command.place;
+        ApplyProperties(*existing, place);
+        if (auto* shape = existing->kind() == ObjectKind::Shape
+                              ? static_cast<ShapeObject*>(existing)
+                              : nullptr;
+            shape != nullptr && command.place.character &&
+            *command.place.character != existing->character_id) {
+          place.move = true;
+          ApplyPlace(clip, place, command.frame);
+        }
+      }
+    } else if (existing != nullptr && !command.instantiates()) {
       ApplyProperties(*existing, command.place);
     } else if (existing != nullptr && command.place.move) {
       ApplyPlace(clip, command.place, command.frame);
@@ -255,7 +279,7 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
       run(command);
     }
   }
-  if (ClipBySerial(serial) == &clip) {
+  if (ClipBySerial(serial) == &clip && !past_end) {
     QueueFrameActions(clip, frame);
   }
   for (const GotoCommand& command : commands) {
@@ -265,32 +289,75 @@ void Player::Goto(MovieClip& clip, std::uint32_t frame, bool implicit) {
   }
 }
 
+// Going back keeps an object the timeline placed where the target frame has
+// one of the same ratio (authoring tools number instances by ratio), and
+// whatever sits at the depths scripts use; objects that scripts made at the
+// timeline's depths go.
+void Player::RemoveForRewind(MovieClip& clip,
+                             const std::map<std::int32_t, const PlaceObject*>& wanted) {
+  constexpr std::int32_t kFirstScriptDepth = 16384;
+  std::vector<std::int32_t> gone;
+  for (const auto& [depth, child] : clip.children) {
+    if (child->pending_removal || depth >= kFirstScriptDepth) {
+      continue;
+    }
+    auto it = wanted.find(depth);
+    if (child->created_by_script || it == wanted.end() ||
+        it->second->ratio.value_or(0) != child->ratio) {
+      gone.push_back(depth);
+    }
+  }
+  for (std::int32_t depth : gone) {
+    RemoveChild(clip.children, depth);
+  }
+}
+
 void Player::GotoAndStop(MovieClip& clip, std::uint32_t frame) {
   clip.playing = false;
   Goto(clip, frame, false);
 }
 
-bool Player::GotoLabel(MovieClip& clip, const std::string& label, bool stop) {
+std::uint32_t Player::LabelFrame(const MovieClip& clip, const std::string& label) const {
   if (clip.timeline == nullptr) {
-    return false;
+    return 0;
   }
   std::string lower = label;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   auto it = clip.timeline->labels.find(lower);
-  if (it == clip.timeline->labels.end()) {
+  return it == clip.timeline->labels.end() ? 0 : it->second;
+}
+
+bool Player::IsExported(const MovieClip& clip) const {
+  const SwfMovie* movie = clip.sprite != nullptr ? MovieOf(clip) : nullptr;
+  if (movie == nullptr) {
+    return false;
+  }
+  return std::any_of(movie->exports.begin(), movie->exports.end(),
+                     [&](const auto& entry) { return entry.second == clip.character_id; });
+}
+
+bool Player::GotoLabel(MovieClip& clip, const std::string& label, bool stop) {
+  std::uint32_t frame = LabelFrame(clip, label);
+  if (frame == 0) {
     return false;
   }
   clip.playing = !stop;
-  Goto(clip, it->second, false);
+  Goto(clip, frame, false);
   return true;
 }
 
 DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
                                    std::int32_t depth, const PlaceObject* place,
-                                   std::uint32_t frame) {
+                                   std::uint32_t frame, Origin origin) {
   const SwfMovie* movie = MovieOf(parent);
   const Character* character = movie != nullptr ? movie->Find(id) : nullptr;
+  const ImportedCharacter* imported = nullptr;
+  if (character == nullptr && movie != nullptr) {
+    if ((imported = FindImport(*movie, id)) != nullptr) {
+      character = imported->movie->Find(imported->id);
+    }
+  }
   if (character == nullptr || object_count_ >= limits.max_objects ||
       parent.NestingLevel() >= limits.max_nesting) {
     return nullptr;
@@ -304,6 +371,10 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     auto clip = std::make_unique<MovieClip>();
     clip->sprite = *sprite;
     clip->timeline = &(*sprite)->timeline;
+    if (imported != nullptr) {
+      clip->movie = imported->movie;  // its own places come from the lending movie
+      clip->loaded_url = imported->url;
+    }
     object = std::move(clip);
   } else if (const auto* button = std::get_if<std::shared_ptr<const ButtonDef>>(character)) {
     auto b = std::make_unique<ButtonObject>();
@@ -335,13 +406,19 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
   object->depth = depth;
   object->parent = &parent;
   object->place_frame = frame;
+  object->created_by_script = origin == Origin::Script;
   object->serial = next_serial_++;
   if (place != nullptr) {
     ApplyProperties(*object, *place);
+    if (place->name) {
+      object->name = *place->name;  // later tags at its depth keep the name
+    }
   }
-  // Only what scripts can reach takes a number: shapes and static text do not.
+  // Only what scripts can reach takes a number: shapes and static text do
+  // not, nor an object the file names, even with an empty name.
   ObjectKind kind = object->kind();
-  if (object->name.empty() && kind != ObjectKind::Shape && kind != ObjectKind::Text) {
+  bool named = place != nullptr && place->name.has_value();
+  if (!named && kind != ObjectKind::Shape && kind != ObjectKind::Text) {
     object->name = "instance" + std::to_string(++instance_count_);
   }
   DisplayObject* raw = object.get();
@@ -353,19 +430,42 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
       clip->clip_actions = *place->clip_actions;
     }
     std::uint64_t serial = clip->serial;
-    RunClipEventNow(*clip, kClipConstruct);
+    if (origin == Origin::Timeline) {
+      // Its events wait in the queue: every clip placed in this frame is
+      // initialized, then each is constructed, then each loads, after the
+      // frame actions queued before it.
+      for (const ClipAction& action : clip->clip_actions) {
+        if ((action.events & kClipInitialize) != 0) {
+          Queue(*clip, action.actions, Priority::Initialize);
+        }
+      }
+      avm_->OnClipCreated(*clip, Machine::ClassConstructor::Later);
+      for (const ClipAction& action : clip->clip_actions) {
+        if ((action.events & kClipConstruct) != 0) {
+          Queue(*clip, action.actions, Priority::Construct);
+        }
+      }
+      if (IsExported(*clip)) {
+        construct_queue_.push_back({.clip = serial, .block = nullptr, .constructor = true});
+      }
+      QueueClipEvent(*clip, kClipLoad, "onLoad");
+      RunFrame(*clip);  // a new clip shows its first frame at once
+      return ClipBySerial(serial) == clip ? raw : nullptr;
+    }
+    // A clip a script made shows its first frame before its handlers and
+    // constructor run, so that they see its size.
+    RunFrame(*clip);
     if (ClipBySerial(serial) == clip) {
-      avm_->OnClipCreated(*clip);
+      RunClipEventNow(*clip, kClipConstruct);
+    }
+    if (ClipBySerial(serial) == clip) {
+      avm_->OnClipCreated(*clip, Machine::ClassConstructor::Now);
     }
     if (ClipBySerial(serial) == clip) {
       RunClipEventNow(*clip, kClipInitialize);
     }
     if (ClipBySerial(serial) != clip) {
       return nullptr;  // its own handlers removed it
-    }
-    RunFrame(*clip);  // a new clip shows its first frame at once
-    if (ClipBySerial(serial) != clip) {
-      return nullptr;
     }
     QueueClipEvent(*clip, kClipLoad, "onLoad");
   } else if (ButtonObject* button = AsButton(raw)) {
@@ -376,39 +476,6 @@ DisplayObject* Player::Instantiate(DisplayObject& parent, ChildList& list, std::
     avm_->OnTextFieldCreated(*static_cast<EditTextObject*>(raw));
   }
   return raw;
-}
-
-void Player::RemoveChild(ChildList& list, std::int32_t depth) {
-  auto it = list.find(depth);
-  if (it == list.end()) {
-    return;
-  }
-  std::unique_ptr<DisplayObject> object = std::move(it->second);
-  list.erase(it);
-  Unregister(*object);
-}
-
-void Player::Unregister(DisplayObject& object) {
-  --object_count_;
-  if (object.serial == focus_) {
-    lost_focus_ = avm_->ScriptObject(object);
-    focus_ = 0;
-  }
-  ChildList* children = nullptr;
-  if (MovieClip* clip = AsClip(&object)) {
-    clips_.erase(clip->serial);
-    children = &clip->children;
-  } else if (ButtonObject* button = AsButton(&object)) {
-    buttons_.erase(button->serial);
-    children = &button->children;
-  } else {
-    text_fields_.erase(object.serial);
-  }
-  if (children != nullptr) {
-    for (auto& [depth, child] : *children) {
-      Unregister(*child);
-    }
-  }
 }
 
 }  // namespace quellwin::swf

@@ -16,7 +16,8 @@ Player::~Player() {
 
 void Player::Unload() {
   outbox_.clear();
-  queue_.clear();
+  ClearQueues();
+  pending_removals_.clear();
   intervals.clear();
   pending_loads.clear();
   sockets_.clear();
@@ -27,6 +28,7 @@ void Player::Unload() {
   instance_count_ = 0;
   root_.reset();
   levels_.clear();
+  imports_.clear();
   load_inits_.clear();
   clips_.clear();
   buttons_.clear();
@@ -55,6 +57,7 @@ void Player::Load(const LoadResult& result) {
   clips_[root_->serial] = root_.get();
   object_count_ = 1;
   avm_->Reset(movie_->version);
+  LoadImports();
   // The main timeline holds the player's version as a variable.
   avm_->Put(Value::Obj(avm_->ClipObject(*root_)), "$version", Value::String(VersionString()));
 }
@@ -94,7 +97,7 @@ void Player::Tick() {
   }
   bool first = root_->current_frame == 0;
   for (std::uint64_t serial : order) {
-    if (MovieClip* clip = ClipBySerial(serial)) {
+    if (MovieClip* clip = ClipBySerial(serial); clip != nullptr && !clip->pending_removal) {
       if (clip->current_frame > 0) {
         QueueClipEvent(*clip, kClipEnterFrame, "onEnterFrame");
       }
@@ -174,10 +177,36 @@ void Player::TCallLabel(const std::string& target, const std::string& label) {
   FinishStep();
 }
 
-void Player::Queue(MovieClip& clip, const ActionBlock& block) {
+void Player::Queue(MovieClip& clip, const ActionBlock& block, Priority priority) {
   if (block && !block->empty()) {
-    queue_.push_back({clip.serial, block});
+    QueueFor(priority).push_back({clip.serial, block});
   }
+}
+
+std::deque<Player::QueuedAction>& Player::QueueFor(Priority priority) {
+  switch (priority) {
+    case Priority::InitAction:
+      return init_action_queue_;
+    case Priority::Initialize:
+      return initialize_queue_;
+    case Priority::Construct:
+      return construct_queue_;
+    case Priority::Normal:
+      break;
+  }
+  return queue_;
+}
+
+bool Player::QueueEmpty() const {
+  return queue_.empty() && construct_queue_.empty() && initialize_queue_.empty() &&
+         init_action_queue_.empty();
+}
+
+void Player::ClearQueues() {
+  queue_.clear();
+  construct_queue_.clear();
+  initialize_queue_.clear();
+  init_action_queue_.clear();
 }
 
 void Player::QueueFrameActions(MovieClip& clip, std::uint32_t frame) {
@@ -195,12 +224,7 @@ void Player::QueueDoAction(MovieClip& clip, const DoAction& action) {
   if (!action.init) {
     Queue(clip, action.actions);
   } else if (init_actions_done_.insert({MovieOf(clip), action.sprite}).second) {
-    // Init actions run once, ahead of what the frame queued.
-    if (action.actions && !action.actions->empty()) {
-      auto at =
-          std::find_if(queue_.begin(), queue_.end(), [](const QueuedAction& q) { return !q.init; });
-      queue_.insert(at, {clip.serial, action.actions, nullptr, true});
-    }
+    Queue(clip, action.actions, Priority::InitAction);  // once, ahead of the frame's actions
   }
 }
 
@@ -210,13 +234,29 @@ void Player::RunQueue() {
   }
   running_queue_ = true;
   std::size_t blocks = 0;
-  while (!queue_.empty()) {
-    QueuedAction next = std::move(queue_.front());
-    queue_.pop_front();
+  while (!QueueEmpty()) {
+    std::deque<QueuedAction>& from = !init_action_queue_.empty()  ? init_action_queue_
+                                     : !initialize_queue_.empty() ? initialize_queue_
+                                     : !construct_queue_.empty()  ? construct_queue_
+                                                                  : queue_;
+    QueuedAction next = std::move(from.front());
+    from.pop_front();
     // Event calls come with the blocks that made them; only blocks count.
     if (next.method == nullptr && ++blocks > limits.max_blocks_per_run) {
-      queue_.clear();  // a goto loop between frames: give up for this run
+      ClearQueues();  // a goto loop between frames: give up for this run
       break;
+    }
+    if (!next.unload && next.clip != 0) {
+      if (DisplayObject* object = ObjectBySerial(next.clip);
+          object != nullptr && object->pending_removal) {
+        continue;
+      }
+    }
+    if (next.constructor) {
+      if (MovieClip* clip = ClipBySerial(next.clip)) {
+        avm_->ConstructClip(*clip);
+      }
+      continue;
     }
     if (next.method != nullptr && next.clip == 0) {
       avm_->Broadcast(next.key_listeners ? avm_->key_object : avm_->mouse_object, next.method,

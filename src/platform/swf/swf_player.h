@@ -71,6 +71,17 @@ struct UrlRequest {
   std::string body;
 };
 
+// A file dialog a movie opens (FileReference.browse).
+struct FileDialogRequest {
+  struct Filter {
+    std::string description;
+    std::string extension;  // "*.txt;*.text"
+    std::string mac_type;
+  };
+  bool multiple = false;  // FileReferenceList
+  std::vector<Filter> filters;
+};
+
 struct PlayerCallbacks {
   // A trace line; "\r" already turned into "\n".
   std::function<void(const std::string& text)> on_trace;
@@ -90,6 +101,10 @@ struct PlayerCallbacks {
   std::function<void(int socket, const std::string& host, int port)> on_socket_connect;
   std::function<void(int socket, const std::string& bytes)> on_socket_send;
   std::function<void(int socket)> on_socket_close;
+  // The names the user chose in a file dialog, or nothing when cancelled.
+  // Unset, every dialog is cancelled.
+  std::function<std::optional<std::vector<std::string>>(const FileDialogRequest& request)>
+      on_file_dialog;
 };
 
 struct PlayerLimits {
@@ -165,6 +180,9 @@ class Player {
   std::string clipboard;  // what Paste inserts and Copy replaces
   // The focused button, clip or text field (Selection.getFocus), or null.
   DisplayObject* focus() const;
+  // Whether the focused text field has its selection yet (not while the
+  // handlers of the focus change run).
+  bool focus_selected() const { return focus_selected_; }
   // Where the focus highlight shows (stage twips), while it shows.
   std::optional<Rect> FocusHighlightBounds() const;
 
@@ -197,10 +215,24 @@ class Player {
   void Goto(MovieClip& clip, std::uint32_t frame, bool implicit);
   void GotoAndStop(MovieClip& clip, std::uint32_t frame);
   bool GotoLabel(MovieClip& clip, const std::string& label, bool stop);
+  std::uint32_t LabelFrame(const MovieClip& clip, const std::string& label) const;  // 0: none
+  bool IsExported(const MovieClip& clip) const;  // a class may be registered for its symbol
   void ApplyPlace(MovieClip& clip, const PlaceObject& place, std::uint32_t frame);
+  enum class Origin { Timeline, Script };
   DisplayObject* Instantiate(DisplayObject& parent, ChildList& list, std::uint16_t id,
-                             std::int32_t depth, const PlaceObject* place, std::uint32_t frame);
+                             std::int32_t depth, const PlaceObject* place, std::uint32_t frame,
+                             Origin origin = Origin::Timeline);
+  // The objects a backward goto keeps: `wanted` is what the timeline holds at
+  // the target frame.
+  void RemoveForRewind(MovieClip& clip, const std::map<std::int32_t, const PlaceObject*>& wanted);
+
+  // The display list (player_display_list.cpp). RemoveChild queues the
+  // unload events of a clip and the clips inside it; one that has unload
+  // handlers moves below every depth and stays until the step ends, so that
+  // they can still reach it. DestroyChild takes the object away at once.
   void RemoveChild(ChildList& list, std::int32_t depth);
+  void DestroyChild(ChildList& list, std::int32_t depth);
+  void DestroyPendingRemovals();
   void Unregister(DisplayObject& object);
   void QueueFrameActions(MovieClip& clip, std::uint32_t frame);
   void QueueDoAction(MovieClip& clip, const DoAction& action);
@@ -250,14 +282,17 @@ class Player {
   bool ButtonKeyPress(const KeyPress& key);
   void QueueButtonKeyPress(DisplayObject& object, int button_key);
 
-  // Actions (swf_player.cpp, player_script.cpp, the avm1_* files).
-  void Queue(MovieClip& clip, const ActionBlock& block);
+  // Actions (swf_player.cpp, player_script.cpp, the avm1_* files). What a new
+  // clip's placement queues runs ahead of everything else: DoInitAction first,
+  // then onClipEvent(initialize), then the constructors.
+  enum class Priority { Normal, Construct, Initialize, InitAction };
+  void Queue(MovieClip& clip, const ActionBlock& block, Priority priority = Priority::Normal);
   // Queues the clip's onClipEvent handlers for `event` and its `method`.
   void QueueClipEvent(MovieClip& clip, std::uint32_t event, const char* method);
   // A pointer event for onClipEvent(mouseDown ...), onMouseDown and the
   // listeners of Mouse.
   void QueueMouseEvent(std::uint32_t event, const char* method);
-  // Construct and initialize handlers run as the clip is placed.
+  // Construct and initialize handlers of a clip a script made run at once.
   void RunClipEventNow(MovieClip& clip, std::uint32_t event);
   // A clip made by a script (attachMovie, duplicateMovieClip ...).
   DisplayObject* InstantiateScripted(MovieClip& parent, std::uint16_t id, std::int32_t depth,
@@ -287,6 +322,15 @@ class Player {
     std::uint64_t clip = 0;  // the clip a movie loads into, or
     int level = -1;          // the level it loads into
   };
+  // ImportAssets: a character another movie lends, by the importer's id.
+  struct ImportedCharacter {
+    std::shared_ptr<const SwfMovie> movie;
+    std::uint16_t id = 0;  // in the lending movie
+    std::string url;
+  };
+  const ImportedCharacter* FindImport(const SwfMovie& importer, std::uint16_t id) const;
+  // Reads the movies the main movie imports from, through on_fetch.
+  void LoadImports();
   // The movie whose dictionary the object's characters come from.
   const SwfMovie* MovieOf(const DisplayObject& object) const;
   MovieClip* Level(int level) const;
@@ -335,6 +379,7 @@ class Player {
     Value loader;
   };
   std::vector<LoadInit> load_inits_;
+  std::map<std::uint16_t, ImportedCharacter> imports_;  // of the main movie
   std::string load_error_;
   bool loop_ = true;
   std::uint64_t next_serial_ = 1;
@@ -351,11 +396,19 @@ class Player {
     std::uint64_t clip = 0;
     ActionBlock block;
     const char* method = nullptr;  // instead of a block: calls clip[method]()
-    bool init = false;             // DoInitAction: ahead of the frame actions
     bool key_listeners = false;    // with clip 0: the method goes to Key's listeners
     std::vector<Value> args = {};  // for `method`
+    bool constructor = false;      // instead of a block: the clip's class constructor
+    bool unload = false;           // runs even though its clip was removed
   };
-  std::deque<QueuedAction> queue_;
+  std::deque<QueuedAction>& QueueFor(Priority priority);
+  bool QueueEmpty() const;
+  void ClearQueues();
+  std::deque<QueuedAction> queue_;  // Priority::Normal
+  std::deque<QueuedAction> construct_queue_;
+  std::deque<QueuedAction> initialize_queue_;
+  std::deque<QueuedAction> init_action_queue_;
+  std::vector<std::uint64_t> pending_removals_;  // removed objects waiting for their unload
   bool running_queue_ = false;
   std::unique_ptr<Machine> avm_;
   // Sprites whose DoInitAction ran, by the movie that defines them.
@@ -426,8 +479,12 @@ class Player {
   // The focus was set by a script or a key and the pointer has not moved
   // since: the focused object shows as focused and takes keys.
   bool focus_highlight_ = false;
-  bool focus_rolled_over_ = false;    // the highlight rolled the focused object over
-  Object* lost_focus_ = nullptr;      // the focused object, removed: yet to be reported
+  // The highlight rolled the focused object over.
+  bool focus_rolled_over_ = false;
+  int focus_event_depth_ = 0;  // focus handlers running
+  bool focus_selected_ = true;
+  // The focused object, removed: yet to be reported.
+  Object* lost_focus_ = nullptr;
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
 };
 

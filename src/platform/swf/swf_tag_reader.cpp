@@ -539,8 +539,12 @@ std::uint32_t ReadClipEvents(ByteReader& body, int version) {
 std::shared_ptr<const std::vector<ClipAction>> TagReader::ReadClipActions(ByteReader& body) {
   auto actions = std::make_shared<std::vector<ClipAction>>();
   body.U16();  // reserved
-  ReadClipEvents(body, movie_.version);
-  while (!body.at_end()) {
+  // The player answers only the events this field names, whatever the
+  // handlers below say.
+  std::uint32_t answered = ReadClipEvents(body, movie_.version);
+  // Some files end the list with a shorter zero than the events field.
+  const std::size_t field = movie_.version >= 6 ? 4 : 2;
+  while (body.remaining() >= field) {
     std::uint32_t events = ReadClipEvents(body, movie_.version);
     if (events == 0) {
       break;
@@ -548,7 +552,7 @@ std::shared_ptr<const std::vector<ClipAction>> TagReader::ReadClipActions(ByteRe
     std::uint32_t size = body.U32();
     ByteReader record = body.Sub(std::min<std::size_t>(size, body.remaining()));
     ClipAction action;
-    action.events = events;
+    action.events = events & answered;
     if ((events & kClipKeyPress) != 0 && !record.at_end()) {
       action.key_code = record.U8();
     }

@@ -20,10 +20,10 @@ struct FontDef {
   bool italic = false;
   // Glyph outlines in font units (em_units to the em), filled with fill 1.
   std::vector<std::shared_ptr<const ShapeDef>> glyphs;
-  std::vector<std::uint16_t> codes;    // parallel to glyphs
-  std::vector<std::int16_t> advances;  // font units; empty without layout
-  double em_units = 1024;              // 20480 for DefineFont3
-  double ascent = 0;                   // font units
+  std::vector<std::uint16_t> codes;     // parallel to glyphs
+  std::vector<std::uint16_t> advances;  // font units; empty without layout
+  double em_units = 1024;               // 20480 for DefineFont3
+  double ascent = 0;                    // font units
   double descent = 0;
   double leading = 0;
   std::map<std::uint16_t, std::size_t> glyph_of_code;

@@ -88,7 +88,7 @@ FontDef ReadFont(ByteReader& in, int version) {
     font.descent = in.S16();
     font.leading = in.S16();
     for (std::size_t i = 0; i < count && in.remaining() >= 2; ++i) {
-      font.advances.push_back(in.S16());
+      font.advances.push_back(in.U16());  // the reference reads them unsigned
     }
     // Bounds and kerning follow; layout needs only the advances.
   }

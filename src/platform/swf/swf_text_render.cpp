@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "avm1_text.h"
+#include "display_object.h"
 #include "swf_renderer.h"
 
 namespace quellwin::swf {
@@ -73,15 +75,16 @@ void DrawFieldBox(QPainter& painter, const EditTextObject& edit, const QRectF& b
                   const ColorTransform& cx) {
   painter.save();
   if (m.b == 0 && m.c == 0) {
+    // The corner is rounded half to even, and the size apart from it.
     QRectF device = QTransform(m.a, 0, 0, m.d, m.tx, m.ty).mapRect(box);
-    int left = static_cast<int>(std::lround(device.left()));
-    int top = static_cast<int>(std::lround(device.top()));
-    // A box laid out backwards stops a pixel short of where it starts.
-    int right = static_cast<int>(std::lround(device.right())) - (box.width() * m.a < 0 ? 1 : 0);
-    int bottom = static_cast<int>(std::lround(device.bottom())) - (box.height() * m.d < 0 ? 1 : 0);
+    int left = static_cast<int>(std::lrint(device.left()));
+    int top = static_cast<int>(std::lrint(device.top()));
+    int right = left + static_cast<int>(std::lrint(device.width()));
+    int bottom = top + static_cast<int>(std::lrint(device.height()));
     painter.setTransform(QTransform());
     if (edit.background) {
-      painter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)),
+      // The fill covers the box's pixels; a border then runs on its last ones.
+      painter.fillRect(QRect(left, top, right - left, bottom - top),
                        ToColor(edit.background_color, cx));
     }
     if (edit.border) {
@@ -135,18 +138,30 @@ void Renderer::DrawStaticText(QPainter& painter, DrawContext& ctx, const StaticT
 }
 
 void Renderer::DrawEditText(QPainter& painter, DrawContext& ctx, const EditTextObject& edit,
-                            const Matrix& m, const ColorTransform& cx) {
+                            const Matrix& on_stage, const ColorTransform& cx) {
   const SwfMovie* movie = cached_movie_.get();
   if (movie == nullptr || !edit.def) {
     return;
   }
   const EditTextDef& def = *edit.def;
+  // A field in a device font stays square to the stage: turned or sheared a
+  // little it is drawn unturned, flipped or turned further not at all, box
+  // included.
+  Matrix m = on_stage;
+  if (!def.use_outlines) {
+    constexpr double kSlant = 0.414;  // tan of an eighth of a right angle
+    if (m.a <= 0 || m.d <= 0 || std::abs(m.b) >= kSlant * m.a || std::abs(m.c) >= kSlant * m.d) {
+      return;
+    }
+    m.b = m.c = 0;
+  }
   QRectF box(def.bounds.x_min, def.bounds.y_min, def.bounds.width(), def.bounds.height());
   if (edit.background || edit.border) {
     DrawFieldBox(painter, edit, box, m, cx);
   }
   std::vector<std::string> lines = Lines(edit.text, def.multiline || def.word_wrap);
-  const FontDef* font = movie->FindFont(def.font);
+  // The font the field's format names, where it draws with outlines.
+  const FontDef* font = FieldFont(movie, edit);
   double left = def.bounds.x_min + kGutter + def.left_margin;
   double right = def.bounds.x_max - kGutter - def.right_margin;
   if (font != nullptr && !font->glyphs.empty()) {
@@ -164,8 +179,11 @@ void Renderer::DrawEditText(QPainter& painter, DrawContext& ctx, const EditTextO
         if (it == font->glyph_of_code.end()) {
           continue;
         }
-        double advance = it->second < font->advances.size() ? font->advances[it->second] * scale
-                                                            : def.height * 0.5;
+        // Whole twips a glyph, as the field measures its text.
+        double advance =
+            it->second < font->advances.size()
+                ? std::floor(font->advances[it->second] * scale) + edit.format.letter_spacing * 20
+                : def.height * 0.5;
         placed.emplace_back(font->Glyph(it->second), width);
         width += advance;
       }
