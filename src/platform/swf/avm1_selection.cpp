@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "avm1_machine.h"
 #include "avm1_strings.h"
@@ -20,9 +21,35 @@ EditTextObject* FocusedField(Machine& m) {
   return field->def && field->def->no_select && field->def->read_only ? nullptr : field;
 }
 
+// A number as a whole index: out of range (or not a number) is the lowest.
+std::int32_t WholeIndex(double n) {
+  if (!(n > -2147483649.0 && n < 2147483648.0)) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(n);
+}
+
 }  // namespace
 
 void Machine::InstallSelection() {
+  // Buttons keep a whole tab index (a clip's is a plain member).
+  for (Object* proto : {button_proto}) {
+    proto->SetWithFlags(Key("tabIndex"), "tabIndex", Value::Undefined(), 0);
+    Property* p = proto->Find(Key("tabIndex"));
+    p->getter = NewFunction([](Machine& m, const Value& self, std::vector<Value>&) {
+      DisplayObject* o = self.is_object() ? m.DisplayOf(self.object) : nullptr;
+      return o != nullptr && o->tab_index ? Value::Number(*o->tab_index) : Value::Undefined();
+    });
+    p->setter = NewFunction([](Machine& m, const Value& self, std::vector<Value>& args) {
+      DisplayObject* o = self.is_object() ? m.DisplayOf(self.object) : nullptr;
+      if (o != nullptr) {
+        Value v = args.empty() ? Value::Undefined() : args[0];
+        o->tab_index = v.is_undefined() ? std::nullopt
+                                        : std::optional<std::int32_t>(WholeIndex(m.ToNumber(v)));
+      }
+      return Value::Undefined();
+    });
+  }
   selection_object = NewObject(object_proto);
   Define(global, "Selection", Value::Obj(selection_object));
   MakeBroadcaster(selection_object);

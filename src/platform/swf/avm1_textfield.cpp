@@ -457,11 +457,15 @@ const FieldProperty kProperties[] = {
      }},
     {"tabIndex",
      [](Machine&, EditTextObject& f) {
-       return f.tab_index ? Value::Number(*f.tab_index) : Value::Undefined();
+       // Text fields keep the index as an unsigned number.
+       return f.tab_index ? Value::Number(static_cast<std::uint32_t>(*f.tab_index))
+                          : Value::Undefined();
      },
      [](Machine& m, EditTextObject& f, const Value& v) {
        f.tab_index =
-           v.is_undefined() ? std::nullopt : std::optional<std::uint32_t>(ToUint32(m.ToNumber(v)));
+           v.is_undefined()
+               ? std::nullopt
+               : std::optional<std::int32_t>(static_cast<std::int32_t>(ToUint32(m.ToNumber(v))));
      }},
     {"autoSize", [](Machine&, EditTextObject& f) { return Value::String(f.auto_size); },
      [](Machine& m, EditTextObject& f, const Value& v) {

@@ -63,7 +63,8 @@ class DisplayObject {
   };
   std::optional<ScrollRect> scroll_rect;
   std::optional<bool> focus_rect;  // _focusrect of its own (version 6 on)
-  Object* script = nullptr;        // the object as scripts see it; made on first use
+  std::optional<std::int32_t> tab_index;
+  Object* script = nullptr;  // the object as scripts see it; made on first use
 
   // setMask: this object shows only where `masked_by`'s shapes are, and the
   // mask shows nothing itself. Each side knows the other, so that whichever
@@ -172,7 +173,6 @@ class EditTextObject final : public DisplayObject {
   // where typing goes.
   std::uint32_t selection_anchor = 0;
   std::uint32_t selection_caret = 0;
-  std::optional<std::uint32_t> tab_index;
 };
 
 enum class ButtonState { Up, Over, Down };

@@ -86,6 +86,13 @@ void Player::FocusAtPointer() {
   SetFocus(FieldAt(*root_, pointer_, 0));
 }
 
+void Player::WindowFocusLost() {
+  if (root_ && focus() != nullptr) {
+    SetFocus(nullptr);
+    FinishStep();
+  }
+}
+
 void Player::OtherButton(MouseButton button) {
   if (root_ && button == MouseButton::Right && movie_->version < 9) {
     HideFocusHighlight(true);
@@ -137,7 +144,7 @@ bool Player::PressFocused(const KeyPress& key) {
 
 std::optional<Rect> Player::FocusHighlightBounds() const {
   DisplayObject* focused = focus();
-  if (!focus_highlight_ || !Highlightable(focused) || !ShowsFocusRect(*focused)) {
+  if (!focus_highlight_ || !focus_rect_shown_ || !Highlightable(focused)) {
     return std::nullopt;
   }
   for (const DisplayObject* o = focused; o != nullptr; o = o->parent) {
@@ -190,6 +197,8 @@ void Player::SetFocus(DisplayObject* object) {
     ButtonEvent(KeyOf(*old), kOverUpToIdle);
   }
   focus_highlight_ = object != nullptr;
+  // Whether the frame shows is settled as the focus arrives.
+  focus_rect_shown_ = object != nullptr && ShowsFocusRect(*object);
   focus_rolled_over_ = Highlightable(object);
   if (focus_rolled_over_) {
     ButtonEvent(KeyOf(*object), kIdleToOverUp);

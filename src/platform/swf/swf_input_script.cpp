@@ -105,8 +105,10 @@ InputScript ReadInputScript(const std::string& path) {
     } else if (type == "SetClipboardText") {
       event.kind = InputEvent::Kind::Clipboard;
       event.clipboard = object.value("text").toString().toStdString();
+    } else if (type == "FocusLost") {
+      event.kind = InputEvent::Kind::FocusLost;
     } else {
-      continue;  // the wheel and window focus are outside what the player takes
+      continue;  // the wheel and the window's regained focus change nothing
     }
     QString button = object.value("btn").toString();
     event.button = button == "Right"    ? MouseButton::Right
@@ -153,6 +155,9 @@ void Deliver(Player& player, const std::vector<InputEvent>& events) {
         break;
       case InputEvent::Kind::Control:
         player.TextControl(e.command);
+        break;
+      case InputEvent::Kind::FocusLost:
+        player.WindowFocusLost();
         break;
       case InputEvent::Kind::Clipboard:
         player.clipboard = e.clipboard;

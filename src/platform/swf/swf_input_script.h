@@ -12,7 +12,7 @@
 namespace quellwin::swf {
 
 struct InputEvent {
-  enum class Kind { Move, Down, Up, KeyDown, KeyUp, Text, Control, Clipboard };
+  enum class Kind { Move, Down, Up, KeyDown, KeyUp, Text, Control, Clipboard, FocusLost };
   Kind kind = Kind::Move;
   MouseButton button = MouseButton::Left;  // Down, Up
   double x = 0;

@@ -178,6 +178,8 @@ class Player {
   void TextInput(char32_t ch);
   void TextControl(TextCommand command);
   std::string clipboard;  // what Paste inserts and Copy replaces
+  // The window lost the keyboard: the focused object loses the focus.
+  void WindowFocusLost();
   // The focused button, clip or text field (Selection.getFocus), or null.
   DisplayObject* focus() const;
   // Whether the focused text field has its selection yet (not while the
@@ -483,6 +485,7 @@ class Player {
   bool focus_rolled_over_ = false;
   int focus_event_depth_ = 0;  // focus handlers running
   bool focus_selected_ = true;
+  bool focus_rect_shown_ = false;
   // The focused object, removed: yet to be reported.
   Object* lost_focus_ = nullptr;
   bool key_taken_by_button_ = false;  // the key held last ran a button's keyPress
