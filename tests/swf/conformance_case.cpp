@@ -70,6 +70,19 @@ bool FilterHolds(std::string filter) {
 void ReadImage(ImageComparison& cmp, const toml::table& table) {
   cmp.tolerance = table["tolerance"].value_or(0);
   cmp.max_outliers = table["max_outliers"].value_or(0L);
+  if (const toml::array* checks = table["checks"].as_array()) {
+    for (const toml::node& node : *checks) {
+      if (const toml::table* check = node.as_table()) {
+        cmp.checks.push_back(
+            {(*check)["tolerance"].value_or(0), (*check)["max_outliers"].value_or(0L)});
+      }
+    }
+  }
+  if (cmp.checks.empty()) {
+    cmp.checks.push_back({cmp.tolerance, cmp.max_outliers});
+  }
+  cmp.tolerance = cmp.checks.front().tolerance;
+  cmp.max_outliers = cmp.checks.front().max_outliers;
   cmp.known_failure = table["known_failure"].value_or(false);
   if (auto trigger = table["trigger"].value<int>()) {
     cmp.trigger = *trigger;
@@ -394,12 +407,18 @@ CaseResult RunSubtest(const CaseSpec& spec, const Subtest& subtest) {
     if (got == taken.end()) {
       return {Outcome::Fail, "picture " + cmp.name + ": its frame is never reached"};
     }
-    PictureDifference d = ComparePicture(got->second, wanted[cmp.name], cmp.tolerance);
-    if (d.size_differs || d.total() > cmp.max_outliers) {
-      if (!cmp.known_failure) {
-        return {Outcome::Fail, Describe(d, cmp)};
+    for (const ImageComparison::Check& check : cmp.checks) {
+      ImageComparison one = cmp;
+      one.tolerance = check.tolerance;
+      one.max_outliers = check.max_outliers;
+      PictureDifference d = ComparePicture(got->second, wanted[cmp.name], one.tolerance);
+      if (d.size_differs || d.total() > one.max_outliers) {
+        if (!cmp.known_failure) {
+          return {Outcome::Fail, Describe(d, one)};
+        }
+        notes += " (" + Describe(d, one) + ", as for the reference player)";
+        break;
       }
-      notes += " (" + Describe(d, cmp) + ", as for the reference player)";
     }
   }
   return {Outcome::Pass, notes};

@@ -14,6 +14,12 @@ struct ImageComparison {
   std::string name;  // "output" compares output.expected.png
   int tolerance = 0;
   long max_outliers = 0;
+  // A picture may hold several such limits at once, each its own check.
+  struct Check {
+    int tolerance = 0;
+    long max_outliers = 0;
+  };
+  std::vector<Check> checks;
   std::optional<int> trigger;  // frame the picture is taken after; the last by default
   bool known_failure = false;  // the reference player does not match this picture either
 };

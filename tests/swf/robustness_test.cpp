@@ -289,3 +289,24 @@ TEST(Robustness, AGotoLoopBetweenTwoFramesEndsTheRun) {
 
 }  // namespace
 }  // namespace swftest
+
+// A script's mask and the clip it cuts know each other; whichever goes first,
+// and whatever a script moves, no link is left to a gone or former partner.
+TEST(Robustness, ScriptMasksLetGoOfTheirPartners) {
+  using quellwin::swf::MovieClip;
+  auto clip = std::make_unique<MovieClip>();
+  auto other = std::make_unique<MovieClip>();
+  auto mask = std::make_unique<MovieClip>();
+  clip->SetMask(mask.get());
+  other->SetMask(mask.get());  // a mask cuts one clip at a time
+  EXPECT_EQ(clip->masked_by, nullptr);
+  EXPECT_EQ(mask->mask_target, other.get());
+  clip->SetMask(clip.get());  // nor does a clip mask itself
+  EXPECT_EQ(clip->masked_by, nullptr);
+  mask.reset();
+  EXPECT_EQ(other->masked_by, nullptr);
+  auto second = std::make_unique<MovieClip>();
+  other->SetMask(second.get());
+  other.reset();
+  EXPECT_EQ(second->mask_target, nullptr);
+}

@@ -80,6 +80,7 @@ void Machine::Reset(int swf_version) {
   InstallNetConnection(*this);
   InstallBitmapData(*this);
   InstallGeom(*this);
+  InstallClipPictures(*this);
   InstallFilters(*this);
   InstallTextFormat();
   InstallTextField();

@@ -553,9 +553,13 @@ void Machine::InstallMovieClip() {
            m.player.StopDrag();
            return Value::Undefined();
          }));
-  for (const char* name : {"setMask"}) {
-    Native(p, name, [](Machine&, const Value&, std::vector<Value>&) { return Value::Undefined(); });
-  }
+  // setMask(clip or text field); null or anything else takes the mask away.
+  Native(p, "setMask", with_clip([](Machine& m, MovieClip& clip, std::vector<Value>& args) {
+           DisplayObject* mask =
+               !args.empty() && args[0].is_object() ? m.DisplayOf(args[0].object) : nullptr;
+           clip.SetMask(mask);
+           return Value::Bool(true);
+         }));
   InstallDrawing();
   // Clips that act as buttons take these as buttons do.
   for (Object* proto : {p, button_proto}) {

@@ -78,8 +78,9 @@ void InstallNetConnection(Machine& m);
 void InstallFileReference(Machine& m, Object* package);      // into flash.net
 void InstallExternalInterface(Machine& m, Object* package);  // into flash.external
 void InstallBitmapData(Machine& m);
-void InstallGeom(Machine& m);    // flash.geom.Point and Rectangle
-void InstallSystem(Machine& m);  // System and Accessibility
+void InstallGeom(Machine& m);          // flash.geom.Point and Rectangle
+void InstallClipPictures(Machine& m);  // after flash.geom: opaqueBackground, scrollRect
+void InstallSystem(Machine& m);        // System and Accessibility
 void InstallSound(Machine& m);
 void InstallFilters(Machine& m);  // after the stubs, which make the flash package
 void InstallMatrix(Machine& m, Object* geom_package);

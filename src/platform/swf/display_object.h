@@ -26,7 +26,10 @@ enum class ObjectKind { Shape, Clip, Button, Text, EditText };
 class DisplayObject {
  public:
   explicit DisplayObject(ObjectKind kind) : kind_(kind) {}
-  virtual ~DisplayObject() = default;
+  virtual ~DisplayObject() {
+    SetMask(nullptr);
+    SetMaskTarget(nullptr);
+  }
   DisplayObject(const DisplayObject&) = delete;
   DisplayObject& operator=(const DisplayObject&) = delete;
 
@@ -53,9 +56,40 @@ class DisplayObject {
   bool visible = true;              // _visible
   bool script_transformed = false;  // a script set _x, _alpha ...: the timeline's moves keep off
   std::optional<Rgba> opaque_background;
+  // scrollRect, in pixels of the object's own space: it shows only this box,
+  // moved to its origin.
+  struct ScrollRect {
+    double x = 0, y = 0, width = 0, height = 0;
+  };
+  std::optional<ScrollRect> scroll_rect;
   std::optional<bool> focus_rect;  // _focusrect of its own (version 6 on)
   std::optional<std::int32_t> tab_index;
   Object* script = nullptr;  // the object as scripts see it; made on first use
+
+  // setMask: this object shows only where `masked_by`'s shapes are, and the
+  // mask shows nothing itself. Each side knows the other, so that whichever
+  // goes first leaves the other alone.
+  DisplayObject* masked_by = nullptr;
+  DisplayObject* mask_target = nullptr;
+  void SetMask(DisplayObject* mask) {
+    if (masked_by != nullptr) {
+      masked_by->mask_target = nullptr;
+      masked_by = nullptr;
+    }
+    if (mask != nullptr && mask != this) {
+      mask->SetMaskTarget(nullptr);
+      mask->mask_target = this;
+      masked_by = mask;
+    }
+  }
+  void SetMaskTarget(DisplayObject* target) {
+    if (mask_target != nullptr) {
+      mask_target->SetMask(nullptr);
+    }
+    if (target != nullptr) {
+      target->SetMask(this);
+    }
+  }
 
   // The matrix from this object's space to the stage, in twips.
   Matrix GlobalMatrix() const {

@@ -95,6 +95,12 @@ void BoxPass(std::vector<float>& plane, int width, int height, int size, bool ho
   }
 }
 
+// A blur's first pixel stays one device pixel however the stage is scaled;
+// only what it reaches beyond that grows with the scale.
+double Scaled(double blur, double scale) {
+  return blur <= 1 ? blur : (blur - 1) * scale + 1;
+}
+
 constexpr std::array<double, 15> kReach = {1.0, 2.1, 2.7, 3.1, 3.5, 3.8, 4.0, 4.2,
                                            4.4, 4.6, 5.0, 6.0, 6.0, 7.0, 7.0};
 
@@ -155,7 +161,7 @@ void ColorMatrix(Planes& p, const std::array<float, 20>& m) {
 // moved, coloured and laid under (or, inside, over) the object.
 void Shadow(Planes& p, const Filter& f, double sx, double sy, double dx, double dy) {
   std::vector<float> alpha = p.a;
-  Blur(alpha, p.width, p.height, f.blur_x * sx, f.blur_y * sy, f.passes);
+  Blur(alpha, p.width, p.height, Scaled(f.blur_x, sx), Scaled(f.blur_y, sy), f.passes);
   alpha = Shifted(alpha, p.width, p.height, static_cast<int>(std::lround(dx)),
                   static_cast<int>(std::lround(dy)));
   if (f.inner) {
@@ -200,7 +206,7 @@ void Shadow(Planes& p, const Filter& f, double sx, double sy, double dx, double 
 // they differ a highlight or a shadow, inside and/or outside the object.
 void Bevel(Planes& p, const Filter& f, double sx, double sy, double dx, double dy) {
   std::vector<float> alpha = p.a;
-  Blur(alpha, p.width, p.height, f.blur_x * sx, f.blur_y * sy, f.passes);
+  Blur(alpha, p.width, p.height, Scaled(f.blur_x, sx), Scaled(f.blur_y, sy), f.passes);
   int ix = static_cast<int>(std::lround(dx)), iy = static_cast<int>(std::lround(dy));
   std::vector<float> lit = Shifted(alpha, p.width, p.height, -ix, -iy);
   std::vector<float> dark = Shifted(alpha, p.width, p.height, ix, iy);
@@ -248,7 +254,7 @@ void ApplyFilters(QImage& layer, const std::vector<Filter>& filters, double scal
     switch (f.kind) {
       case FilterKind::Blur:
         for (std::vector<float>* plane : {&p.a, &p.r, &p.g, &p.b}) {
-          Blur(*plane, p.width, p.height, f.blur_x * sx, f.blur_y * sy, f.passes);
+          Blur(*plane, p.width, p.height, Scaled(f.blur_x, sx), Scaled(f.blur_y, sy), f.passes);
         }
         break;
       case FilterKind::ColorMatrix:

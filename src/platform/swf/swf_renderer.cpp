@@ -605,8 +605,43 @@ void Renderer::DrawChildren(QPainter& painter, DrawContext& ctx, const ChildList
 
 void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObject& object,
                           const Matrix& parent_m, const ColorTransform& parent_cx, int nesting) {
-  if (nesting > kMaxDrawNesting || !object.visible) {
-    return;
+  if (nesting > kMaxDrawNesting || !object.visible || object.mask_target != nullptr) {
+    return;  // a script's mask is not drawn itself
+  }
+  // Restores the painter on every way out.
+  struct Saved {
+    QPainter* painter = nullptr;
+    ~Saved() {
+      if (painter != nullptr) {
+        painter->restore();
+      }
+    }
+  } masked, scrolled;
+  if (object.masked_by != nullptr) {
+    // Drawn only where the mask's shapes are, wherever the mask is: from
+    // the stage to the mask, then as the stage is drawn here.
+    auto to_stage = [](const DisplayObject* o) {
+      Matrix g;
+      for (int guard = 0; o != nullptr && guard < kMaxDrawNesting; o = o->parent, ++guard) {
+        g = o->matrix * g;
+      }
+      return g;
+    };
+    Matrix parent_inverse;
+    if (!to_stage(object.parent).Invert(parent_inverse)) {
+      return;  // squashed flat: nothing shows
+    }
+    Matrix mask_m = parent_m * parent_inverse * to_stage(object.masked_by);
+    QPainterPath path;
+    AddMask(path, *object.masked_by, mask_m, nesting);
+    painter.save();
+    masked.painter = &painter;
+    painter.setTransform(QTransform());
+    if (PixelExact(painter)) {
+      painter.setClipRegion(MaskRegion(painter, path), Qt::IntersectClip);
+    } else {
+      painter.setClipPath(path, Qt::IntersectClip);
+    }
   }
   Matrix m = parent_m * object.matrix;
   ColorTransform cx = parent_cx * object.color_transform;
@@ -626,6 +661,26 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
       m = Matrix{1, 0, 0, 1, snap(box.left()), snap(box.top())} * m;
     }
   }
+  if (object.scroll_rect) {
+    // Only the rectangle shows, moved to the object's origin.
+    const DisplayObject::ScrollRect& r = *object.scroll_rect;
+    QRectF device = ToQTransform(m).mapRect(QRectF(0, 0, r.width * 20, r.height * 20));
+    painter.save();
+    scrolled.painter = &painter;
+    painter.setTransform(QTransform());
+    if (m.b == 0 && m.c == 0) {
+      // Its edges move down to whole pixels.
+      QRect pixels(
+          QPoint(int(std::floor(device.left())), int(std::floor(device.top()))),
+          QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
+      painter.setClipRect(pixels, Qt::IntersectClip);
+    } else {
+      QPainterPath path;
+      path.addPolygon(ToQTransform(m).map(QPolygonF(QRectF(0, 0, r.width * 20, r.height * 20))));
+      painter.setClipPath(path, Qt::IntersectClip);
+    }
+    m = m * Matrix{1, 0, 0, 1, -r.x * 20, -r.y * 20};
+  }
   if (object.opaque_background) {
     // A cached picture with an opaque background: its whole pixel box is filled.
     QRectF box = DeviceBounds(object, m, nesting);
@@ -634,7 +689,11 @@ void Renderer::DrawObject(QPainter& painter, DrawContext& ctx, const DisplayObje
       c.a = 255;
       painter.save();
       painter.setTransform(QTransform());
-      painter.fillRect(box.toAlignedRect(), ToQColor(c, cx));
+      // Its edges move down to whole pixels.
+      auto edge = [](double v) { return static_cast<int>(std::floor(v)); };
+      painter.fillRect(QRect(QPoint(edge(box.left()), edge(box.top())),
+                             QPoint(edge(box.right()) - 1, edge(box.bottom()) - 1)),
+                       ToQColor(c, cx));
       painter.restore();
     }
   }
@@ -710,6 +769,10 @@ QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int 
   if (nesting > kMaxDrawNesting) {
     return {};
   }
+  if (object.scroll_rect) {
+    const DisplayObject::ScrollRect& r = *object.scroll_rect;
+    return ToQTransform(m).mapRect(QRectF(0, 0, r.width * 20, r.height * 20));
+  }
   const ChildList* children = nullptr;
   QRectF box;
   switch (object.kind()) {
@@ -737,10 +800,15 @@ QRectF Renderer::DeviceBounds(const DisplayObject& object, const Matrix& m, int 
   return box;
 }
 
-void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Matrix& m,
+void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Matrix& object_m,
                        int nesting) {
   if (nesting > kMaxDrawNesting) {
     return;
+  }
+  Matrix m = object_m;
+  if (object.scroll_rect) {
+    // A mask's content scrolls, but its rectangle does not cut it.
+    m = m * Matrix{1, 0, 0, 1, -object.scroll_rect->x * 20, -object.scroll_rect->y * 20};
   }
   const ChildList* children = nullptr;
   switch (object.kind()) {
@@ -759,8 +827,19 @@ void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Ma
       children = &static_cast<const ButtonObject&>(object).children;
       break;
     case ObjectKind::Text:
-    case ObjectKind::EditText:
-      return;  // text does not mask
+    case ObjectKind::EditText: {
+      // Text masks with its glyphs' outlines, laid out as they are drawn.
+      QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+      QPainter painter(&scratch);
+      DrawContext ctx{scratch.rect()};
+      ctx.mask_sink = &mask;
+      if (object.kind() == ObjectKind::Text) {
+        DrawStaticText(painter, ctx, static_cast<const StaticTextObject&>(object), m, {});
+      } else {
+        DrawEditText(painter, ctx, static_cast<const EditTextObject&>(object), m, {});
+      }
+      return;
+    }
   }
   for (const auto& [depth, child] : *children) {
     AddMask(mask, *child, m * child->matrix, nesting + 1);
@@ -770,6 +849,10 @@ void Renderer::AddMask(QPainterPath& mask, const DisplayObject& object, const Ma
 void Renderer::DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& shape,
                          const Matrix& m, const ColorTransform& cx) {
   const CachedShape& paths = Paths(shape);
+  if (ctx.mask_sink != nullptr) {
+    ctx.mask_sink->addPath(ToQTransform(m).map(paths.all_fills));
+    return;
+  }
   auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e9; };
   bool finite = sane(m.a) && sane(m.b) && sane(m.c) && sane(m.d) && sane(m.tx) && sane(m.ty);
   if (!shape.geometry || !finite || paths.extent.isEmpty()) {

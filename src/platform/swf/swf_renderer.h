@@ -50,6 +50,8 @@ class Renderer {
     bool use_images = true;  // still shapes come from pictures (one thread only)
     int layer_depth = 0;     // blend and filter layers open
     bool painted = false;    // some shape was drawn rather than copied
+    // Set while text is laid out as a mask: its glyphs' fills go here instead.
+    QPainterPath* mask_sink = nullptr;
   };
   // One shape as a frame shows it, to tell a still frame from a changed one.
   struct ShownShape {
