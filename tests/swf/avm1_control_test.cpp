@@ -4,15 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "movie_traces.h"
 #include "swf_builder.h"
-#include "swf_player.h"
-#include "swf_reader.h"
 
 namespace swftest {
 namespace {
-
-using quellwin::swf::Player;
-using quellwin::swf::ReadSwf;
 
 void Append16(Bytes& bytes, int v) {
   bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -30,22 +26,6 @@ Actions& PushInt(Actions& a, std::int32_t v) {
   auto u = static_cast<std::uint32_t>(v);
   return a.Raw(0x96, {7, static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
                       static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)});
-}
-
-std::vector<std::string> TracesOfFrames(const std::vector<Actions>& frames, int version = 8) {
-  SwfBuilder movie(100, 100, 24, version);
-  for (const Actions& frame : frames) {
-    movie.DoAction(frame);
-    movie.ShowFrame();
-  }
-  Player player;
-  std::vector<std::string> traces;
-  player.callbacks.on_trace = [&](const std::string& t) { traces.push_back(t); };
-  player.Load(ReadSwf(movie.Build()));
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    player.Tick();
-  }
-  return traces;
 }
 
 TEST(Avm1Control, IfAndJumpTakeOneBranch) {

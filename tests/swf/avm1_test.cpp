@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "avm1_value.h"
+#include "movie_traces.h"
 #include "swf_builder.h"
 #include "swf_player.h"
 #include "swf_reader.h"
@@ -20,15 +21,7 @@ using quellwin::swf::Player;
 using quellwin::swf::ReadSwf;
 
 std::vector<std::string> TracesOf(const Actions& actions, int version = 8) {
-  SwfBuilder movie(100, 100, 24, version);
-  movie.DoAction(actions);
-  movie.ShowFrame();
-  Player player;
-  std::vector<std::string> traces;
-  player.callbacks.on_trace = [&](const std::string& t) { traces.push_back(t); };
-  player.Load(ReadSwf(movie.Build()));
-  player.Tick();
-  return traces;
+  return TracesOfFrames({actions}, version);
 }
 
 Bytes Le32(std::uint32_t v) {

@@ -8,15 +8,12 @@
 #include <variant>
 #include <vector>
 
+#include "movie_traces.h"
 #include "swf_builder.h"
-#include "swf_player.h"
-#include "swf_reader.h"
 
 namespace swftest {
 namespace {
 
-using quellwin::swf::Player;
-using quellwin::swf::ReadSwf;
 using Item = std::variant<std::string, int>;
 
 // Pushes strings and integers in order.
@@ -42,20 +39,6 @@ constexpr std::uint8_t kGetVariable = 0x1C, kSetVariable = 0x1D, kGetMember = 0x
                        kPop = 0x17;
 
 // Traces of frame 1 and then of frame 2.
-std::vector<std::string> TwoFrames(const Actions& first, const Actions& second) {
-  SwfBuilder movie(100, 100, 24, 8);
-  movie.DoAction(first);
-  movie.ShowFrame();
-  movie.DoAction(second);
-  movie.ShowFrame();
-  Player player;
-  std::vector<std::string> traces;
-  player.callbacks.on_trace = [&](const std::string& t) { traces.push_back(t); };
-  player.Load(ReadSwf(movie.Build()));
-  player.Tick();
-  player.Tick();
-  return traces;
-}
 
 Actions& TraceMember(Actions& a, const std::string& object, const std::string& name) {
   Push(a, {object}).Op(kGetVariable);
@@ -81,7 +64,7 @@ TEST(TextFieldScript, AMadeFieldKeepsItsTextAndFollowsItsVariable) {
   Push(second, {"tf"}).Op(kGetVariable);
   Push(second, {"text", "back"}).Op(kSetMember);
   Push(second, {"v"}).Op(kGetVariable).Op(kTrace);
-  EXPECT_EQ(TwoFrames(first, second),
+  EXPECT_EQ(TracesOfFrames({first, second}),
             (std::vector<std::string>{"héllo", "5", "10", "bound", "back"}));
 }
 
@@ -104,7 +87,7 @@ TEST(TextFieldScript, TextFormatSettersConvertAsThePlayerStores) {
   }
   TraceMember(first, "f", "font");
   want.push_back("null");
-  EXPECT_EQ(TwoFrames(first, Actions{}), want);
+  EXPECT_EQ(TracesOfFrames({first, Actions{}}), want);
 }
 
 }  // namespace
