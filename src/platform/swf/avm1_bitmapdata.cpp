@@ -255,18 +255,8 @@ void InstallBitmapData(Machine& m) {
     return Value::Obj(o);
   });
 
-  // flash.display may already hold other classes.
-  Value flash = m.Get(Value::Obj(m.global), "flash");
-  if (!flash.is_object()) {
-    flash = Value::Obj(m.NewObject());
-    m.Define(m.global, "flash", flash);
-  }
-  Value display = m.Get(flash, "display");
-  if (!display.is_object()) {
-    display = Value::Obj(m.NewObject());
-    m.Put(flash, "display", display);
-  }
-  m.Put(display, "BitmapData", Value::Obj(ctor));
+  // The stubs made the flash packages; this replaces display's placeholder.
+  m.Put(m.Get(m.Get(Value::Obj(m.global), "flash"), "display"), "BitmapData", Value::Obj(ctor));
 }
 
 }  // namespace quellwin::swf

@@ -334,15 +334,10 @@ void InstallGeom(Machine& m) {
   if (m.version < 8) {
     return;
   }
-  Value flash = m.Get(Value::Obj(m.global), "flash");
-  if (!flash.is_object()) {
-    flash = Value::Obj(m.NewObject());
-    m.Define(m.global, "flash", flash);
-  }
-  Value package = m.Get(flash, "geom");
+  // The stubs made the flash packages.
+  Value package = m.Get(m.Get(Value::Obj(m.global), "flash"), "geom");
   if (!package.is_object()) {
-    package = Value::Obj(m.NewObject());
-    m.Put(flash, "geom", package);
+    return;
   }
   Geom g;
   InstallPoint(m, package.object, g);
