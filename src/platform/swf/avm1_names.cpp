@@ -81,15 +81,9 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
     return clip != nullptr ? Value::Obj(ClipObject(*clip)) : Value::Undefined();
   }
   Value out;
-  // Version 4 movies see no globals (NaN and Infinity are undefined there). The
-  // code's own movie decides: a version 5 movie loaded into a version 4 one sees them.
-  int code_version = version;
-  if (MovieClip* base = player.ClipBySerial(act.base)) {
-    if (const SwfMovie* movie = player.MovieOf(*base); movie != nullptr && movie->version > 0) {
-      code_version = movie->version;
-    }
-  }
-  std::size_t lowest = code_version < 5 && !act.scope.empty() && act.scope[0] == global ? 1 : 0;
+  // Version 4 movies see no globals (NaN and Infinity are undefined there);
+  // `version` is the running code's own movie's.
+  std::size_t lowest = version < 5 && !act.scope.empty() && act.scope[0] == global ? 1 : 0;
   for (std::size_t i = act.scope.size(); i-- > lowest;) {
     if (Lookup(act.scope[i], name, out)) {
       return out;
