@@ -121,6 +121,19 @@ TEST(ProgramFaults, WhatIsNotAFileInAFilesPlaceIsRefusedWithoutWaiting) {
   }
 }
 
+// The end of the session is heard at every step of the start: one stuck on a
+// read that never returns (a FIFO as the panel's movie) still ends soon after.
+TEST(ProgramFaults, ASignalEndsAStartThatIsStuck) {
+  ProgramHome home;
+  home.Set("Options", "Tip", "0");
+  fs::remove(home.folder() / "main.swf");
+  ASSERT_EQ(::mkfifo((home.folder() / "main.swf").c_str(), 0600), 0);
+  ProgramRun run(home);
+  EXPECT_FALSE(run.WaitForEnd(2000)) << "stuck, as the test needs";
+  run.Signal(SIGTERM);
+  EXPECT_TRUE(run.WaitForEnd(10000)) << run.log();
+}
+
 // What the program makes is its user's alone; a settings folder that is there
 // keeps the mode its user gave it.
 TEST(ProgramFaults, TheFilesItMakesAreOwnerOnly) {
