@@ -84,7 +84,7 @@ TEST_F(Lifetime, ACrashIsReportedTheNextAddressRestartsItAndASecondCrashWaitsAMi
 // The restart after a crash brings back the tabs that were open, as the start
 // after a clean end does, and a restart the crash delays is armed once.
 TEST_F(Lifetime, AfterACrashTheTabsComeBackAndADelayedRestartIsArmedOnce) {
-  options_.crash_restart_gap_ms = 3000;
+  options_.crash_restart_gap_ms = 10000;
   StartBrowser({Site("a.test") + "/plain.html?one", Site("a.test") + "/plain.html?two"});
   ASSERT_TRUE(WaitLoaded("/plain.html?one"));
   ASSERT_TRUE(WaitLoaded("/plain.html?two"));
