@@ -12,11 +12,33 @@
 #include "pipe_fixture.h"
 #include "platform/ini/ini_settings_store.h"
 #include "program_run.h"
+#include "support/fault_mounts.h"
 
 namespace quellwin::program_test {
 namespace {
 
 using chromium::testing::LocalHttpServer;
+
+// A stored count of 5 in a shift the program never draws: a value that differs
+// was written anew.
+constexpr const char* kStoredFive = "5;48;";
+
+// The browser's main process: the program's child.
+pid_t BrowserOf(qint64 program) {
+  std::ifstream children("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) +
+                         "/children");
+  pid_t pid = 0;
+  children >> pid;
+  return pid;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
 
 const QByteArray kPopupPage =
     "<html><body>popup<script>new Image().src = '/beacon?ran=' + location.search.slice(1);"
@@ -128,6 +150,62 @@ TEST_F(ProgramBrowserTest, AnExceptionListDomainLetsItThroughAndSaysSo) {
             std::string::npos)
       << run.log();
   EXPECT_EQ(run.log().find("Historical: 1"), std::string::npos) << "not counted";
+}
+
+// A store that fails while the program runs (its settings folder full) is said
+// once; the program goes on and writes the count as soon as there is room.
+TEST_F(ProgramBrowserTest, AStoreThatFailsWhileRunningIsSaidOnceAndMadeWhenThereIsRoom) {
+  const std::filesystem::path settings = home_.home() / "settings" / "Quellwin.ini";
+  IniSettingsStore store(settings);
+  store.Write("Options", "Tip", "0");
+  store.Write("Counter", "Historical", kStoredFive);
+  test::FaultMount full(settings.parent_path(), test::FaultMount::Kind::Full);
+  if (!full.why_not().empty()) {
+    GTEST_SKIP() << full.why_not();
+  }
+  ProgramRun run(home_, BrowserSwitches()
+                            << "--settings" << QString::fromStdString(settings.string())
+                            << Opener("full"));
+  ASSERT_TRUE(run.WaitForLine("historical Historical: 6", 30000)) << run.log();
+  const std::string told = "message Quellwin cannot write the settings file " + settings.string();
+  ASSERT_TRUE(run.WaitForLine(told, 10000, true)) << run.log();
+  QThread::msleep(5000);  // stores tried again meanwhile
+  EXPECT_EQ(Occurrences(run.log(), told), 1) << run.log();
+  EXPECT_EQ(IniSettingsStore(settings).Read("Counter", "Historical"), kStoredFive);
+  full.Free();
+  EXPECT_TRUE(run.WaitForLine("written again: " + settings.string(), 10000)) << run.log();
+  EXPECT_NE(IniSettingsStore(settings).Read("Counter", "Historical"), kStoredFive);
+  EXPECT_FALSE(run.WaitForEnd(100)) << "still running";
+}
+
+// While the box about a browser crash is open, the count goes on being shown
+// and stored, and a second crash adds to that box instead of opening another.
+TEST_F(ProgramBrowserTest, WhileTheCrashBoxIsOpenStoresGoOnAndASecondCrashJoinsIt) {
+  home_.Set("Counter", "Historical", kStoredFive);
+  server_.AddPage("/plain.html", "<html><body>plain</body></html>");
+  ProgramRun run(home_, BrowserSwitches() << Site("a.test") + "/plain.html");
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  for (int i = 0; i < 100 && Requests("/plain.html") == 0; ++i) {
+    run.WaitForLine("never", 100);
+  }
+  const pid_t browser = BrowserOf(run.pid());
+  ASSERT_GT(browser, 0);
+  ::kill(browser, SIGKILL);
+  ASSERT_TRUE(run.WaitForLine("message The browser stopped unexpectedly.", 15000, true))
+      << run.log();
+  // The box is open: the next address restarts the browser, and its popup is
+  // counted, logged and stored.
+  ProgramRun second(home_, {Opener("boxed")});
+  EXPECT_EQ(second.WaitForEnd(), 0) << second.log();
+  ASSERT_TRUE(run.WaitForLine("historical Historical: 6", 30000)) << run.log();
+  QThread::msleep(4000);
+  EXPECT_NE(home_.Setting("Counter", "Historical"), kStoredFive) << "stored while the box is open";
+
+  ::kill(BrowserOf(run.pid()), SIGKILL);
+  EXPECT_TRUE(run.WaitForLine("message The browser stopped unexpectedly (2 times).", 15000, true))
+      << run.log();
+  const std::string boxes = Xdotool({"search", "--onlyvisible", "--name", "^Quellwin$"});
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 0) << "one box: " << boxes;
 }
 
 }  // namespace

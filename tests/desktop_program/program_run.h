@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -24,8 +25,11 @@ class ProgramHome {
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
   QProcessEnvironment Environment() const;
+  // Changes to the environment the program runs in (an empty value unsets).
+  void SetEnvironment(const QString& name, const QString& value) { changes_[name] = value; }
 
  private:
+  std::map<QString, QString> changes_;
   std::filesystem::path root_;
   std::filesystem::path folder_;
   std::filesystem::path home_;

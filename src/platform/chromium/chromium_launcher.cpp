@@ -82,7 +82,8 @@ QStringList ChromiumArguments(const LaunchOptions& options, const LaunchEnvironm
                    "--no-first-run", "--no-default-browser-check"};
   // A saved session comes back (held, as every target is); otherwise no window
   // opens until we ask for one. Together the two switches restore nothing.
-  args << (environment.restore ? "--restore-last-session" : "--no-startup-window");
+  const bool restore = environment.restore && options.restore_saved_session;
+  args << (restore ? "--restore-last-session" : "--no-startup-window");
   if (environment.root) {
     args << "--no-sandbox";
   }

@@ -68,6 +68,8 @@ class OwnedBrowser final : public QObject {
   void Reap();
   void Reaped(int status);
   void StartQueued();
+  // The restart a crash delayed, once its time has come.
+  void RestartAfterCrash();
   void ReadErrors();
   void Run(const std::function<void()>& fn);
   void CheckWindowsLeft();
@@ -99,6 +101,10 @@ class OwnedBrowser final : public QObject {
   QTimer delayed_start_;
   QTimer answer_watchdog_;
   QStringList queued_;
+  // The pages open when the pipe last closed, and those to open again at the
+  // restart after a crash.
+  QStringList open_tabs_;
+  QStringList tabs_at_crash_;
   std::optional<End> last_end_;
   QElapsedTimer last_crash_restart_;
 };

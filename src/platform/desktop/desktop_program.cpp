@@ -5,6 +5,7 @@
 #include <QSystemTrayIcon>
 
 #include <QApplication>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -76,6 +77,16 @@ struct DesktopProgram::Parts {
       }
     };
     gate.after_event = [this] { AfterEvent(); };
+    layers->qt().messages().on_show = [this](const std::string& text) { Log("message " + text); };
+    settings.on_trouble = [this](const std::string& trouble) {
+      WriteTrouble(settings.file().string(), trouble);
+    };
+    app.lists().on_write = [this](const std::filesystem::path& file, const std::string& error) {
+      WriteTrouble(file.string(),
+                   error.empty() ? error
+                                 : "cannot write the list file " + file.string() + " (" + error +
+                                       "); its entries are kept and written when it can be");
+    };
     store_soon.setSingleShot(true);
     QObject::connect(&store_soon, &QTimer::timeout,
                      [this] { qt::DeliverFromQt(gate, [this] { app.StoreNow(); }); });
@@ -91,9 +102,17 @@ struct DesktopProgram::Parts {
                                : "last window closed") +
           ": " + detail.toStdString());
       if (end == End::Crashed) {
-        Tell(
-            "The browser stopped unexpectedly. Quellwin keeps watching and starts it again "
-            "with the next address it is given.");
+        // One box however often it happens while the box is open.
+        layers->qt().messages().ShowOkRepeating(
+            "browser crashed",
+            [](int times) {
+              const std::string how_often =
+                  times > 1 ? " (" + std::to_string(times) + " times)" : std::string();
+              return "The browser stopped unexpectedly" + how_often +
+                     ". Quellwin keeps watching and starts it again with the next address it "
+                     "is given.";
+            },
+            kMessageTitle);
       }
     };
     browser.on_failed = [this](const chromium::LaunchError& error) {
@@ -116,6 +135,39 @@ struct DesktopProgram::Parts {
   // A message box with the application's title; the tray icon goes on running.
   void Tell(const std::string& text) { layers->qt().messages().ShowOk(text, kMessageTitle); }
 
+  // A file that cannot be read or written is said once, on standard error (or
+  // in the log) and in a box, until it is written again. The box comes after the
+  // event that found it, so that no store waits on it.
+  void WriteTrouble(const std::string& file, const std::string& trouble) {
+    if (trouble.empty()) {
+      if (troubled.erase(file) > 0) {
+        Say("written again: " + file);
+      }
+      return;
+    }
+    if (!troubled.insert(file).second) {
+      return;
+    }
+    Say(trouble);
+    QTimer::singleShot(0, [this, trouble] {
+      if (!gate.ended()) {
+        Tell("Quellwin " + trouble + ".");
+      }
+    });
+  }
+
+  void Say(const std::string& line) {
+    if (options.log) {
+      log.Line(line);
+    } else {
+      std::cerr << "quellwin: " << line << "\n";
+    }
+  }
+
+  bool Unstored() {
+    return settings.has_unstored() || app.lists().exception_unsaved || app.lists().history_unsaved;
+  }
+
   void Open(const QStringList& list) {
     for (const QString& address : list) {
       Log("open " + address.toStdString());
@@ -134,7 +186,8 @@ struct DesktopProgram::Parts {
     }
     const KeptValues now{app.state().gHistoricalCount, app.MainWindow().lstHistory->count()};
     // The values as the start-up read them are stored already.
-    if (kept && now != *kept && !store_soon.isActive()) {
+    // A store that could not write is tried again as long as it cannot.
+    if (((kept && now != *kept) || Unstored()) && !store_soon.isActive()) {
       store_soon.start(options.store_delay_ms);
     }
     kept = now;
@@ -196,6 +249,8 @@ struct DesktopProgram::Parts {
   QTimer store_soon;
   std::optional<KeptValues> kept;
   std::set<int> told;
+  // The files whose trouble has been said.
+  std::set<std::string> troubled;
 };
 
 DesktopProgram::DesktopProgram(ProgramOptions options)
