@@ -108,6 +108,8 @@ struct MovieSource {
   swf::Rgba background{13, 17, 23, 255};
   std::map<std::string, std::string> fonts;  // name -> file
   std::map<std::string, swf::Rgba> colours;
+  // The colours of the program's controls over the movie, by role, as declared.
+  std::vector<std::pair<std::string, swf::Rgba>> palette;
   std::vector<Piece> pieces;
   std::vector<ButtonStyle> styles;
   std::vector<Button> buttons;

@@ -356,6 +356,9 @@ class Parser {
     } else if (key == "colour") {
       const std::string name = in.Word();
       movie_.colours[name] = in.Colour();
+    } else if (key == "palette") {
+      const std::string role = in.Word();
+      movie_.palette.emplace_back(role, in.Colour());
     } else if (key == "neutral") {
       const double x = in.Number();
       movie_.neutral = std::make_pair(x, in.Number());

@@ -1,6 +1,7 @@
 #include "timeline.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace moviec {
@@ -90,6 +91,17 @@ Timeline::Timeline(const MovieSource& movie) : movie_(movie) {
     if (!s.back_to.empty()) {
       FrameOfLabel(s.back_to);
     }
+  }
+  // The palette travels as a label of the first frame, which every player keeps
+  // and no timeline goes to: "palette ROLE=#rrggbb ...".
+  if (!movie.palette.empty()) {
+    std::string palette = "palette";
+    for (const auto& [role, colour] : movie.palette) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.r, colour.g, colour.b);
+      palette += " " + role + "=" + hex;
+    }
+    labels_.emplace(palette, 0);
   }
 }
 
