@@ -79,6 +79,9 @@ QProcessEnvironment ProgramHome::Environment() const {
   environment.insert("QT_QPA_PLATFORM", "xcb");
   // The program is built with the sanitizers; leaks at a signal's end are not its faults.
   environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+  for (const QString& name : extra_.keys()) {
+    environment.insert(name, extra_.value(name));
+  }
   return environment;
 }
 

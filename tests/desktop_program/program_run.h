@@ -24,8 +24,11 @@ class ProgramHome {
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
   QProcessEnvironment Environment() const;
+  // A variable the program gets beside the home's.
+  void SetEnvironment(const QString& name, const QString& value) { extra_.insert(name, value); }
 
  private:
+  QProcessEnvironment extra_;
   std::filesystem::path root_;
   std::filesystem::path folder_;
   std::filesystem::path home_;

@@ -127,6 +127,20 @@ TEST_F(MainWindowTest, TipTogglesFromTheMissingDefault) {
   EXPECT_EQ(status(), "Show Tips on start-up enabled.");
 }
 
+// The removal notices: off while the setting is missing, then switched with T/F.
+TEST_F(MainWindowTest, NotifyTogglesFromOff) {
+  ASSERT_TRUE(Command("cmdNotifyStatus"));
+  EXPECT_EQ(status(), "Click 'Notify' to get a desktop notice for every removed popup.");
+  ASSERT_TRUE(Command("cmdNotify"));
+  EXPECT_EQ(setting("Options", "Notify"), "T");
+  EXPECT_EQ(status(), "Removal notices enabled.");
+  ASSERT_TRUE(Command("cmdNotifyStatus"));
+  EXPECT_EQ(status(), "Click 'Notify' to stop the desktop notice for every removed popup.");
+  ASSERT_TRUE(Command("cmdNotify"));
+  EXPECT_EQ(setting("Options", "Notify"), "F");
+  EXPECT_EQ(status(), "Removal notices disabled.");
+}
+
 TEST_F(MainWindowTest, AnyNonZeroTipCountsAsOn) {
   headless().settings().Write("Options", "Tip", " 7 ");
   ASSERT_TRUE(Command("cmdTip"));
