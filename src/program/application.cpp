@@ -24,6 +24,10 @@ void ConnectMainWindow(Application& app, FrmMain& form, PartWiring& parts) {
   form.shkMain->on_fs_command = [&parts](const std::string& command, const std::string& args) {
     shkMain_FSCommand(parts.panel, command, args);
   };
+  // Escape sends the panel to the tray, as its Minimize button does.
+  form.window->on_escape = [&parts] {
+    shkMain_FSCommand(parts.panel, "cmdMinimize", "cmdMinimize");
+  };
   form.lstSWF->on_click = [&parts] { lstSWF_Click(parts.themes); };
   form.lstException->on_click = [&app] { lstException_Click(app); };
   form.lstHistory->on_click = [&app] { lstHistory_Click(app); };

@@ -113,7 +113,7 @@ bool ProgramRun::WaitForLine(const std::string& line, int timeout_ms, bool prefi
   QElapsedTimer clock;
   clock.start();
   while (true) {
-    std::istringstream lines(log());
+    std::istringstream lines(log().substr(mark_));
     for (std::string l; std::getline(lines, l);) {
       if (l == line || (prefix && l.rfind(line, 0) == 0)) {
         return true;

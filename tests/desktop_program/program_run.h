@@ -43,6 +43,8 @@ class ProgramRun {
   // Waits until a --log line equal to line (or starting with it, with prefix)
   // has been printed; false after timeout_ms.
   bool WaitForLine(const std::string& line, int timeout_ms = 15000, bool prefix = false);
+  // From now on WaitForLine reads only the lines printed after this call.
+  void Mark() { mark_ = log().size(); }
   // Waits for the process to end; its exit code, or nullopt when it did not end.
   std::optional<int> WaitForEnd(int timeout_ms = 15000);
   void Signal(int signal_number);
@@ -52,6 +54,7 @@ class ProgramRun {
  private:
   QProcess process_;
   std::string log_;
+  std::size_t mark_ = 0;
 };
 
 // Runs xdotool; its standard output.

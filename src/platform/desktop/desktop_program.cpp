@@ -11,6 +11,7 @@
 #include <set>
 
 #include "core/error_trap.h"
+#include "core/settings.h"
 #include "platform/chromium/chromium_browser_system.h"
 #include "platform/chromium/owned_browser.h"
 #include "platform/desktop/address_handoff.h"
@@ -18,10 +19,12 @@
 #include "platform/desktop/desktop_layers.h"
 #include "platform/desktop/session_end.h"
 #include "platform/ini/ini_settings_store.h"
+#include "platform/notify/removal_notices.h"
 #include "platform/qt/qt_delivery.h"
 #include "platform/qt/settings_file.h"
 #include "program/application.h"
 #include "program/event_gate.h"
+#include "program/part_wiring.h"
 
 namespace quellwin::desktop {
 namespace {
@@ -75,6 +78,9 @@ struct DesktopProgram::Parts {
       if (options.log) {
         log.Popup(decision);
       }
+      if (decision.cancelled) {
+        notices.Removed(decision.opener_id, OpenerUrl(decision.opener_id), decision.url);
+      }
     };
     gate.after_event = [this] { AfterEvent(); };
     layers->qt().messages().on_show = [this](const std::string& text) { Log("message " + text); };
@@ -124,6 +130,40 @@ struct DesktopProgram::Parts {
     browser.on_restart_delayed = [this](int ms) {
       Log("browser restart in " + std::to_string(ms) + " ms");
     };
+  }
+
+  QString OpenerUrl(const QString& opener_id) const {
+    for (const auto& window : protocol.Windows()) {
+      if (window->target_id() == opener_id) {
+        return QString::fromStdString(window->LocationURL());
+      }
+    }
+    return {};
+  }
+
+  // The notices' actions: a removed window opened after all, in the watched browser
+  // and without an opener, so it is let through; the page's domain allowed as the
+  // tray menu's Add allows the current one.
+  notify::RemovalNotices::Needs NoticeNeeds() {
+    return {[this] { return GetSetting(settings, setting::kNotify) == "T"; },
+            [this](const QString& url) {
+              Log("popup let through " + url.toStdString() + " (opened from its notice)");
+              Open({url});
+            },
+            [this](const QString& domain) {
+              qt::DeliverFromQt(gate, [this, domain] {
+                SharedState& state = app.state();
+                const std::string current = state.gCurrentDomain;
+                state.gCurrentDomain = domain.toStdString();
+                mPop_Click(app.parts().menu, kMenuAddException);
+                if (state.gCurrentDomain.empty() && current != domain.toStdString()) {
+                  state.gCurrentDomain = current;
+                }
+              });
+            },
+            [this](const notify::NoticeText& text) {
+              Log("notice " + text.summary.toStdString() + ": " + text.body.toStdString());
+            }};
   }
 
   void Log(const std::string& line) {
@@ -246,6 +286,7 @@ struct DesktopProgram::Parts {
   ChangeLog log;
   SessionEnd session_end;
   AddressServer addresses;
+  notify::RemovalNotices notices{NoticeNeeds()};
   QTimer store_soon;
   std::optional<KeptValues> kept;
   std::set<int> told;

@@ -28,9 +28,13 @@ class WindowWidget final : public QWidget {
   bool following_pointer() const { return following_; }
 
   std::function<void()> on_close_from_outside;
+  std::function<void()> on_escape;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Enter presses the focused push button, else the window's default one, as
+  // in every desktop dialog; Escape goes to on_escape.
+  void keyPressEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
