@@ -363,6 +363,7 @@ void Machine::ArrayPush(Object* a, Value v) {
 
 std::vector<Value> Machine::ArrayItems(Object* a) {
   std::uint32_t n = std::min<std::uint32_t>(ArrayLength(a), 1u << 20);
+  ChargeActions(n);
   std::vector<Value> items;
   items.reserve(n);
   for (std::uint32_t i = 0; i < n; ++i) {
