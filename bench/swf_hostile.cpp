@@ -63,7 +63,7 @@ const bool kRegistered = [] {
   }
   std::sort(files.begin(), files.end());
   for (const auto& path : files) {
-    benchmark::RegisterBenchmark(path.stem().string(),
+    benchmark::RegisterBenchmark(path.stem().string().c_str(),
                                  [path](benchmark::State& state) { Movie(state, path); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);

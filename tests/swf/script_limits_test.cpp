@@ -49,7 +49,6 @@ Played Play(const Bytes& movie, int ticks = 3, const std::function<void(Player&)
 TEST(ScriptLimits, HarmInAFrameIsAbandonedOnceAndTheMoviePlaysOn) {
   const std::string deep = "went too deep";
   const std::string slow = "ran too long";
-  const std::string full = "filled its stack";
   struct Case {
     const char* name;
     Bytes movie;
@@ -62,7 +61,7 @@ TEST(ScriptLimits, HarmInAFrameIsAbandonedOnceAndTheMoviePlaysOn) {
       {"toString converting itself", RecursionThroughToString(), deep},
       {"Try blocks nested 2000 deep", NestedTries(2000), deep},
       {"t = s + s forever", GrowingStrings(16), slow},
-      {"enumerating forever in a function", EnumerateInAFunction(2000), full},
+      {"enumerating forever in a function", EnumerateInAFunction(2000), slow},
   };
   for (const Case& c : cases) {
     // Without the clock, so that the limit each case meets first is the same
@@ -80,8 +79,8 @@ TEST(ScriptLimits, AFewNestedTriesStillRun) {
 }
 
 TEST(ScriptLimits, StringsCountTheirBytesAgainstTheStepsWork) {
-  // Counted as actions alone, the loop would run some 150,000 times (and
-  // for many seconds); the bytes it makes end it far sooner.
+  // Counted as actions alone, the loop would run tens of thousands of times
+  // (and for seconds); the bytes it makes end it far sooner.
   Played played = Play(GrowingStrings(16));
   ASSERT_EQ(played.traces.size(), 2u);
   double runs = std::stod(played.traces[0]);

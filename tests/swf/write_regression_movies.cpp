@@ -1,5 +1,6 @@
 // Writes the regression corpus: write_regression_movies FOLDER. The movies are
-// committed in tests/swf/regression; run this after changing hostile_movies.cpp.
+// committed in tests/swf/regression; after a change to hostile_movies.cpp run
+//   build/dev/tests/write_regression_movies tests/swf/regression
 
 #include <filesystem>
 #include <fstream>

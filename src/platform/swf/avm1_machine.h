@@ -169,7 +169,8 @@ class Machine {
   void CollectGarbage();
   // The work of one step of the player (a tick, a pointer event ...): each
   // action is a unit, and so is native work a file can make long (a sorted
-  // item, a copied element, an enumerated name, 64 bytes of a string made).
+  // item, a copied element, an eighth of an enumerated name, 64 bytes of a
+  // string made, 1024 copied onto the stack).
   // Over the step's work or time the running list is abandoned, and so is
   // every list after it until the step ends; the next one starts afresh.
   void ChargeActions(std::size_t n);

@@ -119,7 +119,8 @@ struct PlayerLimits {
   // machine counts (actions, bytes of strings made, elements copied), and the
   // time it may take; over either, the step's scripts are abandoned and the
   // movie plays on.
-  std::size_t max_work_per_step = 2'000'000;
+  // About 50 ms of a release build's work.
+  std::size_t max_work_per_step = 1'000'000;
   int max_step_ms = 1000;
 };
 
