@@ -1,9 +1,11 @@
 // The regression corpus of hostile movies (tests/swf/regression): the time to
 // read each file, and the longest of its first ticks with the player's
-// default limits, beside the goal of at most 100 ms a tick in the release
+// default limits (wall time, and the thread's CPU time, which a busy machine
+// inflates less), beside the goal of at most 100 ms a tick in the release
 // build. Run: build/release/bench/bench_swf_hostile
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +24,12 @@ using quellwin::swf::ReadSwf;
 
 constexpr double kGoalMs = 100;
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -30,6 +38,7 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
 void Movie(benchmark::State& state, const std::filesystem::path& path) {
   const std::vector<std::uint8_t> data = ReadFile(path);
   double worst_ms = 0;
+  double worst_cpu_ms = 0;
   double read_ms = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -41,7 +50,9 @@ void Movie(benchmark::State& state, const std::filesystem::path& path) {
     player.Load(loaded);
     for (int tick = 0; tick < 3; ++tick) {
       auto before = std::chrono::steady_clock::now();
+      double cpu_before = ThreadCpuMs();
       player.Tick();
+      worst_cpu_ms = std::max(worst_cpu_ms, ThreadCpuMs() - cpu_before);
       double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
               .count();
@@ -50,6 +61,7 @@ void Movie(benchmark::State& state, const std::filesystem::path& path) {
   }
   state.counters["read_ms"] = read_ms;
   state.counters["worst_tick_ms"] = worst_ms;
+  state.counters["worst_tick_cpu_ms"] = worst_cpu_ms;
   state.counters["goal_tick_ms"] = kGoalMs;
   state.SetLabel(worst_ms <= kGoalMs ? "within the goal" : "OVER THE GOAL");
 }
