@@ -28,6 +28,11 @@ void ConnectMainWindow(Application& app, FrmMain& form, PartWiring& parts) {
   form.window->on_escape = [&parts] {
     shkMain_FSCommand(parts.panel, "cmdMinimize", "cmdMinimize");
   };
+  // A theme whose script the player had to stop plays on; the user hears why.
+  form.shkMain->on_script_stopped = [&form](const std::string& why) {
+    form.lblStatus->SetVisible(true);
+    form.lblStatus->SetText("A script of the panel movie was stopped: it " + why + ".");
+  };
   form.lstSWF->on_click = [&parts] { lstSWF_Click(parts.themes); };
   form.lstException->on_click = [&app] { lstException_Click(app); };
   form.lstHistory->on_click = [&app] { lstHistory_Click(app); };

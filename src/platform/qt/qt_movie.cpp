@@ -65,6 +65,14 @@ QtMovie::QtMovie(EventGate& gate, const std::string& name, QWidget* parent, cons
       }
     });
   };
+  widget()->on_script_stopped = [this](const std::string& why) {
+    Raise([this, why] {
+      if (on_script_stopped) {
+        auto handler = on_script_stopped;
+        handler(why);
+      }
+    });
+  };
   widget()->show();
 }
 

@@ -90,6 +90,11 @@ SwfMovieWidget::SwfMovieWidget(std::string name, QWidget* parent)
       on_fs_command(command, args);
     }
   };
+  player_.callbacks.on_script_abandoned = [this](const std::string& why) {
+    if (on_script_stopped) {
+      on_script_stopped(why);
+    }
+  };
 }
 
 quellwin::Rect SwfMovieWidget::geometry() const {
