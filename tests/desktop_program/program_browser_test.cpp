@@ -208,5 +208,129 @@ TEST_F(ProgramBrowserTest, WhileTheCrashBoxIsOpenStoresGoOnAndASecondCrashJoinsI
   EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 0) << "one box: " << boxes;
 }
 
+// The window of the browser with that title (a regular expression); the test's
+// server answers the page meanwhile.
+std::string BrowserWindowNamed(ProgramRun& run, const std::string& title) {
+  for (int i = 0; i < 100; ++i) {
+    const std::string found = WindowNamed(title, 0);
+    if (!found.empty()) {
+      return found;
+    }
+    run.WaitForLine("(the page comes)", 150);
+  }
+  return {};
+}
+
+// Fills the whole viewport, so that a click anywhere in the page works it.
+const char* const kFillViewport =
+    "style=\"position:fixed;left:0;top:0;width:100vw;height:100vh;display:block\"";
+
+// With c.test listed, a popup of a c.test page opens however the page arrived:
+// handed over by a second quellwin (into a tab of its own, which shows a blank
+// page first), typed into a tab, or opened from a link on an unlisted site.
+// An unlisted page's popup is still removed.
+TEST_F(ProgramBrowserTest, TheExceptionListHoldsForEveryWayAPageArrives) {
+  home_.Write("ExceptionList.txt", "c.test\r\n");
+  const auto listed = [&](const char* key) {
+    const QString path = QString("/listed-%1.html").arg(key);
+    server_.AddPage(path, ("<title>listed</title><script>open('" + Site("b.test") + "/popup.html?" +
+                           key + "')</script>")
+                              .toUtf8());
+    return Site("c.test") + path;
+  };
+  ProgramRun run(home_, BrowserSwitches());
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  const auto expect_allowed = [&](const char* key) {
+    EXPECT_TRUE(run.WaitForLine(
+        "popup allowed " + Site("b.test").toStdString() + "/popup.html?" + key, 20000, true))
+        << key << "\n"
+        << run.log();
+  };
+
+  // Handed over, right after another page of the listed site has loaded.
+  const QString plain = Site("c.test") + "/popup.html?plain";
+  ProgramRun(home_, {plain}).WaitForEnd();
+  ASSERT_TRUE(run.WaitForLine("open " + plain.toStdString())) << run.log();
+  QThread::msleep(1000);
+  ProgramRun(home_, {listed("handed")}).WaitForEnd();
+  expect_allowed("handed");
+
+  // Typed into the tab's address bar.
+  const std::string window = BrowserWindowNamed(run, "listed - Chrom.*");
+  ASSERT_FALSE(window.empty()) << run.log();
+  Xdotool({"windowactivate", "--sync", QString::fromStdString(window)});
+  Xdotool({"key", "--clearmodifiers", "ctrl+l"});
+  QThread::msleep(300);
+  Xdotool({"type", "--delay", "20", listed("typed")});
+  Xdotool({"key", "Return"});
+  expect_allowed("typed");
+
+  // From a link on an unlisted page, into a tab of its own.
+  server_.AddPage("/links.html", QString("<title>links</title><a %1 target=\"_blank\" "
+                                         "href=\"%2\">go</a>")
+                                     .arg(kFillViewport, listed("linked"))
+                                     .toUtf8());
+  ProgramRun(home_, {Site("a.test") + "/links.html"}).WaitForEnd();
+  const std::string linking = BrowserWindowNamed(run, "links - Chrom.*");
+  ASSERT_FALSE(linking.empty()) << run.log();
+  QThread::msleep(500);
+  Xdotool({"mousemove", "--window", QString::fromStdString(linking), "300", "400", "click", "1",
+           "mousemove", "1", "1"});
+  expect_allowed("linked");
+
+  const std::string log = run.log();
+  const std::string named = "Popup Window URL contains 'c.test' found in your Exception List.";
+  std::size_t times = 0;
+  for (auto at = log.find(named); at != std::string::npos; at = log.find(named, at + 1)) {
+    ++times;
+  }
+  EXPECT_EQ(times, 3u) << "each window's status text names the entry\n" << log;
+  EXPECT_EQ(log.find("Historical: 1"), std::string::npos) << "none counted";
+
+  // An unlisted site's popup, handed over the same way, is removed.
+  const QString unlisted = Opener("unlisted");
+  ProgramRun(home_, {unlisted}).WaitForEnd();
+  EXPECT_TRUE(run.WaitForLine("historical Historical: 1", 20000)) << run.log();
+  EXPECT_EQ(Requests("popup.html?unlisted"), 0);
+}
+
+// The History List's Go, clicked on the panel: the address opens in the browser
+// Quellwin watches, started for it, not in the desktop's default browser.
+TEST_F(ProgramBrowserTest, TheHistoryListsGoOpensTheEntryInTheWatchedBrowser) {
+  server_.AddPage("/went.html", "<title>went</title>");
+  const QString entry = Site("a.test") + "/went.html";
+  home_.Write("HistoryList.txt", entry.toStdString() + "\r\n");
+  ProgramRun run(home_, BrowserSwitches());
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  const std::string tray = Xdotool({"search", "--onlyvisible", "--class", "trayer"});
+  Xdotool({"mousemove", "--window", QString::fromStdString(tray.substr(0, tray.find('\n'))), "12",
+           "16", "click", "1"});
+  const std::string main = WindowNamed("Tandrel Quellwin");
+  ASSERT_FALSE(main.empty()) << run.log();
+  const auto click = [&](int x, int y) {
+    Xdotool({"mousemove", "--window", QString::fromStdString(main), QString::number(x),
+             QString::number(y), "click", "1"});
+    QThread::msleep(600);
+  };
+  // The panel's home page comes after the tray's animation.
+  EXPECT_TRUE(run.WaitForLine("window shown")) << run.log();
+  QThread::msleep(2500);
+  click(170, 176);  // the Control card
+  click(245, 54);   // the History List tab
+  click(60, 126);   // its first entry
+  click(369, 93);   // Go
+  EXPECT_TRUE(run.WaitForLine("open " + entry.toStdString(), 10000)) << run.log();
+  EXPECT_TRUE(run.WaitForLine("statusline Navigating to site...", 5000)) << run.log();
+  const bool reached = [&] {
+    for (int i = 0; i < 100 && Requests("/went.html") == 0; ++i) {
+      run.WaitForLine("never", 100);
+    }
+    return Requests("/went.html") > 0;
+  }();
+  EXPECT_TRUE(reached) << server_.requests().join("\n").toStdString();
+  EXPECT_FALSE(BrowserWindowNamed(run, "went - Chrom.*").empty())
+      << "in a window of the watched browser";
+}
+
 }  // namespace
 }  // namespace quellwin::program_test

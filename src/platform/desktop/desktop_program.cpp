@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "browser/text_match.h"
 #include "core/error_trap.h"
 #include "core/settings.h"
 #include "platform/chromium/chromium_browser_system.h"
@@ -17,6 +18,7 @@
 #include "platform/desktop/address_handoff.h"
 #include "platform/desktop/change_log.h"
 #include "platform/desktop/desktop_layers.h"
+#include "platform/desktop/own_links.h"
 #include "platform/desktop/session_end.h"
 #include "platform/ini/ini_settings_store.h"
 #include "platform/notify/removal_notices.h"
@@ -65,7 +67,11 @@ struct DesktopProgram::Parts {
         layers(OpenLayers(gate, markers, options)),
         settings(options.settings_file.empty() ? qt::DefaultSettingsFile() : options.settings_file),
         browsers(protocol),
-        platform(layers->MakePlatform(settings, browsers, options.program_folder)),
+        own_links([this](const QString& address) { return OpenOwnLink(address); },
+                  [this](const std::string& text) {
+                    qt::DeliverFromQt(gate, [this, text] { Tell(text); });
+                  }),
+        platform(layers->MakePlatform(settings, browsers, options.program_folder, &own_links)),
         app(platform),
         browser(protocol, BrowserOptionsFor(options),
                 [this](const std::function<void()>& fn) { qt::DeliverFromQt(gate, fn); }),
@@ -74,6 +80,16 @@ struct DesktopProgram::Parts {
         addresses([this](const QStringList& list) { Open(list); },
                   options.socket_path.isEmpty() ? HandoffSocketPath() : options.socket_path) {
     protocol.SetBrowserBlocksPopups(true);
+    TellPageFromBrowserParts();
+    // F1 in the browser's toolbar: its help tab is gone, and Quellwin's help
+    // comes back over the window the browser raised for it.
+    protocol.on_browsers_help_closed = [this] {
+      qt::DeliverFromQt(gate, [this] {
+        if (app.main_window_exists()) {
+          app.ShowHelpWindow();
+        }
+      });
+    };
     protocol.on_popup_decided = [this](const chromium::PopupDecision& decision) {
       if (options.log) {
         log.Popup(decision);
@@ -97,6 +113,26 @@ struct DesktopProgram::Parts {
     QObject::connect(&store_soon, &QTimer::timeout,
                      [this] { qt::DeliverFromQt(gate, [this] { app.StoreNow(); }); });
     WireBrowser();
+  }
+
+  ~Parts() { layers->facts().SetClassAtPoint(nullptr); }
+
+  // A Chromium window is one X window for its page and its toolbar and tab
+  // strip; the places its pages report tell the probe which one is pointed at.
+  void TellPageFromBrowserParts() {
+    x11::X11DesktopFacts& facts = layers->facts();
+    facts.SetClassAtPoint([this, &facts](WindowHandle window,
+                                         Point point) -> std::optional<std::string> {
+      char name[256] = {};
+      facts.GetClassName(window, name, sizeof name);
+      if (!ContainsNoCase(name, markers.document_class)) {
+        return std::nullopt;
+      }
+      if (protocol.PlaceAt(point.x, point.y) == chromium::DevToolsProtocol::Place::BrowserParts) {
+        return markers.container_class;
+      }
+      return std::nullopt;
+    });
   }
 
   void WireBrowser() {
@@ -217,6 +253,16 @@ struct DesktopProgram::Parts {
     }
   }
 
+  // The program's own links open in the browser it watches, started if need be.
+  bool OpenOwnLink(const QString& address) {
+    Log("open " + address.toStdString());
+    if (auto error = browser.Open(address)) {
+      browser.on_failed(*error);
+      return false;
+    }
+    return true;
+  }
+
   void AfterEvent() {
     if (options.log) {
       log.Report();
@@ -280,6 +326,7 @@ struct DesktopProgram::Parts {
   IniSettingsStore settings;
   chromium::DevToolsProtocol protocol;
   chromium::ChromiumBrowserSystem browsers;
+  OwnLinks own_links;
   Platform platform;
   Application app;
   chromium::OwnedBrowser browser;

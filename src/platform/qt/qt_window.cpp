@@ -202,6 +202,14 @@ void QtWindow::SetVisible(bool visible) {
   if (top_most_) {
     widget_->raise();
   }
+  if (kind_ == WindowKind::Help) {
+    // F1 shows help over whichever window has the focus, also when it is shown already.
+    widget_->raise();
+    widget_->activateWindow();
+    if (hints_.bring_to_front) {
+      hints_.bring_to_front(handle());
+    }
+  }
   // Qt writes the window's state afresh each time it maps it, so the hint goes
   // out on every showing.
   if (kind_ == WindowKind::Main && hints_.keep_off_taskbar) {

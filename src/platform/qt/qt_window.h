@@ -47,6 +47,9 @@ class WindowWidget final : public QWidget {
 // other platforms may leave it empty.
 struct WindowSystemHints {
   std::function<void(WindowHandle)> keep_off_taskbar;
+  // Raises and activates a window at the user's request (F1), which a window
+  // manager may refuse a plain activation for while another program has the focus.
+  std::function<void(WindowHandle)> bring_to_front;
   // Where a shown window's outer top-left is on the screen now. Qt's own idea
   // goes stale when a window manager frames the window while Qt asks (seen with
   // openbox: Qt said 0,0 of a window at 100,100), and the placement stored at
