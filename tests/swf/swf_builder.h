@@ -55,6 +55,9 @@ class Actions {
   Actions& GotoLabel(const std::string& label);
   Actions& Op(std::uint8_t code);
   Actions& Raw(std::uint8_t code, const Bytes& payload);
+  // DefineFunction: a function of named parameters whose body is `body`.
+  Actions& Function(const std::string& name, const std::vector<std::string>& params,
+                    const Actions& body);
   Bytes Build() const;  // with the closing 0
 
  private:
