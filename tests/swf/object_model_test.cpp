@@ -1,5 +1,5 @@
-// The object model as scripts see it: watchpoints, and getters, setters and
-// watchers that reach their own property again.
+// The object model as scripts see it: watchpoints, getters, setters and
+// watchers that reach their own property again, and registered classes.
 
 #include <gtest/gtest.h>
 
@@ -106,6 +106,23 @@ TEST(ObjectWatch, AThrowingWatcherLeavesThePropertyUndefined) {
   TraceMember(second, "o", "v");
   EXPECT_EQ(TracesOfFrames({first, second}),
             (Lines{"Warning: Uncaught exception, too low", "undefined"}));
+}
+
+TEST(RegisterClass, TakesAConstructorOrNullAndRefusesAnythingElse) {
+  Actions a = NewO();
+  a.Function("ctor", {}, Actions());
+  auto register_class = [&](auto push_class) {
+    push_class();
+    Push(a, {"foo", 2, "Object"}).Op(kGetVariable);
+    Push(a, {"registerClass"}).Op(kCallMethod).Op(kTrace);
+  };
+  register_class([&] { Push(a, {"ctor"}).Op(kGetVariable); });
+  register_class([&] { a.Raw(0x96, {2}); });  // null
+  register_class([&] { Push(a, {12}); });
+  register_class([&] { Push(a, {"bar"}); });
+  register_class([&] { Push(a, {"o"}).Op(kGetVariable); });
+  CallMethod(a, "Object", "registerClass", {"foo"}).Op(kTrace);
+  EXPECT_EQ(TracesOfFrames({a}), (Lines{"true", "true", "false", "false", "false", "false"}));
 }
 
 // counter += 1

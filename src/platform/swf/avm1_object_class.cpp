@@ -138,10 +138,14 @@ void Machine::InstallObject() {
     for (char& c : name) {
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    if (args[1].is_object()) {
+    // A constructor registers, null takes the registration away; anything
+    // else is refused.
+    if (args[1].is_object() && args[1].object->is_function()) {
       m.registered_classes[name] = args[1].object;
-    } else {
+    } else if (args[1].is_null_or_undefined()) {
       m.registered_classes.erase(name);
+    } else {
+      return Value::Bool(false);
     }
     return Value::Bool(true);
   });
