@@ -72,7 +72,7 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
   int level = 0;
   if (key == "_root") {
     MovieClip* base = TargetClip(act);
-    MovieClip* root = base != nullptr ? &player.LevelRootOf(*base) : player.root_.get();
+    MovieClip* root = base != nullptr ? &player.RootOf(*base) : player.root_.get();
     return root != nullptr ? Value::Obj(ClipObject(*root)) : Value::Undefined();
   }
   if (IsLevel(name, level, version < 7)) {
