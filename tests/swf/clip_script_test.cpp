@@ -1,5 +1,5 @@
-// Movie clips as scripts see them: what _root names, from code and from a
-// function's preloaded register.
+// Movie clips as scripts see them: what a target path and _root name, from
+// code and from a function's preloaded register.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,21 @@ TEST(ClipScript, LockRootMakesAClipTheRootOfTheCodeInsideIt) {
   TraceRootFrom(a, "c/d");
   EXPECT_EQ(TracesOfFrames({a}),
             (Lines{"false", "_level0", "true", "_level0.c", "_level0.c", "_level0"}));
+}
+
+TEST(ClipScript, ATargetPathNamesClipsAndTimelineVariablesButNotGlobals) {
+  Actions a;
+  CallMethod(a, "_root", "createEmptyMovieClip", {1, "c"}).Op(kPop);
+  SetMember(a, "c", "_x", 7);
+  Push(a, {"v", "c"}).Op(kGetVariable).Op(kSetVariable);  // v = c
+  Push(a, {"_global"}).Op(kGetVariable);
+  Push(a, {"g", "c"}).Op(kGetVariable).Op(kSetMember);  // _global.g = c
+  for (const char* path : {"c", "v", "g", "/c"}) {
+    Push(a, {path, 0}).Op(0x22).Op(kTrace);  // getProperty(path, _x)
+  }
+  Push(a, {"g", 0, 99}).Op(0x23);  // setProperty("g", _x, 99) reaches nothing
+  TraceMember(a, "c", "_x");
+  EXPECT_EQ(TracesOfFrames({a}), (Lines{"7", "7", "undefined", "7", "7"}));
 }
 
 TEST(ClipScript, AFunctionsPreloadedRootFollowsTheLockOfItsTimeline) {

@@ -269,7 +269,7 @@ class Machine {
   bool ResolveDotted(Activation& act, const std::string& path, Value& out);
   // The clip GetProperty and SetProperty act on: "" is the current target.
   MovieClip* PropertyTarget(Activation& act, const Value& where, MovieClip* target);
-  Value FindVariable(Activation& act, const std::string& name, bool& found);
+  Value FindVariable(Activation& act, const std::string& name, bool& found, bool in_global = true);
   MovieClip* TargetClip(Activation& act);
   void SetTarget(Activation& act, const Value& where);
   // avm1_clip_props.cpp
