@@ -67,6 +67,13 @@ bool FilterHolds(std::string filter) {
   return true;
 }
 
+// `known_failure = true`, or a table of how the reference fails (it panics,
+// or its output is not checked): either way it does not pass that run.
+template <typename View>
+bool KnownFailure(const View& node) {
+  return node.is_table() || node.value_or(false);
+}
+
 void ReadImage(ImageComparison& cmp, const toml::table& table) {
   cmp.tolerance = table["tolerance"].value_or(0);
   cmp.max_outliers = table["max_outliers"].value_or(0L);
@@ -83,7 +90,7 @@ void ReadImage(ImageComparison& cmp, const toml::table& table) {
   }
   cmp.tolerance = cmp.checks.front().tolerance;
   cmp.max_outliers = cmp.checks.front().max_outliers;
-  cmp.known_failure = table["known_failure"].value_or(false);
+  cmp.known_failure = KnownFailure(table["known_failure"]);
   if (auto trigger = table["trigger"].value<int>()) {
     cmp.trigger = *trigger;
   }
@@ -91,7 +98,7 @@ void ReadImage(ImageComparison& cmp, const toml::table& table) {
 
 void ReadSpec(CaseSpec& spec, const toml::table& toml) {
   spec.frames = toml["num_frames"].value_or(toml["num_ticks"].value_or(1));
-  spec.known_failure = toml["known_failure"].value_or(false);
+  spec.known_failure = KnownFailure(toml["known_failure"]);
   spec.log_fetch = toml["log_fetch"].value_or(false);
   if (toml["ignore"].value_or(false)) {
     spec.skip_reason = "the reference suite ignores it";
@@ -128,11 +135,17 @@ void ReadSpec(CaseSpec& spec, const toml::table& toml) {
       subtest.name = std::string(name.str());
       subtest.output_path = (*table)["output_path"].value_or(subtest.output_path);
       subtest.player_version = (*table)["player_options"]["version"].value<int>();
+      subtest.known_failure = spec.known_failure || KnownFailure((*table)["known_failure"]);
       spec.subtests.push_back(subtest);
     }
   }
   if (spec.subtests.empty()) {
     spec.subtests.push_back({});
+    spec.subtests.back().known_failure = spec.known_failure;
+  }
+  // The reference passes a case only when it passes every run of it.
+  for (const Subtest& subtest : spec.subtests) {
+    spec.known_failure = spec.known_failure || subtest.known_failure;
   }
   if (const toml::table* images = toml["image_comparisons"].as_table()) {
     for (const auto& [name, node] : *images) {
@@ -234,7 +247,11 @@ CaseResult RunCase(const CaseSpec& spec) {
     CaseResult result = RunSubtest(spec, subtest);
     if (result.outcome != Outcome::Pass) {
       if (!subtest.name.empty()) {
-        result.detail = "subtest " + subtest.name + ": " + result.detail;
+        result.detail = "subtest " + subtest.name +
+                        (subtest.known_failure && result.outcome == Outcome::Fail
+                             ? " (the reference fails this one too)"
+                             : "") +
+                        ": " + result.detail;
       }
       return result;
     }

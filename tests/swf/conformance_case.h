@@ -37,6 +37,7 @@ struct Subtest {
   std::string name;  // empty for a case without subtests
   std::string output_path = "output.txt";
   std::optional<int> player_version;  // the Flash Player version the movie sees
+  bool known_failure = false;         // the reference player does not pass this run
 };
 
 struct CaseSpec {
@@ -44,7 +45,7 @@ struct CaseSpec {
   std::string name;  // path below the cases folder, e.g. "avm1/trace"
   std::string area;  // first folder of the name, e.g. "avm1"
   int frames = 1;
-  bool known_failure = false;
+  bool known_failure = false;  // the reference fails the case or one of its subtests
   bool log_fetch = false;
   bool low_quality = false;
   double viewport_width = 0;  // 0: the movie's own size

@@ -127,6 +127,20 @@ Actions& Actions::Append(const Actions& more) {
   return *this;
 }
 
+Actions& Actions::Function(const std::string& name, const std::vector<std::string>& params,
+                           const Actions& body) {
+  BitWriter w;
+  w.String(name);
+  w.U16(static_cast<std::uint16_t>(params.size()));
+  for (const std::string& param : params) {
+    w.String(param);
+  }
+  w.U16(static_cast<std::uint16_t>(body.code_.size()));
+  Raw(0x9B, w.bytes());
+  code_.insert(code_.end(), body.code_.begin(), body.code_.end());
+  return *this;
+}
+
 Actions& Actions::PushString(const std::string& text) {
   // Type 0 (a string), the text, its terminating zero. Sized at once: growing a
   // one-byte vector trips a false -Warray-bounds in GCC 12's release build.

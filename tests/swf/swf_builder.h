@@ -58,6 +58,9 @@ class Actions {
   // Another list's actions, as they stand (without a closing 0).
   Actions& Append(const Actions& more);
   std::size_t size() const { return code_.size(); }
+  // DefineFunction: a function of named parameters whose body is `body`.
+  Actions& Function(const std::string& name, const std::vector<std::string>& params,
+                    const Actions& body);
   Bytes Build() const;  // with the closing 0
 
  private:

@@ -220,7 +220,18 @@ Rect Machine::BoundsIn(const DisplayObject& object, const Matrix& to_space) {
 bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Value& out) {
   if (!name.empty() && name[0] == '_') {
     std::string key = Key(name);
-    if (key == "_root" || key == "_level0") {
+    if (key == "_root") {
+      // The root of the clip's own level, or the clip up from it whose
+      // _lockroot is set.
+      DisplayObject* up = &clip;
+      while (up != nullptr && AsClip(up) == nullptr) {
+        up = up->parent;
+      }
+      MovieClip* holder = AsClip(up);
+      out = Value::Obj(ClipObject(holder != nullptr ? player.RootOf(*holder) : *player.root_));
+      return true;
+    }
+    if (key == "_level0") {
       out = Value::Obj(ClipObject(*player.root_));
       return true;
     }
@@ -241,6 +252,10 @@ bool Machine::GetClipProperty(DisplayObject& clip, const std::string& name, Valu
     }
     if (key == "_global" && version >= 6) {
       out = Value::Obj(global);
+      return true;
+    }
+    if (MovieClip* c = AsClip(&clip); c != nullptr && key == Key("_lockroot")) {
+      out = Value::Bool(c->lock_root);
       return true;
     }
   }
@@ -351,6 +366,10 @@ Value Machine::GetPropertyByIndex(DisplayObject& clip, int index) {
 }
 
 bool Machine::SetClipProperty(DisplayObject& clip, const std::string& name, const Value& v) {
+  if (MovieClip* c = AsClip(&clip); c != nullptr && Key(name) == Key("_lockroot")) {
+    c->lock_root = ToBoolean(v);
+    return true;
+  }
   int index = PropertyIndex(name);
   if (index < 0) {
     return false;

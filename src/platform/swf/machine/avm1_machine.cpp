@@ -497,9 +497,10 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
     preload(0x01, self);
     preload(0x04, Value::Obj(arguments));
     preload(0x10, super_value);
-    Object* root = player.root_ ? ClipObject(*player.root_) : nullptr;
-    preload(0x40, Value::Obj(root));
+    // _root as the function's own timeline names it.
     MovieClip* base_clip = player.ClipBySerial(act.base);
+    MovieClip* root = base_clip != nullptr ? &player.RootOf(*base_clip) : player.root_.get();
+    preload(0x40, root != nullptr ? Value::Obj(ClipObject(*root)) : Value::Undefined());
     MovieClip* parent = base_clip != nullptr ? AsClip(base_clip->parent) : nullptr;
     preload(0x80, parent != nullptr ? Value::Obj(ClipObject(*parent)) : Value::Undefined());
     preload(0x100, Value::Obj(global));

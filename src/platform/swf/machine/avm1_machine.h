@@ -120,6 +120,12 @@ class Machine {
   int last_key_code = 0;
   int last_key_ascii = 0;
   std::vector<Value> stack;
+  // The getters, setters and watchers running now, by the object holding the
+  // property and its key, innermost last.
+  std::vector<std::pair<Object*, std::string>> property_calls;
+  // Whether a getter, setter or watcher of the property may run now: nested
+  // too deep, the property's stored value is read or written instead.
+  bool PropertyCallAllowed(Object* holder, const std::string& key);
   // Object.registerClass: lower-cased symbol name to constructor.
   std::map<std::string, Object*> registered_classes;
   Object* pending_init_object = nullptr;  // for the clip being made
@@ -196,7 +202,10 @@ class Machine {
   // Properties, with prototypes, getters and clips' own members.
   Value Get(const Value& object, const std::string& name);
   bool Lookup(Object* object, const std::string& name, Value& out, Object** found_in = nullptr);
-  void Put(const Value& object, const std::string& name, Value v);
+  // `watched` false: the write passes the object's watchpoints by.
+  void Put(const Value& object, const std::string& name, Value v, bool watched = true);
+  // Runs the watchpoint of `key` on `o`, if any, which replaces the value written.
+  void Watch(Object* o, const std::string& key, const std::string& name, Value& v);
   bool HasProperty(Object* object, const std::string& name);
   bool Delete(Object* object, const std::string& name);
   void SetFlags(Object* object, const std::string& name, std::uint16_t set, std::uint16_t clear);
@@ -270,7 +279,7 @@ class Machine {
   bool ResolveDotted(Activation& act, const std::string& path, Value& out);
   // The clip GetProperty and SetProperty act on: "" is the current target.
   MovieClip* PropertyTarget(Activation& act, const Value& where, MovieClip* target);
-  Value FindVariable(Activation& act, const std::string& name, bool& found);
+  Value FindVariable(Activation& act, const std::string& name, bool& found, bool in_global = true);
   MovieClip* TargetClip(Activation& act);
   void SetTarget(Activation& act, const Value& where);
   // avm1_clip_props.cpp

@@ -56,7 +56,7 @@ std::string Machine::ClipPath(const MovieClip& clip) {
   return player.PathOf(clip);
 }
 
-Value Machine::FindVariable(Activation& act, const std::string& name, bool& found) {
+Value Machine::FindVariable(Activation& act, const std::string& name, bool& found, bool in_global) {
   found = true;
   std::string key = Key(name);
   if (key == "this") {
@@ -72,7 +72,7 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
   int level = 0;
   if (key == "_root") {
     MovieClip* base = TargetClip(act);
-    MovieClip* root = base != nullptr ? &player.LevelRootOf(*base) : player.root_.get();
+    MovieClip* root = base != nullptr ? &player.RootOf(*base) : player.root_.get();
     return root != nullptr ? Value::Obj(ClipObject(*root)) : Value::Undefined();
   }
   if (IsLevel(name, level, version < 7)) {
@@ -83,7 +83,8 @@ Value Machine::FindVariable(Activation& act, const std::string& name, bool& foun
   Value out;
   // Version 4 movies see no globals (NaN and Infinity are undefined there);
   // `version` is the running code's own movie's.
-  std::size_t lowest = version < 5 && !act.scope.empty() && act.scope[0] == global ? 1 : 0;
+  std::size_t lowest =
+      (version < 5 || !in_global) && !act.scope.empty() && act.scope[0] == global ? 1 : 0;
   for (std::size_t i = act.scope.size(); i-- > lowest;) {
     if (Lookup(act.scope[i], name, out)) {
       return out;
@@ -149,7 +150,8 @@ bool Machine::ResolvePath(Activation& act, const std::string& path, Value& out) 
     }
     if (!have) {
       bool found = false;
-      cur = FindVariable(act, part, found);
+      // A path names clips: its first step is not looked for in _global.
+      cur = FindVariable(act, part, found, false);
       if (!found) {
         MovieClip* base = target;
         cur = base != nullptr ? Get(Value::Obj(ClipObject(*base)), part) : Value::Undefined();

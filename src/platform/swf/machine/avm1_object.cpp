@@ -121,6 +121,10 @@ void Heap::Collect(const std::vector<Object*>& roots) {
       Mark(p.getter, work);
       Mark(p.setter, work);
     }
+    for (const Object::Watchpoint& w : o->watchpoints) {
+      Mark(w.callback, work);
+      MarkValue(w.user_data, work);
+    }
     if (o->host) {
       std::vector<Object*> held;
       o->host->Trace(held);

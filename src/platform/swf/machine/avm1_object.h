@@ -110,6 +110,14 @@ class Object {
   // Interfaces a class prototype implements (ImplementsOp).
   std::vector<Object*> interfaces;
   std::unique_ptr<HostData> host;
+  // Object.watch: a function called on each write of a name, whose answer is
+  // the value stored. It outlives a delete of the property.
+  struct Watchpoint {
+    std::string key;
+    Object* callback = nullptr;
+    Value user_data;
+  };
+  std::vector<Watchpoint> watchpoints;
   bool marked = false;
 
   bool is_function() const { return native || construct || script; }

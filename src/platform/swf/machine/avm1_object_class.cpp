@@ -1,5 +1,6 @@
 // Object, Function and Error: the classes every other one builds on.
 
+#include <algorithm>
 #include <cmath>
 
 #include "avm1_machine.h"
@@ -100,10 +101,34 @@ void Machine::InstallObject() {
     prop->setter = setter.is_object() ? setter.object : nullptr;
     return Value::Bool(true);
   });
-  Native(p, "watch",
-         [](Machine&, const Value&, std::vector<Value>&) { return Value::Bool(false); });
-  Native(p, "unwatch",
-         [](Machine&, const Value&, std::vector<Value>&) { return Value::Bool(false); });
+  // watch(name, callback[, data]): one watchpoint a name, the newest kept.
+  Native(p, "watch", [](Machine& m, const Value& self, std::vector<Value>& args) {
+    if (!self.is_object() || args.size() < 2 || !args[1].is_object() ||
+        !args[1].object->is_function()) {
+      return Value::Bool(false);
+    }
+    std::string key = m.Key(m.ToString(args[0]));
+    Value data = args.size() > 2 ? args[2] : Value::Undefined();
+    auto& points = self.object->watchpoints;
+    auto it = std::find_if(points.begin(), points.end(),
+                           [&](const Object::Watchpoint& w) { return w.key == key; });
+    if (it == points.end()) {
+      points.push_back({key, args[1].object, data});
+    } else {
+      it->callback = args[1].object;
+      it->user_data = data;
+    }
+    return Value::Bool(true);
+  });
+  Native(p, "unwatch", [](Machine& m, const Value& self, std::vector<Value>& args) {
+    if (!self.is_object() || args.empty()) {
+      return Value::Bool(false);
+    }
+    std::string key = m.Key(m.ToString(args[0]));
+    return Value::Bool(std::erase_if(self.object->watchpoints, [&](const Object::Watchpoint& w) {
+                         return w.key == key;
+                       }) > 0);
+  });
   Value ctor = Get(Value::Obj(global), "Object");
   Native(ctor.object, "registerClass", [](Machine& m, const Value&, std::vector<Value>& args) {
     if (args.size() < 2) {
@@ -113,10 +138,14 @@ void Machine::InstallObject() {
     for (char& c : name) {
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    if (args[1].is_object()) {
+    // A constructor registers, null takes the registration away; anything
+    // else is refused.
+    if (args[1].is_object() && args[1].object->is_function()) {
       m.registered_classes[name] = args[1].object;
-    } else {
+    } else if (args[1].is_null_or_undefined()) {
       m.registered_classes.erase(name);
+    } else {
+      return Value::Bool(false);
     }
     return Value::Bool(true);
   });

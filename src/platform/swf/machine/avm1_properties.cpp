@@ -15,6 +15,25 @@ namespace quellwin::swf {
 namespace {
 
 constexpr int kMaxProtoDepth = 256;
+// How deep the getter, setter and watcher of one property may nest in a movie
+// of version 7 or later; before that they do not nest at all.
+constexpr long kPropertyRecursion = 65;
+
+// One getter, setter or watcher call, on the machine's list while it runs.
+class PropertyCall {
+ public:
+  PropertyCall(std::vector<std::pair<Object*, std::string>>& calls, Object* holder,
+               const std::string& key)
+      : calls_(calls) {
+    calls_.emplace_back(holder, key);
+  }
+  ~PropertyCall() { calls_.pop_back(); }
+  PropertyCall(const PropertyCall&) = delete;
+  PropertyCall& operator=(const PropertyCall&) = delete;
+
+ private:
+  std::vector<std::pair<Object*, std::string>>& calls_;
+};
 
 // An element name: digits with an optional minus sign, read as a signed
 // 32-bit index that wraps as the player's does ("4294967296" is element 0).
@@ -103,10 +122,11 @@ bool Machine::Lookup(Object* object, const std::string& name, Value& out, Object
       if (found_in != nullptr) {
         *found_in = cur;
       }
-      if (p->getter != nullptr) {
+      if (p->getter != nullptr && PropertyCallAllowed(cur, key)) {
         Object* self = object->super_home != nullptr && object->primitive.is_object()
                            ? object->primitive.object
                            : object;
+        PropertyCall call(property_calls, cur, key);
         out = Call(Value::Obj(p->getter), Value::Obj(self), {});
       } else {
         out = p->value;
@@ -182,7 +202,7 @@ Value Machine::Get(const Value& object, const std::string& name) {
   }
 }
 
-void Machine::Put(const Value& target, const std::string& name, Value v) {
+void Machine::Put(const Value& target, const std::string& name, Value v, bool watched) {
   if (!target.is_object()) {
     return;
   }
@@ -190,6 +210,9 @@ void Machine::Put(const Value& target, const std::string& name, Value v) {
   std::string key = Key(name);
   if (key.empty()) {
     return;  // no property has an empty name
+  }
+  if (watched && !o->watchpoints.empty()) {
+    Watch(o, key, name, v);
   }
   if (key == "__proto__") {
     o->proto = std::move(v);
@@ -229,7 +252,15 @@ void Machine::Put(const Value& target, const std::string& name, Value v) {
         continue;
       }
       if (p->setter != nullptr) {
-        Call(Value::Obj(p->setter), target, {std::move(v)});
+        // The value is stored under the setter once it has run, and in its
+        // place when the setter may not run.
+        if (PropertyCallAllowed(cur, key)) {
+          PropertyCall call(property_calls, cur, key);
+          Call(Value::Obj(p->setter), target, {v});
+        }
+        if (Property* stored = cur->Find(key)) {
+          stored->value = std::move(v);
+        }
         return;
       }
       if (p->getter != nullptr) {
@@ -245,6 +276,47 @@ void Machine::Put(const Value& target, const std::string& name, Value v) {
     }
   }
   o->Set(key, name, std::move(v));
+}
+
+void Machine::Watch(Object* o, const std::string& key, const std::string& name, Value& v) {
+  auto it = std::find_if(o->watchpoints.begin(), o->watchpoints.end(),
+                         [&](const Object::Watchpoint& w) { return w.key == key; });
+  if (it == o->watchpoints.end()) {
+    return;
+  }
+  // A display object's own properties (_x, _alpha and the like) are not watched.
+  if (name[0] == '_' && DisplayOf(o) != nullptr) {
+    return;
+  }
+  if (!PropertyCallAllowed(o, key)) {
+    return;
+  }
+  Value callback = Value::Obj(it->callback);
+  Value data = it->user_data;
+  // The old value is the one stored, wherever on the chain; no getter runs.
+  Value old = Value::Undefined();
+  int depth = 0;
+  for (Object* cur = o; cur != nullptr && depth < kMaxProtoDepth;
+       cur = cur->proto_object(), ++depth) {
+    if (const Property* p = cur->Find(key)) {
+      old = p->value;
+      break;
+    }
+  }
+  try {
+    PropertyCall call(property_calls, o, key);
+    v = Call(callback, Value::Obj(o), {Value::String(name), old, v, data});
+  } catch (const ScriptThrow&) {
+    // The write still happens, of nothing, and the throw goes on.
+    Put(Value::Obj(o), name, Value::Undefined(), false);
+    throw;
+  }
+}
+
+bool Machine::PropertyCallAllowed(Object* holder, const std::string& key) {
+  const long limit = version >= 7 ? kPropertyRecursion : 1;
+  const auto call = std::make_pair(holder, key);
+  return std::count(property_calls.begin(), property_calls.end(), call) < limit;
 }
 
 bool Machine::Delete(Object* object, const std::string& name) {

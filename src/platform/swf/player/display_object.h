@@ -122,6 +122,7 @@ class MovieClip final : public DisplayObject {
   std::uint32_t loaded_bytes = 0;
   std::uint32_t current_frame = 0;  // 1-based; 0 before the first frame ran
   bool playing = true;
+  bool lock_root = false;  // _lockroot: _root, from code inside, is this clip
   ChildList children;
   // onClipEvent handlers from PlaceObject, by event bit.
   std::vector<ClipAction> clip_actions;

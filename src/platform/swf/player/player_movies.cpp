@@ -166,6 +166,16 @@ MovieClip& Player::LevelRootOf(MovieClip& clip) const {
   return *top;
 }
 
+MovieClip& Player::RootOf(MovieClip& clip) const {
+  DisplayObject* up = &clip;
+  for (int guard = 0; up != nullptr && guard < 256; up = up->parent, ++guard) {
+    if (MovieClip* c = AsClip(up); c != nullptr && c->lock_root) {
+      return *c;
+    }
+  }
+  return LevelRootOf(clip);
+}
+
 void Player::ClearContent(MovieClip& clip) {
   std::vector<std::int32_t> depths;
   for (const auto& [depth, child] : clip.children) {

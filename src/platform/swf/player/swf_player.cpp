@@ -440,7 +440,7 @@ MovieClip* Player::ResolvePath(MovieClip& base, const std::string& path) const {
       continue;
     }
     if (part == "_root") {
-      clip = &LevelRootOf(*clip);
+      clip = &RootOf(*clip);
       continue;
     }
     if (int level = 0; LevelNumber(part, level)) {

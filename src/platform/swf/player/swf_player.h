@@ -351,6 +351,9 @@ class Player {
   MovieClip* MakeLevel(int level);
   int LevelOf(const MovieClip& top) const;
   MovieClip& LevelRootOf(MovieClip& clip) const;
+  // What _root names for code on `clip`: the nearest clip up from it (itself
+  // included) whose _lockroot is set, else its level's root.
+  MovieClip& RootOf(MovieClip& clip) const;
   void ClearContent(MovieClip& clip);
   void ReplaceContent(MovieClip& clip, std::shared_ptr<const SwfMovie> movie);
   void UnloadLevel(int level);
