@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/errors.h"
@@ -36,7 +35,7 @@ bool WriteAll(int fd, const std::string& data) {
 
 }  // namespace
 
-std::vector<std::string> ReadTextLines(const std::filesystem::path& file) {
+std::string ReadTextBytes(const std::filesystem::path& file) {
   std::error_code error;
   const auto status = std::filesystem::status(file, error);
   if (!std::filesystem::exists(status)) {
@@ -50,26 +49,22 @@ std::vector<std::string> ReadTextLines(const std::filesystem::path& file) {
   if (!in) {
     AccessError(file);
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In blocks rather than character by character: a list file may hold millions of lines.
+  std::string bytes;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    bytes.append(block, static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) {
     AccessError(file);
   }
+  return bytes;
+}
+
+std::vector<std::string> ReadTextLines(const std::filesystem::path& file) {
+  const std::string bytes = ReadTextBytes(file);
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const char c = bytes[at];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(bytes, start, at - start);
-      at += (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ? 2 : 1;
-      start = at;
-    } else {
-      ++at;
-    }
-  }
-  if (start < bytes.size()) {
-    lines.emplace_back(bytes, start, bytes.size() - start);
-  }
+  ForEachTextLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

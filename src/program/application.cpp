@@ -51,7 +51,7 @@ Application::Application(Platform& platform)
     : platform_(platform),
       ending_(platform.program, [this] { StoreForExit(); }),
       trap_{platform.messages, ending_},
-      lists_{trap_, state_, platform.program_folder, nullptr, nullptr, {}, {}} {}
+      lists_{trap_, state_, platform.program_folder, nullptr, nullptr, {}, {}, {}} {}
 
 Application::~Application() = default;
 
