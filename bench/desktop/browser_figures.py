@@ -247,11 +247,20 @@ class Run:
     """One start of one of the two browsers, with a fresh profile."""
     counter = 0
 
-    def __init__(self, kind, url_path, log=False):
+    templates = {}
+
+    def __init__(self, kind, url_path, log=False, keep=False):
         Run.counter += 1
         self.id = f"{kind[0]}{Run.counter}"
+        self.keep = keep
         self.profile = os.path.join(WORK, "profiles", self.id)
-        os.makedirs(self.profile)
+        # A profile made by a first start, without its saved session: each
+        # start is a browser's everyday start, not its very first one.
+        if kind in Run.templates:
+            shutil.copytree(Run.templates[kind], self.profile, symlinks=True,
+                            ignore=shutil.ignore_patterns("Singleton*", "Sessions", "Crash*"))
+        else:
+            os.makedirs(self.profile)
         url = f"{BASE}{url_path}{'&' if '?' in url_path else '?'}run={self.id}"
         if kind == "quellwin":
             command = [PROGRAM, "--profile", self.profile]
@@ -293,7 +302,17 @@ class Run:
 
     def end(self):
         end_tree(self.proc)
-        shutil.rmtree(self.profile, ignore_errors=True)
+        if not self.keep:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def make_profiles():
+    for kind in ("quellwin", "stock"):
+        run = Run(kind, "/page", keep=True)
+        run.request("ready", timeout=60.0)
+        time.sleep(1.0)
+        run.end()
+        Run.templates[kind] = run.profile
 
 
 # ---------------------------------------------------------------- figures
@@ -383,7 +402,8 @@ def start_to_tray():
     proc = subprocess.Popen([TRAY_START, "quellwin", "trayer", PROGRAM], stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True)
     started_ms, pid = proc.stdout.readline().split()
-    return float(started_ms), int(pid), proc
+    # -1: no icon within 10 s
+    return (float(started_ms) if float(started_ms) >= 0 else None), int(pid), proc
 
 
 def stop_tray_start(pid, proc):
@@ -477,6 +497,7 @@ def bursts():
 def main():
     print(f"Quellwin against {CHROMIUM} started by hand (same switches, no pipe);"
           f" {ROUNDS} rounds, idle stretches of {IDLE_S:.0f} s, server {BASE}", flush=True)
+    make_profiles()
     paired_runs()
     page_loads()
     memory_and_lists()
@@ -487,7 +508,8 @@ def main():
     print()
     for r in [header] + ROWS:
         print("  ".join(str(r[i]).ljust(widths[i]) for i in range(len(header))).rstrip())
-    print("\n(medians; each run of quellwin's figure: )")
+    print("\nMedians of the runs; ratio is quellwin's median over the compared one's;"
+          " - is none measured (at the tray: no icon within 10 s). Quellwin's runs:")
     for r in ROWS:
         print(f"  {r[0].strip()}: {r[-1]}")
 

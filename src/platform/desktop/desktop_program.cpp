@@ -15,6 +15,7 @@
 #include "platform/desktop/address_handoff.h"
 #include "platform/desktop/change_log.h"
 #include "platform/desktop/desktop_layers.h"
+#include "platform/desktop/heap_trim.h"
 #include "platform/desktop/session_end.h"
 #include "platform/ini/ini_settings_store.h"
 #include "platform/qt/qt_delivery.h"
@@ -70,12 +71,21 @@ struct DesktopProgram::Parts {
         addresses([this](const QStringList& list) { Open(list); },
                   options.socket_path.isEmpty() ? HandoffSocketPath() : options.socket_path) {
     protocol.SetBrowserBlocksPopups(true);
+    if (options.log) {
+      log.Watch();
+    }
     protocol.on_popup_decided = [this](const chromium::PopupDecision& decision) {
       if (options.log) {
         log.Popup(decision);
       }
     };
-    gate.after_event = [this] { AfterEvent(); };
+    // After the layers' own (the probe's next run).
+    gate.after_event = [this, layers_after = gate.after_event] {
+      if (layers_after) {
+        layers_after();
+      }
+      AfterEvent();
+    };
     store_soon.setSingleShot(true);
     QObject::connect(&store_soon, &QTimer::timeout,
                      [this] { qt::DeliverFromQt(gate, [this] { app.StoreNow(); }); });
@@ -126,6 +136,7 @@ struct DesktopProgram::Parts {
   }
 
   void AfterEvent() {
+    heap_trim.EventDelivered();
     if (options.log) {
       log.Report();
     }
@@ -158,19 +169,25 @@ struct DesktopProgram::Parts {
 
   int Run() {
     SayWhatIsMissing();
+    // The browser first, its commands queued in the pipe: it starts up while our
+    // windows are built, and its events wait for the event loop.
+    const QString profile = BrowserOptionsFor(options).launch.profile_folder;
+    std::optional<chromium::LaunchError> failed;
+    if (!options.addresses.isEmpty() || chromium::HasSavedSession(profile)) {
+      failed = browser.Start(options.addresses);
+    }
     gate.Deliver([this] { app.Start(); });
     if (gate.ended()) {
+      browser.Stop();
       return gate.exit_code();
+    }
+    // Told once the tray icon is there.
+    if (failed) {
+      browser.on_failed(*failed);
     }
     QString why;
     if (!addresses.Listen(&why)) {
       Log("addresses from other programs are not taken: " + why.toStdString());
-    }
-    const QString profile = BrowserOptionsFor(options).launch.profile_folder;
-    if (!options.addresses.isEmpty() || chromium::HasSavedSession(profile)) {
-      if (auto error = browser.Start(options.addresses)) {
-        browser.on_failed(*error);
-      }
     }
     const int code = QApplication::exec();
     store_soon.stop();
@@ -194,6 +211,7 @@ struct DesktopProgram::Parts {
   SessionEnd session_end;
   AddressServer addresses;
   QTimer store_soon;
+  HeapTrim heap_trim;
   std::optional<KeptValues> kept;
   std::set<int> told;
 };
