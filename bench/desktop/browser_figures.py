@@ -123,6 +123,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 SERVER = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 SERVER.daemon_threads = True
+SERVER.handle_error = lambda request, address: None  # a browser ended mid-request
 threading.Thread(target=SERVER.serve_forever, daemon=True).start()
 BASE = f"http://127.0.0.1:{SERVER.server_address[1]}"
 

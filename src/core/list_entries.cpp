@@ -14,12 +14,14 @@ ListEntries::Same SameAs(const ListBox& list) {
 }  // namespace
 
 std::uint32_t ListEntries::HashOf(std::string_view text) {
-  // FNV-1a: cheap, and the table compares every candidate's text anyway.
-  std::uint32_t hash = 2166136261u;
-  for (const char c : text) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  }
-  return hash;
+  const std::size_t hash = std::hash<std::string_view>{}(text);
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+// The hash's high bits spread over the table (addresses that differ in a digit
+// would crowd together in its low bits).
+std::size_t ListEntries::SlotOf(std::uint32_t hash) const {
+  return (hash * 2654435769u) >> shift_;
 }
 
 const ListEntries::Slot* ListEntries::Find(std::string_view text, std::uint32_t hash,
@@ -28,7 +30,7 @@ const ListEntries::Slot* ListEntries::Find(std::string_view text, std::uint32_t 
     return nullptr;
   }
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = SlotOf(hash);; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (slot.index == kEmpty) {
       return nullptr;
@@ -41,7 +43,7 @@ const ListEntries::Slot* ListEntries::Find(std::string_view text, std::uint32_t 
 
 void ListEntries::Put(std::uint32_t hash, std::int32_t index) {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t at = hash & mask;
+  std::size_t at = SlotOf(hash);
   while (slots_[at].index >= 0) {
     at = (at + 1) & mask;
   }
@@ -58,11 +60,14 @@ void ListEntries::Reserve(std::size_t entries) {
     return;
   }
   std::size_t size = 16;
+  int shift = 28;
   while (size < entries * 2) {
     size *= 2;
+    --shift;
   }
   std::vector<Slot> old(size);
   old.swap(slots_);
+  shift_ = shift;
   live_ = 0;
   gone_ = 0;
   for (const Slot& slot : old) {

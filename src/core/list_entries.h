@@ -49,14 +49,16 @@ class ListEntries {
   static constexpr std::int32_t kGone = -2;
 
   static std::uint32_t HashOf(std::string_view text);
+  std::size_t SlotOf(std::uint32_t hash) const;
   // The slot holding an entry the same as text, or null.
   const Slot* Find(std::string_view text, std::uint32_t hash, const Same& same) const;
   void Put(std::uint32_t hash, std::int32_t index);
   void Reserve(std::size_t entries);
 
-  std::vector<Slot> slots_;
+  std::vector<Slot> slots_;  // a power of two of them, 2^(32 - shift_)
   std::size_t live_ = 0;
   std::size_t gone_ = 0;
+  int shift_ = 28;
   std::int32_t count_ = 0;
   std::string last_;
   bool built_ = false;

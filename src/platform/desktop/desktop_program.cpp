@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "core/error_trap.h"
 #include "platform/chromium/chromium_browser_system.h"
@@ -15,7 +16,6 @@
 #include "platform/desktop/address_handoff.h"
 #include "platform/desktop/change_log.h"
 #include "platform/desktop/desktop_layers.h"
-#include "platform/desktop/heap_trim.h"
 #include "platform/desktop/session_end.h"
 #include "platform/ini/ini_settings_store.h"
 #include "platform/qt/qt_delivery.h"
@@ -59,18 +59,18 @@ struct DesktopProgram::Parts {
   explicit Parts(ProgramOptions program_options)
       : options(std::move(program_options)),
         markers(chromium::ChromiumMarkers()),
+        browser(protocol, BrowserOptionsFor(options),
+                [this](const std::function<void()>& fn) { qt::DeliverFromQt(gate, fn); }),
+        browser_failure(StartBrowserFirst()),
         layers(OpenLayers(gate, markers, options)),
         settings(options.settings_file.empty() ? qt::DefaultSettingsFile() : options.settings_file),
         browsers(protocol),
         platform(layers->MakePlatform(settings, browsers, options.program_folder)),
         app(platform),
-        browser(protocol, BrowserOptionsFor(options),
-                [this](const std::function<void()>& fn) { qt::DeliverFromQt(gate, fn); }),
         log(app, protocol, std::cerr),
         session_end([this] { qt::DeliverFromQt(gate, [this] { app.Exit(); }); }),
         addresses([this](const QStringList& list) { Open(list); },
                   options.socket_path.isEmpty() ? HandoffSocketPath() : options.socket_path) {
-    protocol.SetBrowserBlocksPopups(true);
     if (options.log) {
       log.Watch();
     }
@@ -90,6 +90,25 @@ struct DesktopProgram::Parts {
     QObject::connect(&store_soon, &QTimer::timeout,
                      [this] { qt::DeliverFromQt(gate, [this] { app.StoreNow(); }); });
     WireBrowser();
+  }
+
+  // The browser first, its commands queued in the pipe: it starts up while the
+  // layers and our windows are built, and its events wait for the event loop.
+  // What went wrong is told once the tray icon is there.
+  std::optional<chromium::LaunchError> StartBrowserFirst() {
+    protocol.SetBrowserBlocksPopups(true);
+    const QString profile = BrowserOptionsFor(options).launch.profile_folder;
+    if (options.addresses.isEmpty() && !chromium::HasSavedSession(profile)) {
+      return std::nullopt;
+    }
+    return browser.Start(options.addresses);
+  }
+
+  // The browser outlives the parts its handlers use.
+  ~Parts() {
+    browser.on_ended = nullptr;
+    browser.on_failed = nullptr;
+    browser.on_restart_delayed = nullptr;
   }
 
   void WireBrowser() {
@@ -136,7 +155,6 @@ struct DesktopProgram::Parts {
   }
 
   void AfterEvent() {
-    heap_trim.EventDelivered();
     if (options.log) {
       log.Report();
     }
@@ -169,21 +187,13 @@ struct DesktopProgram::Parts {
 
   int Run() {
     SayWhatIsMissing();
-    // The browser first, its commands queued in the pipe: it starts up while our
-    // windows are built, and its events wait for the event loop.
-    const QString profile = BrowserOptionsFor(options).launch.profile_folder;
-    std::optional<chromium::LaunchError> failed;
-    if (!options.addresses.isEmpty() || chromium::HasSavedSession(profile)) {
-      failed = browser.Start(options.addresses);
-    }
     gate.Deliver([this] { app.Start(); });
     if (gate.ended()) {
       browser.Stop();
       return gate.exit_code();
     }
-    // Told once the tray icon is there.
-    if (failed) {
-      browser.on_failed(*failed);
+    if (browser_failure) {
+      browser.on_failed(*std::exchange(browser_failure, std::nullopt));
     }
     QString why;
     if (!addresses.Listen(&why)) {
@@ -198,20 +208,21 @@ struct DesktopProgram::Parts {
   ProgramOptions options;
   BrowserMarkers markers;
   EventGate gate;
+  chromium::DevToolsProtocol protocol;
+  // Started before everything below is built.
+  chromium::OwnedBrowser browser;
+  std::optional<chromium::LaunchError> browser_failure;
   // The Qt and X11 layers wired together (the probe's timer, the window hints,
   // the loop ending with the program).
   std::unique_ptr<DesktopLayers> layers;
   IniSettingsStore settings;
-  chromium::DevToolsProtocol protocol;
   chromium::ChromiumBrowserSystem browsers;
   Platform platform;
   Application app;
-  chromium::OwnedBrowser browser;
   ChangeLog log;
   SessionEnd session_end;
   AddressServer addresses;
   QTimer store_soon;
-  HeapTrim heap_trim;
   std::optional<KeptValues> kept;
   std::set<int> told;
 };
