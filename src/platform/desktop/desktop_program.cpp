@@ -16,6 +16,7 @@
 #include "platform/desktop/address_handoff.h"
 #include "platform/desktop/change_log.h"
 #include "platform/desktop/desktop_layers.h"
+#include "platform/desktop/heap_trim.h"
 #include "platform/desktop/session_end.h"
 #include "platform/ini/ini_settings_store.h"
 #include "platform/qt/qt_delivery.h"
@@ -155,6 +156,7 @@ struct DesktopProgram::Parts {
   }
 
   void AfterEvent() {
+    heap_trim.EventDelivered();
     if (options.log) {
       log.Report();
     }
@@ -223,6 +225,7 @@ struct DesktopProgram::Parts {
   SessionEnd session_end;
   AddressServer addresses;
   QTimer store_soon;
+  HeapTrim heap_trim;
   std::optional<KeptValues> kept;
   std::set<int> told;
 };
