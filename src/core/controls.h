@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quellwin {
@@ -97,6 +98,16 @@ class ListBox : public Control {
   virtual std::int32_t count() const = 0;
   virtual std::string item(std::int32_t index) const = 0;
   virtual void AddItem(const std::string& item) = 0;
+  // Many items at once, in order (a list file at start).
+  virtual void AddItems(const std::vector<std::string_view>& items) {
+    for (const auto item : items) {
+      AddItem(std::string(item));
+    }
+  }
+  // Whether the item at index is text; false outside the list.
+  virtual bool ItemEquals(std::int32_t index, std::string_view text) const {
+    return index >= 0 && index < count() && item(index) == text;
+  }
   virtual void RemoveItem(std::int32_t index) = 0;
   virtual void Clear() = 0;
   // Selected index, -1 when none.
@@ -105,7 +116,7 @@ class ListBox : public Control {
   virtual std::int32_t top_index() const = 0;
   virtual void SetTopIndex(std::int32_t index) = 0;
   // Width in pixels of one line of text in this list's font.
-  virtual std::int32_t MeasureTextWidth(const std::string& text) const = 0;
+  virtual std::int32_t MeasureTextWidth(std::string_view text) const = 0;
   // Width in pixels of a vertical scroll bar.
   virtual std::int32_t VerticalScrollBarWidth() const = 0;
   virtual std::int32_t horizontal_extent() const = 0;

@@ -1,5 +1,9 @@
 #include "core/lists.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "core/error_trap.h"
 #include "core/program_folder.h"
 #include "core/text_file.h"
@@ -28,11 +32,11 @@ std::vector<std::string> EntriesIn(const ListBox& list) {
   return entries;
 }
 
-// The lines of a list file read at start-up. A file that is missing or cannot be
+// The bytes of a list file read at start-up. A file that is missing or cannot be
 // read ends the start with a report naming it.
-std::vector<std::string> ReadListFile(Lists& lists, const char* name) {
+std::string ReadListFile(Lists& lists, const char* name) {
   try {
-    return ReadTextLines(ProgramFile(lists.folder, name));
+    return ReadTextBytes(ProgramFile(lists.folder, name));
   } catch (const RuntimeError& error) {
     lists.trap.messages.ShowOk(
         std::to_string(static_cast<std::int32_t>(error.number())) + " - " + error.description(),
@@ -56,6 +60,51 @@ void WriteListFile(Lists& lists, const char* name, const std::vector<std::string
   unsaved = !error.empty();
   if (lists.on_write) {
     lists.on_write(file, error);
+  }
+}
+
+// Every non-empty line of a list file appended as AddItemToList would append it
+// line by line (the widest line's extent, later duplicates dropped), in one go:
+// the list box gets them all at once and the record is built once. loaded(index,
+// line) learns the index each line was appended at, taken before de-duplication.
+template <class Loaded>
+void LoadListFile(Lists& lists, ListBox& list, const char* name, Loaded loaded) {
+  const std::string bytes = ReadListFile(lists, name);
+  Trapped(lists.trap, " mAPI AddItemToList Error.", [&] {
+    ListEntries* entries = EntriesOf(lists, list);
+    if (!entries->Matches(list)) {
+      xListKillDupes(lists, list);
+    }
+    const std::int32_t listed = list.count();
+    std::vector<std::string_view> fresh;
+    const ListEntries::Same same = [&](std::int32_t index, std::string_view text) {
+      return index < listed ? list.ItemEquals(index, text)
+                            : fresh[static_cast<std::size_t>(index - listed)] == text;
+    };
+    const std::int32_t scroll_bar = list.VerticalScrollBarWidth();
+    std::int32_t widest = list.horizontal_extent();
+    ForEachTextLine(bytes, [&](std::string_view line) {
+      if (line.empty()) {
+        return;
+      }
+      widest = std::max(widest, list.MeasureTextWidth(line) + scroll_bar);
+      const auto index = static_cast<std::int32_t>(listed + std::ssize(fresh));
+      if (entries->Insert(line, index, same)) {
+        fresh.push_back(line);
+      }
+      loaded(index, line);
+    });
+    if (widest > list.horizontal_extent()) {
+      list.SetHorizontalExtent(widest);
+    }
+    list.AddItems(fresh);
+    entries->Filled(list.count(), list.count() > 0 ? list.item(list.count() - 1) : std::string());
+  });
+}
+
+void Tell(const Lists& lists, const ListBox& list, ListChange change, std::string_view entry) {
+  if (lists.on_change) {
+    lists.on_change(list, change, entry);
   }
 }
 
@@ -84,9 +133,10 @@ std::int32_t AddItemToList(Lists& lists, ListBox& list, const std::string& item)
     if (!entries->Matches(list)) {
       xListKillDupes(lists, list);
     }
-    if (!entries->Contains(item)) {
+    if (!entries->Contains(list, item)) {
       list.AddItem(item);
       entries->Appended(item);
+      Tell(lists, list, ListChange::Added, item);
     }
     return index;
   });
@@ -108,7 +158,13 @@ void RemoveListItem(Lists& lists, ListBox& list, std::int32_t index) {
   if (entries != nullptr && entries->Matches(list)) {
     entries->Removing(list, index);
   }
+  if (entries == nullptr || !lists.on_change) {
+    list.RemoveItem(index);
+    return;
+  }
+  const std::string entry = list.item(index);
   list.RemoveItem(index);
+  Tell(lists, list, ListChange::Removed, entry);
 }
 
 void ClearList(Lists& lists, ListBox& list) {
@@ -117,26 +173,23 @@ void ClearList(Lists& lists, ListBox& list) {
     entries->Cleared();
   }
   list.Clear();
+  if (entries != nullptr) {
+    Tell(lists, list, ListChange::Cleared, {});
+  }
 }
 
 void LoadLists(Lists& lists) {
   SharedState& state = lists.state;
   state.gExceptionList.assign(1, std::string());
-  for (const auto& line : ReadListFile(lists, kExceptionListFile)) {
-    if (line.empty()) {
-      continue;
-    }
-    const auto index = static_cast<std::size_t>(AddItemToList(lists, *lists.exception, line));
-    if (state.gExceptionList.size() < index + 1) {
-      state.gExceptionList.resize(index + 1);
-    }
-    state.gExceptionList[index] = line;
-  }
-  for (const auto& line : ReadListFile(lists, kHistoryListFile)) {
-    if (!line.empty()) {
-      AddItemToList(lists, *lists.history, line);
-    }
-  }
+  LoadListFile(lists, *lists.exception, kExceptionListFile,
+               [&](std::int32_t index, std::string_view line) {
+                 const auto at = static_cast<std::size_t>(index);
+                 if (state.gExceptionList.size() < at + 1) {
+                   state.gExceptionList.resize(at + 1);
+                 }
+                 state.gExceptionList[at] = line;
+               });
+  LoadListFile(lists, *lists.history, kHistoryListFile, [](std::int32_t, std::string_view) {});
 }
 
 void AddCurrentDomain(Lists& lists) {

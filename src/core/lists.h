@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/error_trap.h"
 #include "core/list_entries.h"
@@ -14,6 +15,8 @@ namespace quellwin {
 
 inline constexpr const char* kExceptionListFile = "ExceptionList.txt";
 inline constexpr const char* kHistoryListFile = "HistoryList.txt";
+
+enum class ListChange { Added, Removed, Cleared };
 
 // The two lists of the main window, what is known of their entries, and the
 // folder that holds their files. The list boxes are bound when the main window
@@ -32,6 +35,9 @@ struct Lists {
   std::function<void(const std::filesystem::path& file, const std::string& error)> on_write;
   bool exception_unsaved = false;
   bool history_unsaved = false;
+  // Told of each entry appended to or removed from either list after start-up,
+  // and of each clearing (with no entry), once it is made.
+  std::function<void(const ListBox& list, ListChange change, std::string_view entry)> on_change;
 };
 
 // The one way items enter a list box: measure, widen the horizontal extent, append,

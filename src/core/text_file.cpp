@@ -39,7 +39,7 @@ bool WriteAll(int fd, const std::string& data) {
 
 }  // namespace
 
-std::vector<std::string> ReadTextLines(const std::filesystem::path& file) {
+std::string ReadTextBytes(const std::filesystem::path& file) {
   // Opened without waiting, so that a FIFO or a device in the file's place is
   // refused instead of blocking the program.
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -55,7 +55,9 @@ std::vector<std::string> ReadTextLines(const std::filesystem::path& file) {
     ::close(fd);
     AccessError(file);
   }
+  // In blocks rather than character by character: a list file may hold millions of lines.
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[65536];
   while (true) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -72,22 +74,13 @@ std::vector<std::string> ReadTextLines(const std::filesystem::path& file) {
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
+  return bytes;
+}
+
+std::vector<std::string> ReadTextLines(const std::filesystem::path& file) {
+  const std::string bytes = ReadTextBytes(file);
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const char c = bytes[at];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(bytes, start, at - start);
-      at += (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ? 2 : 1;
-      start = at;
-    } else {
-      ++at;
-    }
-  }
-  if (start < bytes.size()) {
-    lines.emplace_back(bytes, start, bytes.size() - start);
-  }
+  ForEachTextLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quellwin {
@@ -14,6 +15,30 @@ namespace quellwin {
 // (Path/File access error) when it cannot be read or is not a regular file (a
 // FIFO, a device or a folder is refused without waiting on it).
 std::vector<std::string> ReadTextLines(const std::filesystem::path& file);
+
+// The file's bytes, with the errors of ReadTextLines.
+std::string ReadTextBytes(const std::filesystem::path& file);
+
+// Calls each(line) for every line of bytes as ReadTextLines splits them; the
+// lines are views into bytes, so a large file costs no allocation per line.
+template <class Each>
+void ForEachTextLine(std::string_view bytes, Each&& each) {
+  std::size_t start = 0;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const char c = bytes[at];
+    if (c == '\r' || c == '\n') {
+      each(bytes.substr(start, at - start));
+      at += (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ? 2 : 1;
+      start = at;
+    } else {
+      ++at;
+    }
+  }
+  if (start < bytes.size()) {
+    each(bytes.substr(start));
+  }
+}
 
 // Replaces the file with the lines, each ended by CR LF, readable by the owner
 // only. Throws RuntimeError 75 when the file cannot be written; the old content

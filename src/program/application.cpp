@@ -60,7 +60,8 @@ Application::Application(Platform& platform)
     : platform_(platform),
       ending_(platform.program, [this] { StoreForExit(); }),
       trap_{platform.messages, ending_},
-      lists_{trap_, state_, platform.program_folder, nullptr, nullptr, {}, {}, {}, false, false} {}
+      lists_{trap_, state_, platform.program_folder, nullptr, nullptr, {}, {}, {}, false,
+             false, {}} {}
 
 Application::~Application() = default;
 

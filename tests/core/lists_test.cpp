@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "core/lists.h"
 #include "core_test.h"
 
@@ -46,6 +49,68 @@ TEST_F(ListsTest, DeDuplicationFollowsChangesMadeBehindItsBack) {
   }
   EXPECT_EQ(AddItemToList(app().lists(), *other, "q"), 3);
   EXPECT_EQ(dynamic_cast<HeadlessListBox&>(*other).items(), (Lines{"p", "q"}));
+}
+
+// A large file with duplicates and blank lines anywhere: the list holds each
+// first occurrence in order, the verdict's entries sit where the line-by-line
+// appends put them, and removing from the middle keeps the record right.
+TEST_F(CoreTest, ALargeListFileLoadsAsLineByLineAppendsWould) {
+  std::string file;
+  Lines lines;
+  for (int i = 0; i < 20000; ++i) {
+    const int n = i % 7 == 3 ? i / 2 : i;  // every seventh line repeats an earlier one
+    lines.push_back(i % 101 == 0 ? std::string() : "host" + std::to_string(n) + ".example");
+    file += lines.back() + (i % 3 == 0 ? "\n" : "\r\n");
+  }
+  folder().Write(kExceptionListFile, file);
+  folder().Write(kHistoryListFile, file);
+  ASSERT_TRUE(OpenMain());
+
+  Lines distinct;
+  std::vector<std::string> verdict(1);
+  std::set<std::string> seen;
+  for (const auto& line : lines) {
+    if (line.empty()) {
+      continue;
+    }
+    const std::size_t index = distinct.size();
+    if (seen.insert(line).second) {
+      distinct.push_back(line);
+    }
+    verdict.resize(std::max(verdict.size(), index + 1));
+    verdict[index] = line;
+  }
+  EXPECT_EQ(Exceptions().items(), distinct);
+  EXPECT_EQ(History().items(), distinct);
+  EXPECT_EQ(state().gExceptionList, verdict);
+
+  ListBox& box = *main().lstHistory;
+  const std::string moved = box.item(5001);
+  RemoveListItem(app().lists(), box, 5000);
+  EXPECT_EQ(AddItemToList(app().lists(), box, moved), box.count());
+  EXPECT_EQ(box.item(5000), moved) << "a duplicate, not appended";
+  const std::string removed = distinct[5000];
+  AddItemToList(app().lists(), box, removed);
+  EXPECT_EQ(box.item(box.count() - 1), removed) << "gone from the list, so new again";
+  EXPECT_EQ(box.count(), static_cast<std::int32_t>(distinct.size()));
+}
+
+TEST_F(ListsTest, EachChangeOfAListIsToldOnceAfterStartUp) {
+  std::vector<std::string> told;
+  app().lists().on_change = [&](const ListBox& list, ListChange change, std::string_view entry) {
+    const char* what = change == ListChange::Added     ? "+"
+                       : change == ListChange::Removed ? "-"
+                                                       : "cleared";
+    told.push_back(list.name() + " " + what + " " + std::string(entry));
+  };
+  ListBox& history = *main().lstHistory;
+  AddItemToList(app().lists(), history, "http://x/3");
+  AddItemToList(app().lists(), history, "http://x/1");  // listed already
+  RemoveListItem(app().lists(), history, 0);
+  RemoveListItem(app().lists(), history, 9);  // no such entry
+  ClearList(app().lists(), ExceptionBox());
+  EXPECT_EQ(told,
+            (Lines{"lstHistory + http://x/3", "lstHistory - http://x/1", "lstException cleared "}));
 }
 
 TEST_F(ListsTest, WidestExtentGrowsOnlyAndNeverShrinks) {

@@ -4,7 +4,7 @@
 // outside; dragging the main window; message boxes.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -106,13 +106,13 @@ TEST_F(ControlsTest, AClickOnAListRowRunsTheClickHandlerOnceTheIndexChanged) {
   int double_clicks = 0;
   list->on_double_click = [&] { ++double_clicks; };
   window->SetVisible(true);
-  auto* widget = dynamic_cast<QListWidget*>(Child(*window, "lstException"));
+  auto* widget = dynamic_cast<QListView*>(Child(*window, "lstException"));
   ASSERT_NE(widget, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return widget->isVisible(); }));
 
   list->SetListIndex(0);
   EXPECT_TRUE(seen.empty()) << "the program's own selection is no click";
-  const QPoint second = widget->visualItemRect(widget->item(1)).center();
+  const QPoint second = widget->visualRect(widget->model()->index(1, 0)).center();
   QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, second);
   EXPECT_EQ(seen, std::vector<int>{1});
   QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, second);
@@ -129,9 +129,11 @@ TEST_F(ControlsTest, AHostileLongLineIsKeptWholeAndDrawnInPart) {
   list->AddItem("caf\xe9");  // the files' single-byte text
   EXPECT_EQ(list->item(0), line);
   EXPECT_EQ(list->item(1), "caf\xe9");
-  auto* widget = dynamic_cast<QListWidget*>(Child(*window, "lstHistory"));
-  EXPECT_LT(widget->item(0)->text().size(), 4096);
-  EXPECT_EQ(widget->item(1)->text(), QString::fromUtf8("caf\u00e9"));
+  auto* widget = dynamic_cast<QListView*>(Child(*window, "lstHistory"));
+  ASSERT_NE(widget, nullptr);
+  auto shown = [&](int row) { return widget->model()->index(row, 0).data().toString(); };
+  EXPECT_LT(shown(0).size(), 4096);
+  EXPECT_EQ(shown(1), QString::fromUtf8("caf\u00e9"));
 }
 
 TEST_F(ControlsTest, CheckBoxesAndTextBoxesRunTheirHandlersOnChangeOnly) {

@@ -95,22 +95,31 @@ TEST_F(ProgramOnDesktopTest, WithTipsOnTheTipWindowsOkBringsUpTheMainWindow) {
   EXPECT_FALSE(tip_widget->isVisible());
 }
 
-TEST_F(ProgramOnDesktopTest, CtrlHeldDisarmsTheProbeWhoseTimerSleepsOtherwise) {
+TEST_F(ProgramOnDesktopTest, CtrlHeldDisarmsTheProbeWhichRunsOnFactChangesOnly) {
   settings->Write("Options", "Tip", "0");
   StartProgram();
   FrmMain& main = app->MainWindow();
   auto& probe_timer = dynamic_cast<qt::QtTimer&>(*main.tmrObject);
   EXPECT_TRUE(probe_timer.enabled());
-  EXPECT_FALSE(probe_timer.running()) << "nothing the probe can act on holds";
+  EXPECT_FALSE(probe_timer.running()) << "no 1 ms clock";
   app->state().gBlockArmed = true;
   WaitUntil([] { return false; }, 50);
   EXPECT_TRUE(app->state().gBlockArmed);
+  const long idle_ticks = layers->probe_ticks().ticks();
+  WaitUntil([] { return false; }, 100);
+  EXPECT_EQ(layers->probe_ticks().ticks(), idle_ticks) << "nothing changes, nothing runs";
 
   ASSERT_TRUE(Xdotool("keydown ctrl"));
   EXPECT_TRUE(WaitUntil([&] { return !app->state().gBlockArmed; }));
-  EXPECT_TRUE(probe_timer.running());
+  // An event that arms the flag again while Ctrl is held is followed by a run
+  // that clears it, as the next tick of a 1 ms poll would.
+  gate.Deliver([&] { app->state().gBlockArmed = true; });
+  EXPECT_TRUE(WaitUntil([&] { return !app->state().gBlockArmed; }));
   ASSERT_TRUE(Xdotool("keyup ctrl"));
-  EXPECT_TRUE(WaitUntil([&] { return !probe_timer.running(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !layers->facts().ActionableFactHolds(); }));
+  gate.Deliver([&] { app->state().gBlockArmed = true; });
+  WaitUntil([] { return false; }, 50);
+  EXPECT_TRUE(app->state().gBlockArmed) << "Ctrl is up: no gesture";
 }
 
 TEST_F(ProgramOnDesktopTest, F1OpensTheHelpWindow) {

@@ -1,13 +1,16 @@
 // The X11 desktop facts, driven from outside with xdotool as a user would:
 // keys and buttons from raw events, the pointer re-read on a press, the
 // window under the pointer with its class, the active window and its title,
-// and the 1 ms timer asleep while no fact it acts on holds.
+// and the probe's timer run on their changes only.
 #include <QThread>
 
 #include "desktop_test.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/x11/x11_desktop_facts.h"
+#include "program/fact_ticks.h"
 #include "x11_test_windows.h"
+
+#include <QTimer>
 
 namespace quellwin::desktop_test {
 namespace {
@@ -150,25 +153,33 @@ TEST_F(X11FactsTest, ThePointerOverABrowserWindowAndTheActiveWindowsTitle) {
   EXPECT_FALSE(facts->ActionableFactHolds());
 }
 
-TEST_F(X11FactsTest, TheProbesTimerSleepsWhileNoFactHolds) {
+// The probe's timer runs on the facts' changes: nothing while they stand still,
+// a tick soon after a key goes down and after it comes up, and no clock.
+TEST_F(X11FactsTest, TheProbesTimerTicksOnFactChangesOnly) {
   EventGate gate;
-  qt::WakeCondition wake([this] { return facts->ActionableFactHolds(); });
-  facts->on_actionable_change = [&wake] { wake.Changed(); };
-  qt::QtTimer probe(gate, "tmrObject", 1, true, &wake);
+  qt::OnDemandTicks on_demand;
+  qt::QtTimer probe(gate, "tmrObject", 1, true, &on_demand);
   int ticks = 0;
   probe.on_tick = [&] { ++ticks; };
+  FactTicks schedule([](std::function<void()> tick) { QTimer::singleShot(0, tick); },
+                     [&] { on_demand.Tick(); }, [this] { return facts->ActionableFactHolds(); });
+  facts->on_fact_change = [&] { schedule.FactsChanged(); };
   WaitUntil([] { return false; }, 100);
   EXPECT_EQ(ticks, 0);
-  EXPECT_TRUE(probe.enabled()) << "asleep, not disabled";
-  EXPECT_FALSE(probe.running());
+  EXPECT_TRUE(probe.enabled()) << "run on demand, not disabled";
+  EXPECT_FALSE(probe.running()) << "no clock";
 
   ASSERT_TRUE(Xdotool("keydown ctrl"));
-  EXPECT_TRUE(WaitUntil([&] { return ticks >= 20; }));
-  ASSERT_TRUE(Xdotool("keyup ctrl"));
-  ASSERT_TRUE(WaitUntil([&] { return !probe.running(); }));
-  const int asleep_at = ticks;
+  ASSERT_TRUE(WaitUntil([&] { return ticks >= 1; }));
   WaitUntil([] { return false; }, 100);
-  EXPECT_EQ(ticks, asleep_at);
+  EXPECT_LE(ticks, 3) << "held still, a key asks for no further tick";
+  const int held = ticks;
+  ASSERT_TRUE(Xdotool("keyup ctrl"));
+  ASSERT_TRUE(WaitUntil([&] { return ticks > held; }));
+  const int after = ticks;
+  WaitUntil([] { return false; }, 100);
+  EXPECT_EQ(ticks, after);
+  facts->on_fact_change = nullptr;
 }
 
 }  // namespace

@@ -1,11 +1,35 @@
 #include "platform/desktop/change_log.h"
 
-#include <algorithm>
-
 namespace quellwin::desktop {
 
 ChangeLog::ChangeLog(Application& app, chromium::DevToolsProtocol& protocol, std::ostream& out)
     : app_(app), protocol_(protocol), out_(out) {}
+
+ChangeLog::~ChangeLog() {
+  if (watching_) {
+    app_.lists().on_change = nullptr;
+  }
+}
+
+void ChangeLog::Watch() {
+  watching_ = true;
+  app_.lists().on_change = [this](const ListBox& list, ListChange change, std::string_view entry) {
+    if (&list != app_.lists().history || !history_told_) {
+      return;
+    }
+    switch (change) {
+      case ListChange::Added:
+        history_changes_.push_back("history + " + std::string(entry));
+        break;
+      case ListChange::Removed:
+        history_changes_.push_back("history - " + std::string(entry));
+        break;
+      case ListChange::Cleared:
+        history_changes_.push_back("history = 0 entries");
+        break;
+    }
+  };
+}
 
 void ChangeLog::Line(const std::string& text) {
   out_ << text << "\n" << std::flush;
@@ -27,20 +51,17 @@ void ChangeLog::Report() {
     Value("window", main.window->visible() ? "shown" : "hidden");
     Value("session", main.lblSession->text());
     Value("historical", main.lblHistorical->text());
-    std::vector<std::string> items;
-    for (std::int32_t i = 0; i < main.lstHistory->count(); ++i) {
-      items.push_back(main.lstHistory->item(i));
-    }
-    const bool appended = items.size() >= history_.size() &&
-                          std::equal(history_.begin(), history_.end(), items.begin());
-    if (appended) {
-      for (std::size_t i = history_.size(); i < items.size(); ++i) {
-        Line("history + " + items[i]);
+    // The list as the start-up filled it, then each change as the lists tell it.
+    if (!history_told_) {
+      history_told_ = true;
+      if (const std::int32_t count = main.lstHistory->count(); count > 0) {
+        Line("history = " + std::to_string(count) + " entries");
       }
-    } else {
-      Line("history = " + std::to_string(items.size()) + " entries");
     }
-    history_ = std::move(items);
+    for (const auto& change : history_changes_) {
+      Line(change);
+    }
+    history_changes_.clear();
   }
   for (const auto& window : protocol_.Windows()) {
     auto& seen = statuses_[window->HWND()];

@@ -1,7 +1,9 @@
 #pragma once
 // `quellwin --log`: one line on standard error for each change a user or a
 // test watching from outside cares about: the counters, each History List entry
-// added, status texts written into pages, each popup decided, the browser's life.
+// added or removed (told by the lists as it happens, so that no event costs
+// the list's length), status texts written into pages, each popup decided, the
+// browser's life.
 
 #include <QString>
 #include <cstdint>
@@ -18,7 +20,12 @@ namespace quellwin::desktop {
 class ChangeLog {
  public:
   ChangeLog(Application& app, chromium::DevToolsProtocol& protocol, std::ostream& out);
+  ~ChangeLog();
+  ChangeLog(const ChangeLog&) = delete;
+  ChangeLog& operator=(const ChangeLog&) = delete;
 
+  // From now on the History List's changes are logged.
+  void Watch();
   // After every event: what changed since the last call.
   void Report();
   void Popup(const chromium::PopupDecision& decision);
@@ -31,7 +38,10 @@ class ChangeLog {
   chromium::DevToolsProtocol& protocol_;
   std::ostream& out_;
   std::map<std::string, std::string> values_;
-  std::vector<std::string> history_;
+  bool watching_ = false;
+  bool history_told_ = false;
+  // The History List's changes since the last report, as lines.
+  std::vector<std::string> history_changes_;
   std::map<std::int32_t, int> statuses_;
 };
 

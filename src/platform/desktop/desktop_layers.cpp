@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop_layers.h"
 
+#include <QTimer>
+
 #include "platform/qt/event_loop.h"
 
 namespace quellwin::desktop {
@@ -34,14 +36,18 @@ DesktopLayers::DesktopLayers(EventGate& gate, BrowserMarkers markers,
     return desktop_facts.OuterPosition(window);
   };
   qt_ = std::make_unique<qt::DesktopPlatform>(gate_, std::move(options));
-  qt::WakeCondition& wake = qt_->toolkit().SetWakeCondition(
-      kProbeTimer, [&desktop_facts] { return desktop_facts.ActionableFactHolds(); });
-  facts_->on_actionable_change = [&wake] { wake.Changed(); };
+  qt::OnDemandTicks& ticks = qt_->toolkit().SetOnDemandTicks(kProbeTimer);
+  probe_ticks_ = std::make_unique<FactTicks>(
+      [this](std::function<void()> tick) { QTimer::singleShot(0, &posts_, std::move(tick)); },
+      [&ticks] { ticks.Tick(); }, [&desktop_facts] { return desktop_facts.ActionableFactHolds(); });
+  facts_->on_fact_change = [this] { probe_ticks_->FactsChanged(); };
+  gate_.after_event = [this] { probe_ticks_->EventDelivered(); };
   qt::EndEventLoopWithProgram(gate_);
 }
 
 DesktopLayers::~DesktopLayers() {
-  facts_->on_actionable_change = nullptr;
+  facts_->on_fact_change = nullptr;
+  gate_.after_event = nullptr;
 }
 
 Platform DesktopLayers::MakePlatform(SettingsStore& settings, BrowserSystem& browsers,

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "browser/text_match.h"
 #include "core/error_trap.h"
@@ -18,6 +19,7 @@
 #include "platform/desktop/address_handoff.h"
 #include "platform/desktop/change_log.h"
 #include "platform/desktop/desktop_layers.h"
+#include "platform/desktop/heap_trim.h"
 #include "platform/desktop/own_links.h"
 #include "platform/desktop/session_end.h"
 #include "platform/ini/ini_settings_store.h"
@@ -64,6 +66,9 @@ struct DesktopProgram::Parts {
   explicit Parts(ProgramOptions program_options)
       : options(std::move(program_options)),
         markers(chromium::ChromiumMarkers()),
+        browser(protocol, BrowserOptionsFor(options),
+                [this](const std::function<void()>& fn) { qt::DeliverFromQt(gate, fn); }),
+        browser_failure(StartBrowserFirst()),
         layers(OpenLayers(gate, markers, options)),
         settings(options.settings_file.empty() ? qt::DefaultSettingsFile() : options.settings_file),
         browsers(protocol),
@@ -73,13 +78,13 @@ struct DesktopProgram::Parts {
                   }),
         platform(layers->MakePlatform(settings, browsers, options.program_folder, &own_links)),
         app(platform),
-        browser(protocol, BrowserOptionsFor(options),
-                [this](const std::function<void()>& fn) { qt::DeliverFromQt(gate, fn); }),
         log(app, protocol, std::cerr),
         session_end([this] { qt::DeliverFromQt(gate, [this] { app.Exit(); }); }),
         addresses([this](const QStringList& list) { Open(list); },
                   options.socket_path.isEmpty() ? HandoffSocketPath() : options.socket_path) {
-    protocol.SetBrowserBlocksPopups(true);
+    if (options.log) {
+      log.Watch();
+    }
     TellPageFromBrowserParts();
     // F1 in the browser's toolbar: its help tab is gone, and Quellwin's help
     // comes back over the window the browser raised for it.
@@ -98,7 +103,13 @@ struct DesktopProgram::Parts {
         notices.Removed(decision.opener_id, OpenerUrl(decision.opener_id), decision.url);
       }
     };
-    gate.after_event = [this] { AfterEvent(); };
+    // After the layers' own (the probe's next run).
+    gate.after_event = [this, layers_after = gate.after_event] {
+      if (layers_after) {
+        layers_after();
+      }
+      AfterEvent();
+    };
     layers->qt().messages().on_show = [this](const std::string& text) { Log("message " + text); };
     settings.on_trouble = [this](const std::string& trouble) {
       WriteTrouble(settings.file().string(), trouble);
@@ -115,7 +126,25 @@ struct DesktopProgram::Parts {
     WireBrowser();
   }
 
-  ~Parts() { layers->facts().SetClassAtPoint(nullptr); }
+  // The browser first, its commands queued in the pipe: it starts up while the
+  // layers and our windows are built, and its events wait for the event loop.
+  // What went wrong is told once the tray icon is there.
+  std::optional<chromium::LaunchError> StartBrowserFirst() {
+    protocol.SetBrowserBlocksPopups(true);
+    const QString profile = BrowserOptionsFor(options).launch.profile_folder;
+    if (options.addresses.isEmpty() && !chromium::HasSavedSession(profile)) {
+      return std::nullopt;
+    }
+    return browser.Start(options.addresses);
+  }
+
+  // The browser outlives the parts its handlers use.
+  ~Parts() {
+    browser.on_ended = nullptr;
+    browser.on_failed = nullptr;
+    browser.on_restart_delayed = nullptr;
+    layers->facts().SetClassAtPoint(nullptr);
+  }
 
   // A Chromium window is one X window for its page and its toolbar and tab
   // strip; the places its pages report tell the probe which one is pointed at.
@@ -264,6 +293,7 @@ struct DesktopProgram::Parts {
   }
 
   void AfterEvent() {
+    heap_trim.EventDelivered();
     if (options.log) {
       log.Report();
     }
@@ -299,17 +329,15 @@ struct DesktopProgram::Parts {
     SayWhatIsMissing();
     gate.Deliver([this] { app.Start(); });
     if (gate.ended()) {
+      browser.Stop();
       return gate.exit_code();
+    }
+    if (browser_failure) {
+      browser.on_failed(*std::exchange(browser_failure, std::nullopt));
     }
     QString why;
     if (!addresses.Listen(&why)) {
       Log("addresses from other programs are not taken: " + why.toStdString());
-    }
-    const QString profile = BrowserOptionsFor(options).launch.profile_folder;
-    if (!options.addresses.isEmpty() || chromium::HasSavedSession(profile)) {
-      if (auto error = browser.Start(options.addresses)) {
-        browser.on_failed(*error);
-      }
     }
     const int code = QApplication::exec();
     store_soon.stop();
@@ -320,21 +348,24 @@ struct DesktopProgram::Parts {
   ProgramOptions options;
   BrowserMarkers markers;
   EventGate gate;
+  chromium::DevToolsProtocol protocol;
+  // Started before everything below is built.
+  chromium::OwnedBrowser browser;
+  std::optional<chromium::LaunchError> browser_failure;
   // The Qt and X11 layers wired together (the probe's timer, the window hints,
   // the loop ending with the program).
   std::unique_ptr<DesktopLayers> layers;
   IniSettingsStore settings;
-  chromium::DevToolsProtocol protocol;
   chromium::ChromiumBrowserSystem browsers;
   OwnLinks own_links;
   Platform platform;
   Application app;
-  chromium::OwnedBrowser browser;
   ChangeLog log;
   SessionEnd session_end;
   AddressServer addresses;
   notify::RemovalNotices notices{NoticeNeeds()};
   QTimer store_soon;
+  HeapTrim heap_trim;
   std::optional<KeptValues> kept;
   std::set<int> told;
   // The files whose trouble has been said.

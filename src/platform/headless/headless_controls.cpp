@@ -72,7 +72,7 @@ void HeadlessListBox::SetTopIndex(std::int32_t index) {
   }
 }
 
-std::int32_t HeadlessListBox::MeasureTextWidth(const std::string& text) const {
+std::int32_t HeadlessListBox::MeasureTextWidth(std::string_view text) const {
   if (fixed_char_width_ > 0) {
     return static_cast<std::int32_t>(text.size()) * fixed_char_width_;
   }

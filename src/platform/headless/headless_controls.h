@@ -108,7 +108,7 @@ class HeadlessListBox final : public ControlImpl<ListBox> {
   std::int32_t top_index() const override { return top_index_; }
   // An index outside the list leaves the top line unchanged.
   void SetTopIndex(std::int32_t index) override;
-  std::int32_t MeasureTextWidth(const std::string& text) const override;
+  std::int32_t MeasureTextWidth(std::string_view text) const override;
   std::int32_t VerticalScrollBarWidth() const override;
   std::int32_t horizontal_extent() const override { return horizontal_extent_; }
   void SetHorizontalExtent(std::int32_t pixels) override { horizontal_extent_ = pixels; }

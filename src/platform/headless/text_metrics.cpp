@@ -27,7 +27,7 @@ constexpr std::int32_t kOtherWidth = 7;
 
 }  // namespace
 
-std::int32_t HeadlessTextWidth(const std::string& text) {
+std::int32_t HeadlessTextWidth(std::string_view text) {
   std::int32_t width = 0;
   for (unsigned char c : text) {
     width += (c >= 32 && c <= 126) ? kWidths[c - 32] : kOtherWidth;

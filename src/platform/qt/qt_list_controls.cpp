@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QStyle>
+#include <cmath>
 
 #include "core/errors.h"
 #include "platform/qt/qt_fonts.h"
@@ -24,70 +25,143 @@ constexpr int kShownCharacters = 2048;
 
 }  // namespace
 
+int LineModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(ends_.size());
+}
+
+QVariant LineModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count()) {
+    return {};
+  }
+  const std::string_view text = line(index.row()).substr(0, kShownCharacters);
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string_view LineModel::line(std::int32_t row) const {
+  const auto at = static_cast<std::size_t>(row);
+  const std::size_t start = at == 0 ? 0 : ends_[at - 1];
+  return std::string_view(bytes_).substr(start, ends_[at] - start);
+}
+
+void LineModel::Append(const std::vector<std::string_view>& lines) {
+  if (lines.empty()) {
+    return;
+  }
+  std::size_t size = bytes_.size();
+  for (const auto text : lines) {
+    size += text.size();
+  }
+  const int first = count();
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(lines.size()) - 1);
+  bytes_.reserve(size);
+  ends_.reserve(ends_.size() + lines.size());
+  for (const auto text : lines) {
+    bytes_.append(text);
+    ends_.push_back(bytes_.size());
+  }
+  endInsertRows();
+}
+
+void LineModel::Remove(std::int32_t row) {
+  const auto at = static_cast<std::size_t>(row);
+  const std::size_t start = at == 0 ? 0 : ends_[at - 1];
+  const std::size_t length = ends_[at] - start;
+  beginRemoveRows(QModelIndex(), row, row);
+  bytes_.erase(start, length);
+  ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(at));
+  for (std::size_t i = at; i < ends_.size(); ++i) {
+    ends_[i] -= length;
+  }
+  endRemoveRows();
+}
+
+void LineModel::Clear() {
+  beginResetModel();
+  std::string().swap(bytes_);
+  std::vector<std::size_t>().swap(ends_);
+  endResetModel();
+}
+
 QtListBox::QtListBox(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips)
-    : QtControl(gate, name, new QListWidget(parent), twips) {
-  QListWidget* list = widget();
+    : QtControl(gate, name, new QListView(parent), twips) {
+  QListView* list = widget();
+  list->setModel(&model_);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setUniformItemSizes(true);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  QObject::connect(list, &QListWidget::currentRowChanged, [this] { OnRowChanged(); });
-  QObject::connect(list, &QListWidget::itemClicked, [this] { OnClicked(); });
-  QObject::connect(list, &QListWidget::itemDoubleClicked, [this] { Raise(on_double_click); });
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged,
+                   [this] { OnRowChanged(); });
+  QObject::connect(list, &QAbstractItemView::clicked, [this] { OnClicked(); });
+  QObject::connect(list, &QAbstractItemView::doubleClicked, [this] { Raise(on_double_click); });
   list->show();
 }
 
+// The view may outlive the control until the event loop deletes it.
+QtListBox::~QtListBox() {
+  if (QListView* list = widget()) {
+    list->setModel(nullptr);
+  }
+}
+
+// The program's own changes of the list are no user's selection.
+void QtListBox::Change(const std::function<void()>& change) {
+  changing_ = true;
+  change();
+  changing_ = false;
+}
+
 std::int32_t QtListBox::count() const {
-  return widget()->count();
+  return model_.count();
 }
 
 std::string QtListBox::item(std::int32_t index) const {
-  const QListWidgetItem* row = widget()->item(index);
-  if (row == nullptr) {
+  if (index < 0 || index >= count()) {
     return {};
   }
-  return row->data(Qt::UserRole).toByteArray().toStdString();
+  return std::string(model_.line(index));
+}
+
+bool QtListBox::ItemEquals(std::int32_t index, std::string_view text) const {
+  return index >= 0 && index < count() && model_.line(index) == text;
 }
 
 void QtListBox::AddItem(const std::string& text) {
-  auto* row = new QListWidgetItem(FromBytes(text.substr(0, kShownCharacters)));
-  row->setData(Qt::UserRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-  changing_ = true;
-  widget()->addItem(row);
-  changing_ = false;
+  Change([&] { model_.Append({text}); });
+}
+
+void QtListBox::AddItems(const std::vector<std::string_view>& items) {
+  Change([&] { model_.Append(items); });
 }
 
 void QtListBox::RemoveItem(std::int32_t index) {
   if (index < 0 || index >= count()) {
     BadIndex();
   }
-  changing_ = true;
-  delete widget()->takeItem(index);
-  changing_ = false;
+  Change([&] { model_.Remove(index); });
 }
 
 void QtListBox::Clear() {
-  changing_ = true;
-  widget()->clear();
-  changing_ = false;
+  Change([&] { model_.Clear(); });
 }
 
 std::int32_t QtListBox::list_index() const {
-  const QListWidgetItem* current = widget()->currentItem();
-  return current != nullptr && current->isSelected() ? widget()->currentRow() : -1;
+  const QModelIndex current = widget()->currentIndex();
+  return current.isValid() && widget()->selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 void QtListBox::SetListIndex(std::int32_t index) {
   if (index < -1 || index >= count()) {
     BadIndex();
   }
-  changing_ = true;
-  if (index < 0) {
-    widget()->setCurrentRow(-1);
-    widget()->clearSelection();
-  } else {
-    widget()->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-  }
-  changing_ = false;
+  Change([&] {
+    QItemSelectionModel* selection = widget()->selectionModel();
+    if (index < 0) {
+      selection->clear();
+    } else {
+      selection->setCurrentIndex(model_.index(index), QItemSelectionModel::ClearAndSelect);
+    }
+  });
 }
 
 std::int32_t QtListBox::top_index() const {
@@ -96,14 +170,24 @@ std::int32_t QtListBox::top_index() const {
 }
 
 void QtListBox::SetTopIndex(std::int32_t index) {
-  if (QListWidgetItem* row = widget()->item(index)) {
-    widget()->scrollToItem(row, QAbstractItemView::PositionAtTop);
+  if (index >= 0 && index < count()) {
+    widget()->scrollTo(model_.index(index), QAbstractItemView::PositionAtTop);
   }
 }
 
-std::int32_t QtListBox::MeasureTextWidth(const std::string& text) const {
-  const QFontMetrics metrics(widget()->font());
-  return metrics.horizontalAdvance(FromBytes(text));
+std::int32_t QtListBox::MeasureTextWidth(std::string_view text) const {
+  if (!advances_known_) {
+    const QFontMetricsF metrics(widget()->font());
+    for (std::size_t byte = 0; byte < advances_.size(); ++byte) {
+      advances_[byte] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(byte)));
+    }
+    advances_known_ = true;
+  }
+  double width = 0;
+  for (const char c : text) {
+    width += advances_[static_cast<unsigned char>(c)];
+  }
+  return static_cast<std::int32_t>(std::lround(width));
 }
 
 std::int32_t QtListBox::VerticalScrollBarWidth() const {
@@ -118,6 +202,7 @@ void QtListBox::SetHorizontalExtent(std::int32_t pixels) {
 
 void QtListBox::SetFont(const FontSpec& font) {
   widget()->setFont(ToQFont(font));
+  advances_known_ = false;
 }
 
 // Focus alone makes a row current without selecting it: no click.

@@ -6,35 +6,42 @@
 
 namespace quellwin::qt {
 
-void WakeCondition::Changed() {
-  for (QtTimer* timer : timers_) {
-    timer->Apply();
+void OnDemandTicks::Tick() {
+  // A tick may destroy a timer (its window closed): run on a copy.
+  const std::vector<QtTimer*> timers = timers_;
+  for (QtTimer* timer : timers) {
+    if (std::find(timers_.begin(), timers_.end(), timer) != timers_.end()) {
+      timer->Tick();
+    }
   }
 }
 
 QtTimer::QtTimer(EventGate& gate, std::string name, std::int32_t interval_ms, bool enabled,
-                 WakeCondition* wake)
+                 OnDemandTicks* on_demand)
     : gate_(gate),
       name_(std::move(name)),
       interval_ms_(interval_ms),
       enabled_(enabled),
-      wake_(wake) {
-  if (wake_ != nullptr) {
-    wake_->timers_.push_back(this);
+      on_demand_(on_demand) {
+  if (on_demand_ != nullptr) {
+    on_demand_->timers_.push_back(this);
   }
   // Short intervals need the precise timer; Qt's coarse one may be 5% late.
   timer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (on_tick) {
-      DeliverFromQt(gate_, on_tick);
-    }
-  });
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
   Apply();
 }
 
 QtTimer::~QtTimer() {
-  if (wake_ != nullptr) {
-    std::erase(wake_->timers_, this);
+  if (on_demand_ != nullptr) {
+    std::erase(on_demand_->timers_, this);
+  }
+}
+
+// The handler is a copy: it may destroy this timer.
+void QtTimer::Tick() {
+  if (enabled_ && interval_ms_ > 0 && on_tick) {
+    DeliverFromQt(gate_, std::function<void()>(on_tick));
   }
 }
 
@@ -49,9 +56,9 @@ void QtTimer::SetEnabled(bool enabled) {
 }
 
 // An interval of 0 never ticks, as with the program's own timers. A running
-// timer is not restarted, so waking twice does not push its tick back.
+// timer is not restarted, so setting it twice does not push its tick back.
 void QtTimer::Apply() {
-  if (enabled_ && interval_ms_ > 0 && (wake_ == nullptr || wake_->holds())) {
+  if (enabled_ && interval_ms_ > 0 && on_demand_ == nullptr) {
     if (!timer_.isActive() || timer_.interval() != interval_ms_) {
       timer_.start(interval_ms_);
     }

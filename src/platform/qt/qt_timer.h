@@ -13,27 +13,23 @@ namespace quellwin::qt {
 
 class QtTimer;
 
-// When a timer's ticks can only matter while something holds (the 1 ms probe
-// acts only on a key or button down or the pointer over a browser), the timer
-// sleeps while it does not: it stays enabled for the program, and wakes when
-// the owner of the condition calls Changed().
-class WakeCondition {
+// A timer whose ticks its owner runs when they can matter, instead of its clock
+// (the probe's tmrObject, run on each change of the desktop facts: see
+// program/fact_ticks.h). The timer stays enabled for the program.
+class OnDemandTicks {
  public:
-  explicit WakeCondition(std::function<bool()> holds) : holds_(std::move(holds)) {}
-  bool holds() const { return !holds_ || holds_(); }
-  void SetHolds(std::function<bool()> holds) { holds_ = std::move(holds); }
-  void Changed();
+  // Runs the tick of every enabled timer under it once, each as one event.
+  void Tick();
 
  private:
   friend class QtTimer;
-  std::function<bool()> holds_;
   std::vector<QtTimer*> timers_;
 };
 
 class QtTimer final : public Timer {
  public:
   QtTimer(EventGate& gate, std::string name, std::int32_t interval_ms, bool enabled,
-          WakeCondition* wake = nullptr);
+          OnDemandTicks* on_demand = nullptr);
   ~QtTimer() override;
   QtTimer(const QtTimer&) = delete;
   QtTimer& operator=(const QtTimer&) = delete;
@@ -43,18 +39,19 @@ class QtTimer final : public Timer {
   void SetInterval(std::int32_t interval_ms) override;
   bool enabled() const override { return enabled_; }
   void SetEnabled(bool enabled) override;
-  // Whether the underlying timer runs now (enabled and, with a condition, awake).
+  // Whether the underlying clock runs now (enabled, and not run on demand).
   bool running() const { return timer_.isActive(); }
 
  private:
-  friend class WakeCondition;
+  friend class OnDemandTicks;
   void Apply();
+  void Tick();
 
   EventGate& gate_;
   std::string name_;
   std::int32_t interval_ms_;
   bool enabled_;
-  WakeCondition* wake_;
+  OnDemandTicks* on_demand_;
   QTimer timer_;
 };
 

@@ -92,11 +92,11 @@ std::unique_ptr<Panel> QtToolkit::CreatePanel(Window& window, const std::string&
 
 std::unique_ptr<Timer> QtToolkit::CreateTimer(Window& /*window*/, const std::string& name,
                                               std::int32_t interval_ms, bool enabled) {
-  WakeCondition* wake = nullptr;
-  if (auto found = wake_conditions_.find(name); found != wake_conditions_.end()) {
-    wake = found->second.get();
+  OnDemandTicks* on_demand = nullptr;
+  if (auto found = on_demand_ticks_.find(name); found != on_demand_ticks_.end()) {
+    on_demand = found->second.get();
   }
-  return std::make_unique<QtTimer>(gate_, name, interval_ms, enabled, wake);
+  return std::make_unique<QtTimer>(gate_, name, interval_ms, enabled, on_demand);
 }
 
 std::unique_ptr<Movie> QtToolkit::CreateMovie(Window& window, const std::string& name,
@@ -116,14 +116,10 @@ int QtToolkit::ShowPopupMenu(Window& /*window*/, const std::vector<MenuItem>& it
   return menus_.Show(items, default_item);
 }
 
-WakeCondition& QtToolkit::SetWakeCondition(const std::string& timer_name,
-                                           std::function<bool()> holds) {
-  auto& slot = wake_conditions_[timer_name];
-  if (slot) {
-    slot->SetHolds(std::move(holds));  // timers already under it keep it
-    slot->Changed();
-  } else {
-    slot = std::make_unique<WakeCondition>(std::move(holds));
+OnDemandTicks& QtToolkit::SetOnDemandTicks(const std::string& timer_name) {
+  auto& slot = on_demand_ticks_[timer_name];
+  if (!slot) {
+    slot = std::make_unique<OnDemandTicks>();
   }
   return *slot;
 }

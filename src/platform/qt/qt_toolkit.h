@@ -47,9 +47,9 @@ class QtToolkit final : public Toolkit {
   std::unique_ptr<TrayIcon> CreateTrayIcon(Window& window, const std::string& name) override;
   int ShowPopupMenu(Window& window, const std::vector<MenuItem>& items, int default_item) override;
 
-  // Timers of this name created from now on sleep while the condition does not
-  // hold. The condition must outlive them; the toolkit keeps it.
-  WakeCondition& SetWakeCondition(const std::string& timer_name, std::function<bool()> holds);
+  // Timers of this name created from now on tick only when the returned
+  // ticks are run, never by their clock; the toolkit keeps them.
+  OnDemandTicks& SetOnDemandTicks(const std::string& timer_name);
 
   // Runs when the user or the window system closed a window of the program
   // (after its close notifications), so that the program can end properly.
@@ -62,7 +62,7 @@ class QtToolkit final : public Toolkit {
   EventGate& gate_;
   WindowSystemHints hints_;
   PopupMenus menus_;
-  std::map<std::string, std::unique_ptr<WakeCondition>> wake_conditions_;
+  std::map<std::string, std::unique_ptr<OnDemandTicks>> on_demand_ticks_;
 };
 
 }  // namespace quellwin::qt

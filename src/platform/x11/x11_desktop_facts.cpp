@@ -84,6 +84,10 @@ struct X11DesktopFacts::State {
 
   bool actionable = false;
   std::function<void()>* on_change = nullptr;
+  // Changes of what the probe reads, counted; told once per turn.
+  std::uint64_t changes = 0;
+  std::uint64_t changes_told = 0;
+  std::function<void()>* on_fact_change = nullptr;
 
   std::unique_ptr<QSocketNotifier> notifier;
   QTimer motion_timer;
@@ -146,7 +150,8 @@ bool X11DesktopFacts::State::LookAtKey(int virtual_key) {
     }
   }
   if (used_tap) {
-    Reconsider();  // a tap let go already: the probe may sleep again
+    ++changes;  // a tap let go already reads as up from now on
+    Reconsider();
   }
   return down;
 }
@@ -184,9 +189,11 @@ void X11DesktopFacts::State::Handle(XEvent& event) {
   const XPropertyEvent& property = event.xproperty;
   if (property.window == root && property.atom == atoms->net_active_window) {
     ReadActive();
+    ++changes;
   } else if (property.window == active &&
              (property.atom == atoms->net_wm_name || property.atom == atoms->wm_name)) {
     active_title = ReadTitle(display, *atoms, active, trips);
+    ++changes;
   }
 }
 
@@ -195,6 +202,12 @@ void X11DesktopFacts::State::Handle(XEvent& event) {
 void X11DesktopFacts::State::HandleRaw(XGenericEventCookie& cookie) {
   const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
   const auto detail = static_cast<std::size_t>(raw->detail);
+  // Motion matters at once only over a browser (where the probe looks at the
+  // point); elsewhere the pointer is read again shortly, and a new window
+  // under it is a change then.
+  if (cookie.evtype != XI_RawMotion || over_browser) {
+    ++changes;
+  }
   switch (cookie.evtype) {
     case XI_RawKeyPress:
       if (detail < keys.size()) {
@@ -285,10 +298,12 @@ void X11DesktopFacts::State::ReadPointer() {
   pointer_stale = false;
   cursor = {root_x, root_y};
   // The mask corrects a button whose event went missing.
+  const auto buttons_before = buttons;
   buttons.set(1, (mask & Button1Mask) != 0);
   buttons.set(2, (mask & Button2Mask) != 0);
   buttons.set(3, (mask & Button3Mask) != 0);
   const XWindow previous = under;
+  const std::string previous_class = under_class;
   under = child != 0 ? DeepestClientAt(child, root_x, root_y, under_class) : 0;
   if (under == 0) {
     under_class.clear();
@@ -302,6 +317,9 @@ void X11DesktopFacts::State::ReadPointer() {
   }
   over_browser = ContainsNoCase(under_class, markers.document_class) ||
                  ContainsNoCase(under_class, markers.container_class);
+  if (buttons != buttons_before || under != previous || under_class != previous_class) {
+    ++changes;
+  }
   PostDrainIfQueued();
 }
 
@@ -329,6 +347,12 @@ void X11DesktopFacts::State::Reconsider() {
     actionable = holds;
     if (on_change != nullptr && *on_change) {
       (*on_change)();
+    }
+  }
+  if (changes != changes_told) {
+    changes_told = changes;
+    if (on_fact_change != nullptr && *on_fact_change) {
+      (*on_fact_change)();
     }
   }
 }
@@ -389,6 +413,7 @@ std::unique_ptr<X11DesktopFacts> X11DesktopFacts::Connect(const BrowserMarkers& 
 X11DesktopFacts::X11DesktopFacts(std::unique_ptr<State> state) : s_(std::move(state)) {
   State& s = *s_;
   s.on_change = &on_actionable_change;
+  s.on_fact_change = &on_fact_change;
   s.notifier =
       std::make_unique<QSocketNotifier>(ConnectionNumber(s.display), QSocketNotifier::Read);
   QObject::connect(s.notifier.get(), &QSocketNotifier::activated, [&s] { s.Drain(); });
@@ -401,6 +426,9 @@ X11DesktopFacts::X11DesktopFacts(std::unique_ptr<State> state) : s_(std::move(st
   s.tap_timer.setSingleShot(true);
   s.tap_timer.setInterval(kTapMemory_ms);
   QObject::connect(&s.tap_timer, &QTimer::timeout, [&s] {
+    if (s.unseen_keys.any() || s.unseen_buttons.any()) {
+      ++s.changes;
+    }
     s.unseen_keys.reset();
     s.unseen_buttons.reset();
     s.Reconsider();
@@ -418,6 +446,7 @@ X11DesktopFacts::X11DesktopFacts(std::unique_ptr<State> state) : s_(std::move(st
 X11DesktopFacts::~X11DesktopFacts() {
   s_->notifier.reset();
   s_->on_change = nullptr;
+  s_->on_fact_change = nullptr;
   XCloseDisplay(s_->display);
 }
 

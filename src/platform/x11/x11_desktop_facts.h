@@ -6,8 +6,8 @@
 // xdotool makes them, send no raw motion); property changes on the root and on
 // the active window keep the foreground window and its title. So the probe's
 // questions are answered from memory, and the program can tell whether a fact
-// the probe or the F1 poll acts on holds: while none does, its 1 ms timer can
-// sleep.
+// the probe or the F1 poll acts on holds, and when any of them changes: the
+// probe need only run then.
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +43,10 @@ class X11DesktopFacts final : public DesktopFacts {
   bool pointer_over_browser() const;
   // Runs when ActionableFactHolds() changes.
   std::function<void()> on_actionable_change;
+  // Runs when anything the probe or the F1 poll reads may have changed: a key
+  // or button, the window under the pointer or its class, the pointer moving
+  // over a browser, the foreground window or its title.
+  std::function<void()> on_fact_change;
 
   // A browser that draws its own toolbar and its page in one X window knows
   // where on the screen the page is: given the window under the pointer and
