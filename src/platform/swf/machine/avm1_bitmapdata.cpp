@@ -226,6 +226,7 @@ void InstallBitmapData(Machine& m) {
   });
 
   InstallBitmapOps(m, proto);
+  InstallBitmapPaint(m, proto);
 
   // An exported bitmap of the movie, as a new BitmapData; only bitmaps whose
   // pixels the file holds as they are can be had without a decoder.
