@@ -301,7 +301,9 @@ void PullVariable(Machine& m, EditTextObject& field, PullWhen when = PullWhen::R
   }
   field.shown_object = v.is_object() ? v.object : nullptr;
   std::string text = m.ToString(v);
-  field.text = field.def && field.def->html ? HtmlToPlain(text, field.def->multiline) : text;
+  field.text = field.def && field.def->html
+                   ? HtmlToPlain(text, field.def->multiline, field.condense_white)
+                   : text;
 }
 
 void PushVariable(Machine& m, EditTextObject& field) {
@@ -504,7 +506,7 @@ const FieldProperty kProperties[] = {
        if (f.def->html) {
          FormatFromHtml(s, f.format);
        }
-       SetText(m, f, f.def->html ? HtmlToPlain(s, f.def->multiline) : s);
+       SetText(m, f, f.def->html ? HtmlToPlain(s, f.def->multiline, f.condense_white) : s);
      }},
     {"variable",
      [](Machine&, EditTextObject& f) {
