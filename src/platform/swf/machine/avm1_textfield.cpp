@@ -118,6 +118,9 @@ std::string HtmlOf(const EditTextObject& field) {
   std::string out;
   std::size_t start = 0;
   const std::string& text = field.text;
+  if (text.empty()) {
+    return out;  // no paragraph at all, not an empty one
+  }
   do {
     std::size_t end = text.find_first_of("\r\n", start);
     std::string line = text.substr(start, end == std::string::npos ? end : end - start);
