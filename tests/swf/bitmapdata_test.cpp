@@ -234,5 +234,36 @@ TEST(BitmapDataPaint, ApplyFilterWorksAColourMatrixFromTheSource) {
   EXPECT_EQ(TracesOfFrames({a}), (std::vector<std::string>{"0", Signed(0xFF301010)}));
 }
 
+TEST(BitmapDataRead, ColourBoundsTestTheStoredColour) {
+  // 0xAABBCCDD keeps blue as 0x93 premultiplied (bit 1 set) and reads back
+  // 0xDC (bit 1 clear): only the stored colour differs from 0 under mask 2.
+  Actions a;
+  New(a, "b", "display", "BitmapData", {3.0, 2.0, 1.0, Colour(0xAABBCCDD)});
+  for (double mask : {2.0, 1.0}) {
+    PushOne(a, std::string("r"));
+    Call(a, "b", "getColorBoundsRect", {mask, 0.0, 0.0});
+    a.Op(kSetVariable);
+    for (const char* field : {"width", "height"}) {
+      PushOne(a, Var{"r"});
+      PushOne(a, std::string(field));
+      a.Op(kGetMember).Op(kTrace);
+    }
+  }
+  // An opaque bitmap's masked colours meet the colour unmasked, alpha left
+  // out: under mask 0 no pixel is 0xFF0000, under 255 every one is 0xDD, and
+  // under an alpha mask every one is 0xAA000000.
+  New(a, "o", "display", "BitmapData", {3.0, 2.0, 0.0, Colour(0xAABBCCDD)});
+  const std::pair<double, double> opaque[] = {{0, 0xFF0000}, {255, 221}, {0xFF000000, 0xAA000000}};
+  for (auto [mask, colour] : opaque) {
+    PushOne(a, std::string("r"));
+    Call(a, "o", "getColorBoundsRect", {mask, colour, 1.0});
+    a.Op(kSetVariable);
+    PushOne(a, Var{"r"});
+    PushOne(a, std::string("width"));
+    a.Op(kGetMember).Op(kTrace);
+  }
+  EXPECT_EQ(TracesOfFrames({a}), (std::vector<std::string>{"3", "2", "3", "2", "0", "3", "3"}));
+}
+
 }  // namespace
 }  // namespace swftest

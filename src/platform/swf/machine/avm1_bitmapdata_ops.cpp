@@ -176,15 +176,19 @@ void InstallBitmapOps(Machine& m, Object* proto) {
   });
 
   // The bounds of the pixels whose masked colour is (or, with false, is not)
-  // the masked colour given.
+  // the masked colour given. The colour tested is the one stored,
+  // premultiplied, as the reference tests it. An opaque bitmap has no alpha
+  // to test: its masked colours meet the colour given, unmasked, in the
+  // colour channels alone.
   Method(m, proto, "getColorBoundsRect", 2, [](Machine& mm, Bitmap& b, std::vector<Value>& args) {
     std::uint32_t mask = ToUint32(mm.ToNumber(args[0]));
-    std::uint32_t color = ToUint32(mm.ToNumber(args[1])) & mask;
+    std::uint32_t channels = b.transparent ? 0xFFFFFFFFu : 0xFFFFFFu;
+    std::uint32_t color = ToUint32(mm.ToNumber(args[1])) & (b.transparent ? mask : channels);
     bool find = args.size() < 3 || mm.ToBoolean(args[2]);
     int x0 = b.width, y0 = b.height, x1 = -1, y1 = -1;
     for (int y = 0; y < b.height; ++y) {
       for (int x = 0; x < b.width; ++x) {
-        bool same = (Unmultiply(*PixelAt(b, x, y)) & mask) == color;
+        bool same = (*PixelAt(b, x, y) & mask & channels) == color;
         if (same == find) {
           x0 = std::min(x0, x);
           y0 = std::min(y0, y);
