@@ -265,5 +265,34 @@ TEST(BitmapDataRead, ColourBoundsTestTheStoredColour) {
   EXPECT_EQ(TracesOfFrames({a}), (std::vector<std::string>{"3", "2", "3", "2", "0", "3", "3"}));
 }
 
+TEST(BitmapDataRead, ThresholdTestsAndWritesStoredPremultipliedColours) {
+  // 0x12345678 is stored as 0x12040608: its red is 0x04 below 0x33, though
+  // it reads back as 0x39. An opaque bitmap takes what is written as it is.
+  struct Case {
+    const char* operation;
+    const char* count;
+    std::uint32_t after;
+  } cases[] = {
+      {"<", "1", 0xAA717171},
+      {"?", "1", 0xAA717171},  // an unknown operation tests as "<"
+      {">", "0", 0x12040608},  // copySource: the source's pixel as stored
+  };
+  for (const Case& c : cases) {
+    Actions a;
+    New(a, "s", "display", "BitmapData", {1.0, 1.0, 1.0, Colour(0x12345678)});
+    New(a, "d", "display", "BitmapData", {2.0, 1.0, 0.0, Colour(0xFFBBCCDD)});
+    New(a, "r", "geom", "Rectangle", {0.0, 0.0, 1.0, 1.0});
+    New(a, "p", "geom", "Point", {0.0, 0.0});
+    Call(a, "d", "threshold",
+         {Var{"s"}, Var{"r"}, Var{"p"}, std::string(c.operation), Colour(0x33333333),
+          Colour(0xAAAAAAAA), Colour(0x00FF0000), 1.0});
+    a.Op(kTrace);
+    TracePixels(a, "d", {{0, 0}, {1, 0}});
+    EXPECT_EQ(TracesOfFrames({a}),
+              (std::vector<std::string>{c.count, Signed(c.after), Signed(0xFFBBCCDD)}))
+        << c.operation;
+  }
+}
+
 }  // namespace
 }  // namespace swftest
