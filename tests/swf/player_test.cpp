@@ -281,5 +281,29 @@ TEST(TextFields, HtmlTextKeepsItsWordsAndLineBreaks) {
   EXPECT_EQ(HtmlToPlain("kept <font color=#00FF00>dropped</font>", false), "kept ");
 }
 
+TEST(TextFields, CondensedWhiteIsOneSpaceBetweenWordsAndNoneAtALineStart) {
+  using quellwin::swf::HtmlToPlain;
+  struct Case {
+    const char* html;
+    bool multiline;
+    const char* plain;
+  } cases[] = {
+      {"\n \tasdf \t  \n", false, "asdf "},
+      {"test \ntest\n\ntest\n\n\ntest", false, "test test test test"},
+      {"<b> \n </b>", false, ""},
+      {"<b>test</b> \n", false, "test "},
+      {"\n <p>t\ne s\tt </p> \n", false, "t e s t "},
+      {"\n <p>t\ne s\tt </p> \n", true, "t e s t \r"},
+      {"one<br> \ntwo", true, "one\rtwo"},
+      // Only space, tab, line feed and return are blanks.
+      {"a \x08 \x0b \x0c \xc2\xa0 b", false, "a \x08 \x0b \x0c \xc2\xa0 b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HtmlToPlain(c.html, c.multiline, true), c.plain) << c.html;
+  }
+  // Without it the blanks stay as they are.
+  EXPECT_EQ(HtmlToPlain(" a  b\n", false), " a  b\n");
+}
+
 }  // namespace
 }  // namespace swftest

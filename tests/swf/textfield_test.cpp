@@ -68,6 +68,31 @@ TEST(TextFieldScript, AMadeFieldKeepsItsTextAndFollowsItsVariable) {
             (std::vector<std::string>{"héllo", "5", "10", "bound", "back"}));
 }
 
+TEST(TextFieldScript, AnHtmlFieldCondensesWhiteWhenAskedAndAnEmptyOneHasNoParagraph) {
+  Actions first;
+  Push(first, {30, 100, 20, 10, 1, "tf", 6, "_root"}).Op(kGetVariable);
+  Push(first, {"createTextField"}).Op(kCallMethod).Op(kPop);
+  Push(first, {"tf"}).Op(kGetVariable);
+  Push(first, {"html", 1}).Op(kSetMember);
+  Push(first, {"tf"}).Op(kGetVariable);
+  Push(first, {"condenseWhite", 1}).Op(kSetMember);
+  for (const char* html : {" \n\t ", "\n a \n\n b  "}) {
+    Push(first, {"tf"}).Op(kGetVariable);
+    Push(first, {"htmlText", html}).Op(kSetMember);
+    Push(first, {"tf"}).Op(kGetVariable);
+    Push(first, {"text"}).Op(kGetMember);
+    Push(first, {"|"}).Op(0x47).Op(kTrace);  // text + "|", to show a last blank
+  }
+  Push(first, {"tf"}).Op(kGetVariable);
+  Push(first, {"condenseWhite", 0}).Op(kSetMember);
+  Push(first, {"tf"}).Op(kGetVariable);
+  Push(first, {"htmlText", ""}).Op(kSetMember);
+  Push(first, {"tf"}).Op(kGetVariable);
+  Push(first, {"htmlText"}).Op(kGetMember);
+  Push(first, {"|"}).Op(0x47).Op(kTrace);
+  EXPECT_EQ(TracesOfFrames({first, Actions{}}), (std::vector<std::string>{"|", "a b |", "|"}));
+}
+
 TEST(TextFieldScript, TextFormatSettersConvertAsThePlayerStores) {
   struct Case {
     const char* field;

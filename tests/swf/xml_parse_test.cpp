@@ -54,8 +54,31 @@ TEST(XmlParse, StatusCodesAndWhatWasReadBeforeTheError) {
 
 TEST(XmlParse, TextCdataCommentsAndWhitespace) {
   ParsedXml parsed = ParseXml("<a> <!--c-->&lt;&amp;&#65;<![CDATA[<raw>]]></a>!", false);
-  EXPECT_EQ(Shape(parsed.children), "a(' ','<&&#65;','<raw>'),'!'");
+  EXPECT_EQ(Shape(parsed.children), "a(' ','<&A','<raw>'),'!'");
   EXPECT_EQ(Shape(ParseXml("<a>\n\t<b/> </a>", true).children), "a(b())");
+}
+
+TEST(XmlParse, CharacterReferencesDecodeOnlyWhenTheyNameACharacter) {
+  struct Case {
+    const char* text;
+    const char* decoded;
+  } cases[] = {
+      {"it&#39;s", "it's"},
+      {"&#x41;&#X62;&#x00e9;", "Ab\xC3\xA9"},
+      {"&#x1F600;", "\xF0\x9F\x98\x80"},
+      {"&#;&#x;&#0;&#xD800;&#x110000;&#12a;", "&#;&#x;&#0;&#xD800;&#x110000;&#12a;"},
+      {"&#&#65;", "&#A"},
+      {"&#65", "&#65"},
+  };
+  for (const Case& c : cases) {
+    ParsedXml parsed = ParseXml(std::string("<a v='") + c.text + "'>" + c.text + "</a>", false);
+    ASSERT_EQ(parsed.children.size(), 1u) << c.text;
+    const ParsedXmlNode& a = *parsed.children[0];
+    ASSERT_EQ(a.children.size(), 1u) << c.text;
+    EXPECT_EQ(a.children[0]->text, c.decoded) << c.text;
+    ASSERT_EQ(a.attributes.size(), 1u) << c.text;
+    EXPECT_EQ(a.attributes[0].second, c.decoded) << c.text;
+  }
 }
 
 TEST(XmlParse, DeclarationsAndAttributes) {

@@ -111,8 +111,10 @@ struct FieldFormat {
 };
 
 // The plain text of a field's HTML: tags dropped, the usual entities decoded;
-// a multiline field keeps paragraph and line breaks as '\r'.
-std::string HtmlToPlain(const std::string& html, bool multiline);
+// a multiline field keeps paragraph and line breaks as '\r'. With
+// `condense_white` each run of blanks (space, tab, line feed, return) in the
+// text becomes one space, and none starts the text or a line.
+std::string HtmlToPlain(const std::string& html, bool multiline, bool condense_white = false);
 // How much of an HTML text the player reads: all of it, or up to a tag it
 // cannot parse.
 std::size_t HtmlReadableLength(const std::string& html);

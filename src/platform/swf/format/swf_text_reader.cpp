@@ -250,7 +250,7 @@ std::size_t HtmlReadableLength(const std::string& html) {
   return html.size();
 }
 
-std::string HtmlToPlain(const std::string& whole, bool multiline) {
+std::string HtmlToPlain(const std::string& whole, bool multiline, bool condense_white) {
   const std::string html = whole.substr(0, HtmlReadableLength(whole));
   static const std::pair<const char*, const char*> kEntities[] = {
       {"&amp;", "&"},   {"&lt;", "<"},   {"&gt;", ">"},
@@ -298,7 +298,14 @@ std::string HtmlToPlain(const std::string& whole, bool multiline) {
         continue;
       }
     }
-    out += html[i++];
+    char c = html[i++];
+    if (condense_white && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+      if (!out.empty() && out.back() != ' ' && out.back() != '\r') {
+        out += ' ';
+      }
+      continue;
+    }
+    out += c;
   }
   // Every paragraph of a multiline field ends with a line end, the last too.
   if (multiline && paragraph_open) {

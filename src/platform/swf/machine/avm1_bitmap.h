@@ -33,5 +33,7 @@ void Method(Machine& m, Object* proto, const std::string& name, std::size_t need
             BitmapMethod body);
 // hitTest, threshold, scroll, getColorBoundsRect and compare.
 void InstallBitmapOps(Machine& m, Object* proto);
+// colorTransform, copyChannel, copyPixels, floodFill and applyFilter.
+void InstallBitmapPaint(Machine& m, Object* proto);
 
 }  // namespace quellwin::swf::bitmap

@@ -117,14 +117,20 @@ void Getter(Machine& m, Object* proto, const std::string& name,
   proto->Find(m.Key(name))->getter = f;
 }
 
+// A pixel as a script reads it: an opaque bitmap's colours are not
+// premultiplied, even where a copy has left an alpha below full in them.
+std::uint32_t Read(const Bitmap& b, std::uint32_t stored) {
+  return b.transparent ? Unmultiply(stored) : stored;
+}
+
 void DefinePixelMethods(Machine& m, Object* proto) {
   Method(m, proto, "getPixel", 2, [](Machine& mm, Bitmap& b, std::vector<Value>& a) {
     std::uint32_t* p = PixelAt(b, Coordinate(mm, a[0]), Coordinate(mm, a[1]));
-    return Value::Number(p != nullptr ? Unmultiply(*p) & 0xFFFFFF : 0);
+    return Value::Number(p != nullptr ? Read(b, *p) & 0xFFFFFF : 0);
   });
   Method(m, proto, "getPixel32", 2, [](Machine& mm, Bitmap& b, std::vector<Value>& a) {
     std::uint32_t* p = PixelAt(b, Coordinate(mm, a[0]), Coordinate(mm, a[1]));
-    return Value::Number(p != nullptr ? static_cast<std::int32_t>(Unmultiply(*p)) : 0);
+    return Value::Number(p != nullptr ? static_cast<std::int32_t>(Read(b, *p)) : 0);
   });
   Method(m, proto, "setPixel", 3, [](Machine& mm, Bitmap& b, std::vector<Value>& a) {
     int x = Coordinate(mm, a[0]), y = Coordinate(mm, a[1]);
@@ -226,6 +232,7 @@ void InstallBitmapData(Machine& m) {
   });
 
   InstallBitmapOps(m, proto);
+  InstallBitmapPaint(m, proto);
 
   // An exported bitmap of the movie, as a new BitmapData; only bitmaps whose
   // pixels the file holds as they are can be had without a decoder.

@@ -110,9 +110,8 @@ void InstallBitmapOps(Machine& m, Object* proto) {
     std::uint32_t color = args.size() > 5 ? ToUint32(mm.ToNumber(args[5])) : 0;
     std::uint32_t mask = args.size() > 6 ? ToUint32(mm.ToNumber(args[6])) : 0xFFFFFFFFu;
     bool copy = args.size() > 7 && mm.ToBoolean(args[7]);
+    // An operation it does not know tests as "<" does.
     auto passes = [&op](std::uint32_t v, std::uint32_t t) {
-      if (op == "<")
-        return v < t;
       if (op == "<=")
         return v <= t;
       if (op == ">")
@@ -123,11 +122,8 @@ void InstallBitmapOps(Machine& m, Object* proto) {
         return v == t;
       if (op == "!=")
         return v != t;
-      return false;
+      return v < t;
     };
-    if (op != "<" && op != "<=" && op != ">" && op != ">=" && op != "==" && op != "!=") {
-      return Value::Number(0);
-    }
     int rx = Coordinate(mm, mm.Get(args[1], "x")), ry = Coordinate(mm, mm.Get(args[1], "y"));
     int rw = Coordinate(mm, mm.Get(args[1], "width"));
     int rh = Coordinate(mm, mm.Get(args[1], "height"));
@@ -145,12 +141,14 @@ void InstallBitmapOps(Machine& m, Object* proto) {
         if (s == nullptr || d == nullptr) {
           continue;
         }
-        std::uint32_t value = Unmultiply(*s);
-        if (passes(value & mask, limit & mask)) {
-          *d = Stored(b, color);
+        // The colour tested is the one stored, premultiplied. What is
+        // written is premultiplied with its alpha, the new colour and a copy
+        // alike, even into an opaque bitmap.
+        if (passes(*s & mask, limit & mask)) {
+          *d = Premultiply(color);
           ++count;
         } else if (copy) {
-          *d = Stored(b, value);
+          *d = *s;
         }
       }
     }
@@ -176,15 +174,19 @@ void InstallBitmapOps(Machine& m, Object* proto) {
   });
 
   // The bounds of the pixels whose masked colour is (or, with false, is not)
-  // the masked colour given.
+  // the masked colour given. The colour tested is the one stored,
+  // premultiplied, as the reference tests it. An opaque bitmap has no alpha
+  // to test: its masked colours meet the colour given, unmasked, in the
+  // colour channels alone.
   Method(m, proto, "getColorBoundsRect", 2, [](Machine& mm, Bitmap& b, std::vector<Value>& args) {
     std::uint32_t mask = ToUint32(mm.ToNumber(args[0]));
-    std::uint32_t color = ToUint32(mm.ToNumber(args[1])) & mask;
+    std::uint32_t channels = b.transparent ? 0xFFFFFFFFu : 0xFFFFFFu;
+    std::uint32_t color = ToUint32(mm.ToNumber(args[1])) & (b.transparent ? mask : channels);
     bool find = args.size() < 3 || mm.ToBoolean(args[2]);
     int x0 = b.width, y0 = b.height, x1 = -1, y1 = -1;
     for (int y = 0; y < b.height; ++y) {
       for (int x = 0; x < b.width; ++x) {
-        bool same = (Unmultiply(*PixelAt(b, x, y)) & mask) == color;
+        bool same = (*PixelAt(b, x, y) & mask & channels) == color;
         if (same == find) {
           x0 = std::min(x0, x);
           y0 = std::min(y0, y);

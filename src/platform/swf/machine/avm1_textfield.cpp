@@ -118,6 +118,9 @@ std::string HtmlOf(const EditTextObject& field) {
   std::string out;
   std::size_t start = 0;
   const std::string& text = field.text;
+  if (text.empty()) {
+    return out;  // no paragraph at all, not an empty one
+  }
   do {
     std::size_t end = text.find_first_of("\r\n", start);
     std::string line = text.substr(start, end == std::string::npos ? end : end - start);
@@ -301,7 +304,9 @@ void PullVariable(Machine& m, EditTextObject& field, PullWhen when = PullWhen::R
   }
   field.shown_object = v.is_object() ? v.object : nullptr;
   std::string text = m.ToString(v);
-  field.text = field.def && field.def->html ? HtmlToPlain(text, field.def->multiline) : text;
+  field.text = field.def && field.def->html
+                   ? HtmlToPlain(text, field.def->multiline, field.condense_white)
+                   : text;
 }
 
 void PushVariable(Machine& m, EditTextObject& field) {
@@ -504,7 +509,7 @@ const FieldProperty kProperties[] = {
        if (f.def->html) {
          FormatFromHtml(s, f.format);
        }
-       SetText(m, f, f.def->html ? HtmlToPlain(s, f.def->multiline) : s);
+       SetText(m, f, f.def->html ? HtmlToPlain(s, f.def->multiline, f.condense_white) : s);
      }},
     {"variable",
      [](Machine&, EditTextObject& f) {

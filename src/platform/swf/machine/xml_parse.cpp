@@ -1,5 +1,6 @@
 #include "xml_parse.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace quellwin::swf {
@@ -13,6 +14,47 @@ bool IsBlank(char c) {
 
 bool StartsAt(const std::string& s, std::size_t pos, const char* prefix) {
   return s.compare(pos, std::strlen(prefix), prefix) == 0;
+}
+
+// A character reference, &#N; or &#xH;, as UTF-8; false when it names no
+// character, and the text then keeps it as it stands.
+bool DecodeReference(const std::string& s, std::size_t pos, std::size_t end, std::string& out) {
+  bool hex = pos + 2 < end && (s[pos + 2] == 'x' || s[pos + 2] == 'X');
+  std::size_t digits = pos + (hex ? 3 : 2);
+  if (digits >= end || end - digits > 8) {
+    return false;
+  }
+  std::uint32_t code = 0;
+  for (std::size_t i = digits; i < end; ++i) {
+    char c = s[i];
+    int d = c >= '0' && c <= '9'          ? c - '0'
+            : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : -1;
+    if (d < 0) {
+      return false;
+    }
+    code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+  }
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return false;
+  }
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | code >> 6));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | code >> 12));
+    out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | code >> 18));
+    out.push_back(static_cast<char>(0x80 | (code >> 12 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+  return true;
 }
 
 std::string DecodeEntities(const std::string& s) {
@@ -30,6 +72,12 @@ std::string DecodeEntities(const std::string& s) {
           matched = true;
           break;
         }
+      }
+      std::size_t end = s.find_first_of(";&", i + 1);
+      if (!matched && StartsAt(s, i, "&#") && end != std::string::npos && s[end] == ';' &&
+          DecodeReference(s, i, end, out)) {
+        i = end;
+        matched = true;
       }
     }
     if (!matched) {
