@@ -287,7 +287,12 @@ TEST_F(ProgramBrowserTest, TheExceptionListHoldsForEveryWayAPageArrives) {
   EXPECT_EQ(times, 3u) << "each window's status text names the entry\n" << log;
   EXPECT_EQ(log.find("Historical: 1"), std::string::npos) << "none counted";
 
-  // An unlisted site's popup, handed over the same way, is removed.
+  // An unlisted site's popup, handed over the same way, is removed. An unlisted
+  // page completes first, so that the page last completed is not c.test's.
+  server_.AddPage("/settle.html", "<title>settle</title>");
+  ProgramRun(home_, {Site("a.test") + "/settle.html"}).WaitForEnd();
+  ASSERT_FALSE(BrowserWindowNamed(run, "settle - Chrom.*").empty()) << run.log();
+  QThread::msleep(500);
   const QString unlisted = Opener("unlisted");
   ProgramRun(home_, {unlisted}).WaitForEnd();
   EXPECT_TRUE(run.WaitForLine("historical Historical: 1", 20000)) << run.log();

@@ -57,7 +57,9 @@ TEST(ScriptLimits, HarmInAFrameIsAbandonedOnceAndTheMoviePlaysOn) {
   const Case cases[] = {
       {"ActionCall of its own frame", CallOfItsOwnFrame(), deep},
       {"recursion inside with", RecursionInsideWith(), deep},
-      {"a getter reading itself", RecursionThroughAGetter(), deep},
+      // A getter nested in itself past its limit reads the stored value instead:
+      // nothing to abandon.
+      {"a getter reading itself", RecursionThroughAGetter(), ""},
       {"toString converting itself", RecursionThroughToString(), deep},
       {"Try blocks nested 2000 deep", NestedTries(2000), deep},
       {"t = s + s forever", GrowingStrings(16), slow},
@@ -68,7 +70,9 @@ TEST(ScriptLimits, HarmInAFrameIsAbandonedOnceAndTheMoviePlaysOn) {
     // in every build.
     Played played = Play(c.movie, 3, [](Player& player) { player.limits.max_step_ms = 3'600'000; });
     EXPECT_TRUE(played.NextFrameRan()) << c.name;
-    EXPECT_EQ(played.abandoned, std::vector<std::string>{c.why}) << c.name;
+    const auto expected =
+        c.why.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.why};
+    EXPECT_EQ(played.abandoned, expected) << c.name;
   }
 }
 
