@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QSystemTrayIcon>
 
 #include <QApplication>
@@ -37,10 +38,31 @@ std::unique_ptr<DesktopLayers> OpenLayers(EventGate& gate, const BrowserMarkers&
   return layers;
 }
 
-chromium::OwnedBrowserOptions BrowserOptionsFor(const ProgramOptions& options) {
+// A separate profile Quellwin's browser has run on before.
+bool SeparateProfileUsed() {
+  const QString folder = chromium::OwnedProfileFolder();
+  return QFileInfo::exists(folder + "/Local State") || QFileInfo::exists(folder + "/Default");
+}
+
+// The profile: --profile DIR, else the setting Browser/Profile (own or
+// separate), else a separate profile already in use (kept until the user
+// switches), else the user's own. Browser/Executable names another build.
+chromium::OwnedBrowserOptions BrowserOptionsFor(const ProgramOptions& options,
+                                                SettingsStore& settings) {
   chromium::OwnedBrowserOptions browser;
-  browser.launch.profile_folder =
-      options.browser_profile.isEmpty() ? chromium::OwnedProfileFolder() : options.browser_profile;
+  const auto chosen = settings.Read("Browser", "Profile").value_or("");
+  const bool separate = !options.browser_profile.isEmpty() || chosen == "separate" ||
+                        (chosen != "own" && SeparateProfileUsed());
+  if (separate) {
+    browser.launch.profile_folder = options.browser_profile.isEmpty()
+                                        ? chromium::OwnedProfileFolder()
+                                        : options.browser_profile;
+  } else {
+    browser.fallback_profile_folder = chromium::OwnedProfileFolder();
+  }
+  if (const auto program = settings.Read("Browser", "Executable"); program && !program->empty()) {
+    browser.launch.program = QString::fromStdString(*program);
+  }
   browser.launch.extra_arguments = options.browser_switches;
   return browser;
 }
@@ -63,7 +85,8 @@ struct DesktopProgram::Parts {
         browsers(protocol),
         platform(layers->MakePlatform(settings, browsers, options.program_folder)),
         app(platform),
-        browser(protocol, BrowserOptionsFor(options),
+        browser_options(BrowserOptionsFor(options, settings)),
+        browser(protocol, browser_options,
                 [this](const std::function<void()>& fn) { qt::DeliverFromQt(gate, fn); }),
         log(app, protocol, std::cerr),
         session_end([this] { qt::DeliverFromQt(gate, [this] { app.Exit(); }); }),
@@ -104,6 +127,25 @@ struct DesktopProgram::Parts {
     };
     browser.on_restart_delayed = [this](int ms) {
       Log("browser restart in " + std::to_string(ms) + " ms");
+    };
+    browser.on_handed_over = [this](const QString& folder, const QString& detail) {
+      Log("browser unwatched on " + folder.toStdString() + ": " + detail.toStdString());
+      if (!told_unwatched) {
+        told_unwatched = true;
+        Tell(
+            "Chromium is already running on your profile without Quellwin's watch, so the "
+            "popups of its pages are not removed. Quit Chromium (close all its windows): "
+            "Quellwin then starts it again on the same profile with its tabs restored, and "
+            "watches it from the first page.");
+      }
+    };
+    browser.on_taking_over = [this](const QString& folder) {
+      Log("browser taking over " + folder.toStdString());
+    };
+    browser.on_fell_back = [this](const chromium::LaunchError& why) {
+      Log("browser separate profile: " + why.message.toStdString() + " " +
+          why.detail.toStdString());
+      Tell(why.message.toStdString());
     };
   }
 
@@ -166,8 +208,14 @@ struct DesktopProgram::Parts {
     if (!addresses.Listen(&why)) {
       Log("addresses from other programs are not taken: " + why.toStdString());
     }
-    const QString profile = BrowserOptionsFor(options).launch.profile_folder;
-    if (!options.addresses.isEmpty() || chromium::HasSavedSession(profile)) {
+    // On the user's own profile the browser starts at once, windowless unless
+    // it has a session to restore: holding the profile, it takes every later
+    // start of the user's Chromium, watched from the first page.
+    const bool own = browser_options.launch.profile_folder.isEmpty();
+    const QString profile = browser.profile_folder();
+    Log(std::string("browser profile ") + (own ? "own " : "separate ") + profile.toStdString());
+    if (!options.addresses.isEmpty() || chromium::HasSavedSession(profile) ||
+        (own && !chromium::FindChromiumProgram(browser_options.launch.program).isEmpty())) {
       if (auto error = browser.Start(options.addresses)) {
         browser.on_failed(*error);
       }
@@ -189,6 +237,7 @@ struct DesktopProgram::Parts {
   chromium::ChromiumBrowserSystem browsers;
   Platform platform;
   Application app;
+  chromium::OwnedBrowserOptions browser_options;
   chromium::OwnedBrowser browser;
   ChangeLog log;
   SessionEnd session_end;
@@ -196,6 +245,7 @@ struct DesktopProgram::Parts {
   QTimer store_soon;
   std::optional<KeptValues> kept;
   std::set<int> told;
+  bool told_unwatched = false;
 };
 
 DesktopProgram::DesktopProgram(ProgramOptions options)
