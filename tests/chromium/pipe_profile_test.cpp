@@ -94,11 +94,12 @@ class OwnProfile : public PipeLayerTest {
   std::vector<LaunchError> fell_back_;
 };
 
-// What the real hand-over looks like from here: the line, exit 0 at once.
+// What the real hand-over looks like from here: the line (on standard output),
+// exit 0 at once.
 constexpr const char* kHandsOver =
     "lock=$(readlink \"$XDG_CONFIG_HOME/chromium/SingletonLock\")\n"
     "if kill -0 \"${lock##*-}\" 2>/dev/null; then\n"
-    "  echo 'Opening in existing browser session.' >&2; exit 0\n"
+    "  echo 'Opening in existing browser session.'; exit 0\n"
     "fi";
 
 TEST_F(OwnProfile, AStartTheUsersBrowserTookIsWaitedOutThenTheProfileIsTakenOver) {
@@ -128,7 +129,7 @@ TEST_F(OwnProfile, AStartTheUsersBrowserTookIsWaitedOutThenTheProfileIsTakenOver
 }
 
 TEST_F(OwnProfile, ADeathByASignalBeforeTheFirstReplyIsACrashNotAHandOver) {
-  UseProgram("echo 'Opening in existing browser session.' >&2; kill -SEGV $$");
+  UseProgram("echo 'Opening in existing browser session.'; kill -SEGV $$");
   UserBrowserRuns();
   StartBrowser({Site("a.test") + "/onload.html"});
   Listen();

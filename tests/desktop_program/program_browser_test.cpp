@@ -248,14 +248,17 @@ TEST_F(ProgramBrowserTest, AChromiumRunningUnwatchedIsToldOnceThenTakenOverWithI
   ProgramRun run(home_, BrowserSwitches());
   ASSERT_TRUE(run.WaitForLine("browser unwatched on " + UsersProfile().toStdString(), 20000, true))
       << run.log();
-  EXPECT_FALSE(WindowNamed("Quellwin").empty()) << run.log();
+  const std::string box = WindowNamed("Quellwin");
+  ASSERT_FALSE(box.empty()) << run.log();
   QThread::msleep(2000);
   EXPECT_EQ(WindowsNamed("Quellwin"), 1) << "one message";
   EXPECT_EQ(user.state(), QProcess::Running) << "the user's browser is never ended";
   EXPECT_EQ(chromium::ProfileHolder(UsersProfile()), users);
   EXPECT_EQ(run.log().find("browser taking over"), std::string::npos);
 
-  user.terminate();  // the user quits it
+  // The user reads it, then quits their browser.
+  Xdotool({"windowactivate", "--sync", QString::fromStdString(box), "key", "Return"});
+  user.terminate();
   ASSERT_TRUE(user.waitForFinished(10000));
   EXPECT_TRUE(run.WaitForLine("browser taking over " + UsersProfile().toStdString(), 10000))
       << run.log();
@@ -264,7 +267,7 @@ TEST_F(ProgramBrowserTest, AChromiumRunningUnwatchedIsToldOnceThenTakenOverWithI
       << "the restored tab's popup judged\n"
       << run.log();
   EXPECT_EQ(Requests("popup.html?unwatched"), 0);
-  EXPECT_EQ(WindowsNamed("Quellwin"), 1) << "told once";
+  EXPECT_EQ(WindowsNamed("Quellwin"), 0) << "told once";
 }
 
 TEST_F(ProgramBrowserTest, TheSeparateProfileIsKeptWhereChosenOrAlreadyInUse) {
@@ -300,13 +303,15 @@ TEST_F(ProgramBrowserTest, TheSeparateProfileIsKeptWhereChosenOrAlreadyInUse) {
     EXPECT_TRUE(run.WaitForLine("browser profile " + c.expected)) << run.log();
   }
   // On the separate profile popups are removed as ever.
+  std::filesystem::remove_all(home_.home() / ".config/chromium");
   home_.Set("Browser", "Profile", "separate");
   const QString opener = Opener("separate");
   ProgramRun run(home_, BrowserSwitches() << opener);
   ASSERT_TRUE(run.WaitForLine("historical Historical: 1", 30000)) << run.log();
   EXPECT_EQ(Requests("popup.html?separate"), 0);
-  EXPECT_TRUE(std::filesystem::exists(separate + "/Default/Preferences"));
-  EXPECT_FALSE(std::filesystem::exists(home_.home() / ".config/chromium"));
+  EXPECT_GT(chromium::ProfileHolder(QString::fromStdString(separate)), 0);
+  // (Chromium keeps its crash reports in the default folder whatever the profile.)
+  EXPECT_FALSE(std::filesystem::exists(home_.home() / ".config/chromium/Default"));
 }
 
 }  // namespace

@@ -240,7 +240,8 @@ std::variant<pid_t, LaunchError> ChromiumLauncher::Spawn(const LaunchOptions& op
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  // Standard output too: a hand-over to a running browser is said there.
+  posix_spawn_file_actions_adddup2(&actions, theirs_err_, 1);
   posix_spawn_file_actions_adddup2(&actions, theirs_err_, 2);
   posix_spawn_file_actions_adddup2(&actions, theirs_in_, 3);
   posix_spawn_file_actions_adddup2(&actions, theirs_out_, 4);

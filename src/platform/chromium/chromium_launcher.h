@@ -46,7 +46,7 @@ struct LaunchError {
 struct BrowserPipeEnds {
   int to_browser = -1;    // our end of the command pipe
   int from_browser = -1;  // our end of the reply pipe
-  int errors = -1;        // the browser's standard error
+  int errors = -1;        // the browser's standard output and error
 };
 
 QString FindChromiumProgram(const QString& chosen = {});

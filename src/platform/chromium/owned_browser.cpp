@@ -399,10 +399,14 @@ void OwnedBrowser::ProfileMaybeFree() {
   if (ProfileHolder(folder) > 0) {
     if (handed_over_.isValid() && handed_over_.elapsed() >= options_.unwatched_grace_ms) {
       handed_over_.invalidate();
-      Run([this, &folder] {
-        if (on_handed_over) {
-          on_handed_over(folder, handed_over_detail_);
-        }
+      // Outside this timer's turn: a message box shown from it would stop the
+      // timer, which does not fire again until its turn returns.
+      QTimer::singleShot(0, this, [this, folder] {
+        Run([this, &folder] {
+          if (on_handed_over) {
+            on_handed_over(folder, handed_over_detail_);
+          }
+        });
       });
     }
     return;

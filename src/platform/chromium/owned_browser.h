@@ -67,7 +67,7 @@ class OwnedBrowser final : public QObject {
   bool running() const { return transport_ != nullptr; }
   // The browser's process until it has been reaped (also while it quits).
   pid_t pid() const { return pid_; }
-  // The browser's last lines on standard error.
+  // The browser's last lines on standard output and error.
   const QByteArray& errors() const { return errors_; }
 
   // Called through the delivery gate.
