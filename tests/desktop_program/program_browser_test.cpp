@@ -301,6 +301,8 @@ TEST_F(ProgramBrowserTest, TheSeparateProfileIsKeptWhereChosenOrAlreadyInUse) {
     }
     ProgramRun run(home_, arguments);
     EXPECT_TRUE(run.WaitForLine("browser profile " + c.expected)) << run.log();
+    run.Signal(SIGTERM);  // ends once its browser has gone
+    EXPECT_EQ(run.WaitForEnd(), 0) << run.log();
   }
   // On the separate profile popups are removed as ever.
   std::filesystem::remove_all(home_.home() / ".config/chromium");
