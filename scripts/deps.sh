@@ -20,6 +20,8 @@ needs=(
   python3 python3-yaswfp fonts-dejavu-core
   fonts-liberation # the labels' stand-in for the panel's font
   scrot # run.sh's screenshots on a virtual desktop
+  "dbus cmd:dbus-daemon" # the removal notice tests' private session bus
+  dunst # draws the removal notice in run.sh's screenshot
   # Node.js and npm may come from outside Debian's packages.
   "nodejs cmd:node" "npm cmd:npm"
   # The fuzzer runtime; its package carries the LLVM version in some releases.

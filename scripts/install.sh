@@ -107,11 +107,15 @@ for entry in "$from"/*; do
   fi
   cp -R -- "$entry" "$staging/"
 done
+# The lists are the user's: kept from the installed folder, else the pristine ones of
+# the package, never the build folder's (a run from the build may have filled them).
 kept=()
 for list in ExceptionList.txt HistoryList.txt; do
   if [ -f "$program_dir/$list" ]; then
     cp -- "$program_dir/$list" "$staging/$list"
     kept+=("$list")
+  else
+    cp -- "$root/data/$list" "$staging/$list"
   fi
 done
 chmod -R u+w "$staging"

@@ -11,7 +11,9 @@
 # On a desktop, quit from the tray menu's Exit (or Ctrl-C here). With no display
 # it starts a desktop of its own (Xvfb, openbox, trayer) and a home of its own,
 # lets the demonstration page throw up a window, and saves screenshots of the
-# tray, the main window and the page whose popup was removed to a folder it prints.
+# tray, the main window, the page whose popup was removed, the Healthy Reminder's
+# options in the standard theme and the removal notice (drawn by dunst when it is
+# installed; its text is in the log either way) to a folder it prints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -73,7 +75,22 @@ sleep 0.5
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$XDG_CONFIG_HOME/Quellwin" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-printf '[Options]\r\nTip=0\r\n' >"$XDG_CONFIG_HOME/Quellwin/Quellwin.ini"
+# The removal notices on: a session bus of our own with a notification daemon
+# draws them when one is installed; without, the log names what they say.
+printf '[Options]\r\nTip=0\r\nNotify=T\r\n' >"$XDG_CONFIG_HOME/Quellwin/Quellwin.ini"
+unset DBUS_SESSION_BUS_ADDRESS
+if command -v dbus-daemon >/dev/null; then
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=4 4>"$scratch/dbus.pid")
+  children+=("$(cat "$scratch/dbus.pid")")
+  export DBUS_SESSION_BUS_ADDRESS=$bus
+  if command -v dunst >/dev/null; then
+    dunst >"$scratch/dunst.log" 2>&1 &
+    children+=($!)
+    sleep 0.5
+  else
+    echo "run.sh: no notification daemon (package dunst): the removal notice is only in the log"
+  fi
+fi
 shots="$scratch/screenshots"
 mkdir -p "$shots"
 log="$scratch/quellwin.log"
@@ -86,6 +103,11 @@ until grep -q '^historical Historical: [1-9]' "$log" || [ $waited -ge 300 ]; do
   waited=$((waited + 1))
 done
 sleep 1
+notice=$(xdotool search --onlyvisible --class Dunst 2>/dev/null | head -n 1 || true)
+if [ -n "$notice" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$notice")"
+  scrot -o -a "$X,$Y,$WIDTH,$HEIGHT" "$shots/removal-notice.png"
+fi
 scrot -o "$shots/removed-popup.png"
 scrot -o -a 1180,0,100,40 "$shots/tray.png"
 tray=$(xdotool search --onlyvisible --class trayer | head -n 1)
@@ -95,6 +117,15 @@ main=$(xdotool search --onlyvisible --name '^Tandrel Quellwin$' | head -n 1)
 if [ -n "$main" ]; then
   eval "$(xdotool getwindowgeometry --shell "$main")"
   scrot -o -a "$X,$Y,$WIDTH,$HEIGHT" "$shots/main-window.png"
+  # The standard (dark) theme's Healthy Reminder page with its options over it.
+  main_x=$X main_y=$Y main_width=$WIDTH main_height=$HEIGHT
+  xdotool mousemove --window "$main" 280 180 click 1
+  sleep 1
+  xdotool mousemove --window "$main" 389 77 click 1
+  sleep 1
+  xdotool mousemove --window "$main" 447 293
+  sleep 0.5
+  scrot -o -a "$main_x,$main_y,$main_width,$main_height" "$shots/reminder-options.png"
 fi
 kill -TERM "$quellwin" 2>/dev/null || true
 wait "$quellwin" 2>/dev/null || true

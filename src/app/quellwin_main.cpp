@@ -2,6 +2,7 @@
 // addresses to a running instance, then the desktop program.
 //   quellwin [--log] [--settings FILE] [--profile DIR] [--browser-switch SWITCH]... [URL...]
 //   quellwin --import-profile    copies the user's Chromium profile into the separate one
+//   quellwin --help | --version
 
 #include <QApplication>
 #include <iostream>
@@ -14,10 +15,16 @@
 
 namespace {
 
+void PrintUsage(std::ostream& out) {
+  out << "usage: quellwin [--log] [--settings FILE] [--profile DIR] "
+         "[--browser-switch SWITCH]... [URL...]\n"
+         "       quellwin --import-profile\n"
+         "       quellwin --help | --version\n";
+}
+
+// A mistaken command line: the usage on standard error, and the status for a usage error.
 int Usage() {
-  std::cerr << "usage: quellwin [--log] [--settings FILE] [--profile DIR] "
-               "[--browser-switch SWITCH]... [URL...]\n"
-               "       quellwin --import-profile\n";
+  PrintUsage(std::cerr);
   return 64;
 }
 
@@ -31,6 +38,14 @@ int main(int argc, char** argv) {
   bool import_profile = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help") {
+      PrintUsage(std::cout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "quellwin " << QUELLWIN_VERSION << "\n";
+      return 0;
+    }
     if (arg == "--import-profile") {
       import_profile = true;
       continue;

@@ -46,6 +46,9 @@ class BrowserEvents {
   virtual ~BrowserEvents() = default;
   // Raised before a new browser window opens; setting cancel means it is never created.
   virtual void NewWindow2(bool& cancel) = 0;
+  // The same for a window the browser itself saw no user gesture for (its own
+  // popup blocker stopped it): a click seen earlier did not ask for it.
+  virtual void NewWindowWithoutGesture(bool& cancel) { NewWindow2(cancel); }
   virtual void NavigateComplete2(DispatchId pDisp, const std::string& url) = 0;
   virtual void DocumentComplete(DispatchId pDisp, const std::string& url) = 0;
   virtual void DownloadBegin() = 0;

@@ -85,17 +85,34 @@ void ProbeUserIntent(PopupWatch& watch) {
   }
 }
 
-void PopupVerdict(PopupWatch& watch, BrowserObject& w, bool& cancel) {
+void PopupVerdict(PopupWatch& watch, BrowserObject& w, bool& cancel, BrowserGesture gesture) {
   SharedState& state = watch.state;
   SkipFailing([&] { ProbeUserIntent(watch); });
 
-  // A gesture was seen: this window was asked for.
-  if (!state.gBlockArmed) {
+  // A gesture was seen: this window was asked for. A window the browser saw no
+  // gesture for at all was not asked for by a click, whatever the flag says;
+  // the flag is left for the request the click made.
+  bool asked = !state.gBlockArmed;
+  if (gesture == BrowserGesture::None) {
+    asked = false;
+    SkipFailing([&] { asked = watch.desktop.IsKeyDown(kVkControl); });
+  }
+  if (asked) {
     state.gBlockArmed = true;
     return;
   }
 
-  if (const std::string* entry = FindException(state.gExceptionList, state.gCurrentDomain)) {
+  // The page last completed anywhere, or the requesting window's own page:
+  // a page that arrives in a tab of its own completes after its popup asks.
+  const std::string* entry = FindException(state.gExceptionList, state.gCurrentDomain);
+  if (entry == nullptr) {
+    SkipFailing([&] {
+      if (auto document = w.Document()) {
+        entry = FindException(state.gExceptionList, document->domain());
+      }
+    });
+  }
+  if (entry != nullptr) {
     SkipFailing([&] {
       w.SetStatusText("Popup Window URL contains '" + *entry + "' found in your Exception List.");
     });

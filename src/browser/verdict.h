@@ -29,7 +29,14 @@ struct PopupWatch {
 
 // Clears gBlockArmed when a gesture is seen; every failing step is skipped.
 void ProbeUserIntent(PopupWatch& watch);
+// What the browser itself knows of the gesture behind a request.
+enum class BrowserGesture {
+  Unknown,  // the probe and the page's events tell
+  None,     // the browser saw no user activation: only Ctrl held asked for it
+};
+
 // The NewWindow2 handler's verdict for the requesting window w.
-void PopupVerdict(PopupWatch& watch, BrowserObject& w, bool& cancel);
+void PopupVerdict(PopupWatch& watch, BrowserObject& w, bool& cancel,
+                  BrowserGesture gesture = BrowserGesture::Unknown);
 
 }  // namespace quellwin

@@ -49,6 +49,12 @@ void cIE::NewWindow2(bool& cancel) {
   }
 }
 
+void cIE::NewWindowWithoutGesture(bool& cancel) {
+  if (IE) {
+    PopupVerdict(watch_, *IE, cancel, BrowserGesture::None);
+  }
+}
+
 void cIE::NavigateComplete2(DispatchId, const std::string&) {
   watch_.state.gBlockArmed = true;
 }

@@ -26,6 +26,7 @@ class cIE final : public BrowserEvents, public DocumentEvents {
   std::int32_t IEHandle() const { return mIEHandle; }
 
   void NewWindow2(bool& cancel) override;
+  void NewWindowWithoutGesture(bool& cancel) override;
   void NavigateComplete2(DispatchId pDisp, const std::string& url) override;
   void DocumentComplete(DispatchId pDisp, const std::string& url) override;
   void DownloadBegin() override;

@@ -67,6 +67,9 @@ class Label : public Control {
 class Button : public Control {
  public:
   virtual std::string caption() const = 0;
+  // The default button of its window is the one Enter presses.
+  virtual bool is_default() const = 0;
+  virtual void SetDefault(bool is_default) = 0;
   std::function<void()> on_click;
 };
 
@@ -132,6 +135,8 @@ class ComboBox : public Control {
 class Panel : public Control {
  public:
   virtual void SetBackground(const Color& color) = 0;
+  // Filled with its window's background colour, which the window's movie may name.
+  virtual void SetWindowBackground() = 0;
   virtual std::string caption() const = 0;
 };
 
@@ -162,6 +167,9 @@ class Window : public Control {
   // The query-close and unload notifications when closed from outside or by Close().
   std::function<void()> on_query_close;
   std::function<void()> on_unload;
+  // Escape pressed in the window and taken by none of its controls. A dialog
+  // without a handler closes as its close control would close it.
+  std::function<void()> on_escape;
 };
 
 enum class WindowKind { Main, Tip, Help };

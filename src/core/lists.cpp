@@ -42,6 +42,23 @@ std::vector<std::string> ReadListFile(Lists& lists, const char* name) {
   }
 }
 
+// A list file written whole; a failure is told and remembered, not raised, so
+// that a full or read-only folder never costs the program or the list.
+void WriteListFile(Lists& lists, const char* name, const std::vector<std::string>& entries,
+                   bool& unsaved) {
+  const auto file = ProgramFile(lists.folder, name);
+  std::string error;
+  try {
+    WriteTextLines(file, entries);
+  } catch (const RuntimeError& failure) {
+    error = failure.description();
+  }
+  unsaved = !error.empty();
+  if (lists.on_write) {
+    lists.on_write(file, error);
+  }
+}
+
 bool IsBlankText(const std::string& text) {
   return text.find_first_not_of(' ') == std::string::npos;
 }
@@ -134,7 +151,7 @@ void AddCurrentDomain(Lists& lists) {
 
 void SaveExceptionList(Lists& lists) {
   auto entries = EntriesIn(*lists.exception);
-  WriteTextLines(ProgramFile(lists.folder, kExceptionListFile), entries);
+  WriteListFile(lists, kExceptionListFile, entries, lists.exception_unsaved);
   lists.state.gExceptionList = std::move(entries);
 }
 
@@ -148,7 +165,13 @@ void SaveHistoryList(Lists& lists) {
 }
 
 void WriteHistoryFile(Lists& lists) {
-  WriteTextLines(ProgramFile(lists.folder, kHistoryListFile), EntriesIn(*lists.history));
+  WriteListFile(lists, kHistoryListFile, EntriesIn(*lists.history), lists.history_unsaved);
+}
+
+void RetryUnsavedLists(Lists& lists) {
+  if (lists.exception_unsaved) {
+    WriteListFile(lists, kExceptionListFile, EntriesIn(*lists.exception), lists.exception_unsaved);
+  }
 }
 
 }  // namespace quellwin

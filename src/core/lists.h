@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/error_trap.h"
@@ -25,6 +26,12 @@ struct Lists {
   ListBox* history = nullptr;
   ListEntries exception_entries;
   ListEntries history_entries;
+  // Told after each list file's write: error is empty when it was written, else
+  // why not. A write that fails costs nothing but the file's update: the list
+  // box keeps the entries, and the file is written again at the next save.
+  std::function<void(const std::filesystem::path& file, const std::string& error)> on_write;
+  bool exception_unsaved = false;
+  bool history_unsaved = false;
 };
 
 // The one way items enter a list box: measure, widen the horizontal extent, append,
@@ -45,5 +52,7 @@ void SaveHistoryList(Lists& lists);
 // The History List's file as the list stands, the list left alone (the saves
 // made while the program goes on).
 void WriteHistoryFile(Lists& lists);
+// The Exception List's file again when its last write failed.
+void RetryUnsavedLists(Lists& lists);
 
 }  // namespace quellwin

@@ -29,6 +29,10 @@ class Movie : public Control {
   virtual void SetLoop(bool loop) = 0;
   // FSCommand(command, args): args carries the command name.
   std::function<void(const std::string& command, const std::string& args)> on_fs_command;
+  // A script of the movie went over a limit of the player ("ran too long",
+  // "went too deep", "filled its stack") and was stopped; the movie plays on.
+  // Heard at most once per movie.
+  std::function<void(const std::string& why)> on_script_stopped;
 };
 
 }  // namespace quellwin

@@ -46,9 +46,11 @@ inline constexpr SettingKey kTheme{"Theme", "SWF", SettingType::Text, ""};  // a
 inline constexpr SettingKey kNormalize{"Options", "Normalize", SettingType::Flag,
                                        ""};  // "True"/"False"
 inline constexpr SettingKey kTipAtStartup{"Options", "Tip", SettingType::Number, "1"};
+// A desktop notice for every removed popup: "T" or "F", off when missing.
+inline constexpr SettingKey kNotify{"Options", "Notify", SettingType::Flag, "F"};
 inline constexpr const SettingKey* kAll[] = {&kSound,      &kReminderAddress, &kHistoricalCount,
                                              &kPlacementX, &kPlacementY,      &kTheme,
-                                             &kNormalize,  &kTipAtStartup};
+                                             &kNormalize,  &kTipAtStartup,    &kNotify};
 }  // namespace setting
 
 // The stored string, or the key's fallback.

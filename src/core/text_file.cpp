@@ -1,11 +1,11 @@
 #include "core/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <system_error>
 
 #include "core/errors.h"
@@ -13,9 +13,12 @@
 namespace quellwin {
 namespace {
 
-[[noreturn]] void AccessError(const std::filesystem::path& file) {
-  throw RuntimeError(ErrorNumber::PathFileAccessError,
-                     DescribeError(ErrorNumber::PathFileAccessError) + ": " + file.string());
+[[noreturn]] void AccessError(const std::filesystem::path& file, const char* reason = nullptr) {
+  std::string description = DescribeError(ErrorNumber::PathFileAccessError) + ": " + file.string();
+  if (reason != nullptr) {
+    description.append(" (").append(reason).append(")");
+  }
+  throw RuntimeError(ErrorNumber::PathFileAccessError, description);
 }
 
 // Writes all of data to fd, retrying short writes.
@@ -37,23 +40,38 @@ bool WriteAll(int fd, const std::string& data) {
 }  // namespace
 
 std::vector<std::string> ReadTextLines(const std::filesystem::path& file) {
-  std::error_code error;
-  const auto status = std::filesystem::status(file, error);
-  if (!std::filesystem::exists(status)) {
-    throw RuntimeError(ErrorNumber::FileNotFound,
-                       DescribeError(ErrorNumber::FileNotFound) + ": " + file.string());
-  }
-  if (std::filesystem::is_directory(status)) {
+  // Opened without waiting, so that a FIFO or a device in the file's place is
+  // refused instead of blocking the program.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      throw RuntimeError(ErrorNumber::FileNotFound,
+                         DescribeError(ErrorNumber::FileNotFound) + ": " + file.string());
+    }
     AccessError(file);
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
     AccessError(file);
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    AccessError(file);
+  std::string bytes;
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      ::close(fd);
+      AccessError(file);
+    }
+    if (got == 0) {
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
   }
+  ::close(fd);
   std::vector<std::string> lines;
   std::size_t start = 0;
   std::size_t at = 0;
@@ -85,22 +103,27 @@ void WriteTextLines(const std::filesystem::path& file, const std::vector<std::st
   name.append(file.stem().string()).append(".tmp").append(std::to_string(::getpid()));
   name.append(file.extension().string());
   const auto temporary = file.parent_path() / name;
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Owner-only: the History List holds the addresses the user visited.
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
-    AccessError(file);
+    AccessError(file, std::strerror(errno));
   }
   // The data must be on disk before the rename makes it the file's content.
-  const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  std::error_code error;
-  if (written && closed) {
-    std::filesystem::rename(temporary, file, error);
-    if (!error) {
-      return;
-    }
+  int error_number = 0;
+  if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
+    error_number = errno;
   }
-  std::filesystem::remove(temporary, error);
-  AccessError(file);
+  if (::close(fd) != 0 && error_number == 0) {
+    error_number = errno;
+  }
+  if (error_number == 0 && ::rename(temporary.c_str(), file.c_str()) == 0) {
+    return;
+  }
+  if (error_number == 0) {
+    error_number = errno;
+  }
+  ::unlink(temporary.c_str());
+  AccessError(file, std::strerror(error_number));
 }
 
 }  // namespace quellwin

@@ -16,8 +16,6 @@ namespace quellwin {
 namespace {
 
 constexpr Rect kClientArea{0, 0, 7605, 9630};
-constexpr Color kGreen{0, 255, 0};
-constexpr Color kLightGreen{192, 255, 192};
 
 // The raised tab sits 60 twips higher; the questions tab also grows.
 constexpr std::int32_t kRaisedTop = 1830;
@@ -89,21 +87,24 @@ void FrmHelp::CreateControls() {
   lblQuestions = kit.CreateLabel(*window, "tabQuestions", "lblQuestions", {60, 75, 1995, 255},
                                  "Questions to Answers");
   picKeywords = kit.CreatePanel(*window, "", "picKeywords", {225, 2265, 5415, 2775}, "");
-  Label1 = kit.CreateLabel(*window, "picKeywords", "Label1", {75, 150, 2745, 195},
+  // The labels span the panel: a font wider than the one the layout was made for
+  // would cut the text off.
+  Label1 = kit.CreateLabel(*window, "picKeywords", "Label1", {75, 150, 5235, 195},
                            "1. Type in the word(s) you want to find:");
   txtSearch = kit.CreateTextBox(*window, "picKeywords", "txtSearch", {60, 390, 5220, 285});
-  Label2 = kit.CreateLabel(*window, "picKeywords", "Label2", {75, 795, 5085, 240},
+  Label2 = kit.CreateLabel(*window, "picKeywords", "Label2", {75, 795, 5235, 240},
                            "2. Click a topic, then click the 'Show Me' button.");
   lstSearch = kit.CreateListBox(*window, "picKeywords", "lstSearch", {75, 1050, 5235, 1620});
   picQuestions = kit.CreatePanel(*window, "", "picQuestions", {225, 5550, 5415, 2775}, "");
-  lblQ = kit.CreateLabel(*window, "picQuestions", "lblQ", {105, 180, 3765, 195},
+  lblQ = kit.CreateLabel(*window, "picQuestions", "lblQ", {105, 180, 5205, 195},
                          "1. Click a question, then click the 'Show Me' button.");
   lstQuestions = kit.CreateListBox(*window, "picQuestions", "lstQuestions", {90, 450, 5235, 2205});
 
-  tabKeywords->SetBackground(kGreen);
-  picKeywords->SetBackground(kGreen);
-  tabQuestions->SetBackground(kLightGreen);
-  picQuestions->SetBackground(kLightGreen);
+  // The help movie names the panels' colours, legible with the lists' own.
+  for (Panel* panel :
+       {tabKeywords.get(), picKeywords.get(), tabQuestions.get(), picQuestions.get()}) {
+    panel->SetWindowBackground();
+  }
   HidePanels();
 
   shkHelp->on_fs_command = [this](const std::string& command, const std::string& args) {
@@ -266,8 +267,10 @@ void FrmHelp::txtSearch_GotFocus() {
   mFindHit = true;
 }
 
+// With no entry selected the typed text stays: emptying it would scroll the list
+// back to its top under a click that is on its way to a row of the found place.
 void FrmHelp::txtSearch_LostFocus() {
-  if (mFindHit) {
+  if (mFindHit && lstSearch->list_index() >= 0) {
     txtSearch->SetText(SelectedText(*lstSearch));
   }
 }

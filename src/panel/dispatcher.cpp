@@ -1,6 +1,11 @@
 #include "panel/dispatcher.h"
 
+#include <algorithm>
 #include <array>
+
+#include "core/basic_numbers.h"
+#include "core/errors.h"
+#include "core/settings.h"
 
 namespace quellwin {
 namespace {
@@ -52,6 +57,34 @@ constexpr std::array kActions = {
     PanelAction{"cmdBack", Back},
 };
 
+// The commands after which a page shows, or a button changes, a switch's state.
+bool ShowsSwitches(const std::string& name) {
+  for (const char* shows : {"cmdSettings", "cmdControl", "cmdSound", "cmdTip", "cmdNotify",
+                            "cmdNormalize", "cmdException", "cmdHistory"}) {
+    if (name == shows) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Tells the movie the state of each switch ("sound on", "tip off"...), which its
+// badges draw; a movie without them ignores the calls. A Tip value that is no
+// number leaves its badge as it was: drawing it is no reason to end the program.
+void ShowSwitchStates(PanelCommands& panel) {
+  Options& options = panel.options;
+  auto show = [&panel](const char* name, bool on) {
+    panel.shkMain.TCallLabel("/", std::string(name) + (on ? " on" : " off"));
+  };
+  show("sound", options.state.gSoundOn);
+  try {
+    show("tip", ToLong(GetSetting(options.settings, setting::kTipAtStartup)) != 0);
+  } catch (const RuntimeError&) {
+  }
+  show("notify", GetSetting(options.settings, setting::kNotify) == "T");
+  show("normalize", options.state.gNormalize);
+}
+
 bool RunPanelAction(PanelCommands& panel, const std::string& name) {
   for (const auto& action : kActions) {
     if (name == action.name) {
@@ -74,13 +107,11 @@ void Dispatch(PanelCommands& panel, const std::string& name) {
     }
     return;
   }
-  if (RunPanelAction(panel, name) || RunOptionCommand(panel.options, name)) {
-    return;
-  }
-  for (const auto& commands : panel.more) {
-    if (commands(name)) {
-      return;
-    }
+  const bool done = RunPanelAction(panel, name) || RunOptionCommand(panel.options, name) ||
+                    std::any_of(panel.more.begin(), panel.more.end(),
+                                [&name](const auto& commands) { return commands(name); });
+  if (done && ShowsSwitches(name)) {
+    ShowSwitchStates(panel);
   }
 }
 

@@ -87,6 +87,14 @@ bool RunOptionCommand(Options& options, const std::string& name) {
       state.gNormalize = false;
       status.SetText("Normalize disabled.");
     }
+  } else if (name == "cmdNotify") {
+    const bool on = GetSetting(settings, setting::kNotify) == "T";
+    SaveSetting(settings, setting::kNotify, on ? "F" : "T");
+    status.SetText(on ? "Removal notices disabled." : "Removal notices enabled.");
+  } else if (name == "cmdNotifyStatus") {
+    status.SetText(GetSetting(settings, setting::kNotify) == "T"
+                       ? "Click 'Notify' to stop the desktop notice for every removed popup."
+                       : "Click 'Notify' to get a desktop notice for every removed popup.");
   } else if (name == "cmdNormalizeStatus") {
     status.SetText(state.gNormalize
                        ? "Normalize enabled. Browser Window is forced to show the close button."

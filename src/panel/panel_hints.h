@@ -34,7 +34,8 @@ struct Options {
   Label& status;
 };
 
-// cmdSoundStatus, cmdTip, cmdTipStatus, cmdNormalize, cmdNormalizeStatus. Returns
+// cmdSoundStatus, cmdTip, cmdTipStatus, cmdNotify, cmdNotifyStatus, cmdNormalize,
+// cmdNormalizeStatus. Returns
 // false when name is not one of them. A "Tip" value that is no number throws
 // RuntimeError 13.
 bool RunOptionCommand(Options& options, const std::string& name);

@@ -24,6 +24,15 @@ void ConnectMainWindow(Application& app, FrmMain& form, PartWiring& parts) {
   form.shkMain->on_fs_command = [&parts](const std::string& command, const std::string& args) {
     shkMain_FSCommand(parts.panel, command, args);
   };
+  // Escape sends the panel to the tray, as its Minimize button does.
+  form.window->on_escape = [&parts] {
+    shkMain_FSCommand(parts.panel, "cmdMinimize", "cmdMinimize");
+  };
+  // A theme whose script the player had to stop plays on; the user hears why.
+  form.shkMain->on_script_stopped = [&form](const std::string& why) {
+    form.lblStatus->SetVisible(true);
+    form.lblStatus->SetText("A script of the panel movie was stopped: it " + why + ".");
+  };
   form.lstSWF->on_click = [&parts] { lstSWF_Click(parts.themes); };
   form.lstException->on_click = [&app] { lstException_Click(app); };
   form.lstHistory->on_click = [&app] { lstHistory_Click(app); };
@@ -51,7 +60,7 @@ Application::Application(Platform& platform)
     : platform_(platform),
       ending_(platform.program, [this] { StoreForExit(); }),
       trap_{platform.messages, ending_},
-      lists_{trap_, state_, platform.program_folder, nullptr, nullptr, {}, {}} {}
+      lists_{trap_, state_, platform.program_folder, nullptr, nullptr, {}, {}, {}, false, false} {}
 
 Application::~Application() = default;
 

@@ -66,19 +66,19 @@ PartWiring::PartWiring(Application& app, FrmMain& form)
              std::function<bool(const std::string&)>(
                  [&app](const std::string& name) { return RunListCommand(app, name); })}},
       animation{app.state(), *form.TrayX1, *form.tmrIcon, *form.tmrHeart, form.mHeartTicks},
-      reminder{app.platform().sound,
-               app.platform().settings,
-               *form.lblStatus,
-               *form.fraOptions,
-               *form.cmbReminder,
-               *form.txtURL,
-               *form.chkShow,
-               *form.chkIcon,
-               *form.chkNavigate,
-               *form.tmrReminder,
-               *form.tmrHeart,
-               form.mReminderSeconds,
-               [&app] { app.ShowMainWindow(); },
+      reminder{app.platform().sound, app.platform().settings, *form.lblStatus, *form.fraOptions,
+               *form.cmbReminder, *form.txtURL, *form.chkShow, *form.chkIcon, *form.chkNavigate,
+               *form.tmrReminder, *form.tmrHeart, form.mReminderSeconds,
+               // A hidden panel was parked on the tray's opening frame: it opens as
+               // the tray's Open opens it, drawn; a shown one comes back to the front.
+               [this, &app, &form] {
+                 if (!form.window->visible()) {
+                   mPop_Click(menu, kMenuOpen);
+                   return;
+                 }
+                 form.window->SetState(WindowState::Normal);
+                 app.ShowMainWindow();
+               },
                [this](const std::string& address) { HyperJump(links, address); }},
       help_key{app.platform().desktop, *form.shkMain, [&app] { app.HideMainWindow(); },
                [&app] { app.ShowHelpWindow(); }} {}

@@ -147,6 +147,7 @@ void StoreKeptValues(Application& app, HistorySave history) {
   } else {
     WriteHistoryFile(app.lists());
   }
+  RetryUnsavedLists(app.lists());
 }
 
 void SetTopMost(Window& window) {

@@ -43,6 +43,7 @@ FrmTip::FrmTip(TipNeeds needs) : needs_(std::move(needs)) {
   chkLoadTipsAtStartup = kit.CreateCheckBox(*window, "", "chkLoadTipsAtStartup", kShowAtStartup,
                                             "&Show Tips at Startup");
 
+  cmdOK->SetDefault(true);
   cmdOK->on_click = [this] { cmdOK_Click(); };
   cmdNextTip->on_click = [this] { cmdNextTip_Click(); };
   chkLoadTipsAtStartup->on_click = [this] { chkLoadTipsAtStartup_Click(); };

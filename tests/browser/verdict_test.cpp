@@ -37,6 +37,62 @@ TEST_F(VerdictTest, ClickLetsOneWindowThroughAndTheNextIsCancelled) {
   EXPECT_EQ(page().requests(), (std::vector<bool>{false, true}));
 }
 
+// A window the browser saw no gesture for was not asked for by the click before
+// it: the click opened its own window, and the page it opened asks on load.
+TEST_F(VerdictTest, AClickDoesNotLetThroughAWindowTheBrowserSawNoGestureFor) {
+  page().MouseDown();
+  EXPECT_TRUE(page().RequestNewWindowWithoutGesture());
+  EXPECT_EQ(state().gSessionCount, 1);
+  EXPECT_EQ(History(), std::vector<std::string>{"http://www.example.com/index.html"});
+  // The click still asks for the one window it made.
+  EXPECT_FALSE(page().RequestNewWindow());
+  EXPECT_TRUE(state().gBlockArmed);
+
+  // Even with the button held over the page of the active browser.
+  Desktop().AddWindow({700, "Internet Explorer_Server", 600, "", 0, 0, 800, 600});
+  Desktop().AddWindow({600, "IEFrame", 0, "Example - Microsoft Internet Explorer", 0, 0, 1, 1});
+  Desktop().SetForeground(600);
+  Desktop().PointAt(700);
+  Desktop().SetKeyDown(kVkLeftButton, true);
+  EXPECT_TRUE(page().RequestNewWindowWithoutGesture());
+  Desktop().SetKeyDown(kVkLeftButton, false);
+
+  // Ctrl held and the Exception List still let it through.
+  Desktop().SetKeyDown(kVkControl, true);
+  EXPECT_FALSE(page().RequestNewWindowWithoutGesture());
+  EXPECT_TRUE(state().gBlockArmed);
+  Desktop().SetKeyDown(kVkControl, false);
+  state().gExceptionList = {"example"};
+  EXPECT_FALSE(page().RequestNewWindowWithoutGesture());
+  EXPECT_EQ(state().gSessionCount, 2);
+}
+
+// The page last completed may be another window's (or none, while a page that
+// arrived in a tab of its own is still loading): the requesting window's own
+// page counts too.
+TEST_F(VerdictTest, TheRequestingWindowsOwnDomainMatchesTheExceptionList) {
+  state().gExceptionList = {"", "other.org", "EXAMPLE"};
+  for (const char* current : {"", "ads.other.net"}) {
+    SCOPED_TRACE(current);
+    state().gCurrentDomain = current;
+    EXPECT_FALSE(page().RequestNewWindowWithoutGesture());
+    EXPECT_EQ(page().status_texts().back(),
+              "Popup Window URL contains 'EXAMPLE' found in your Exception List.");
+  }
+  // The page last completed is tried first: its entry is the one named.
+  state().gCurrentDomain = "www.other.org";
+  EXPECT_FALSE(page().RequestNewWindow());
+  EXPECT_EQ(page().status_texts().back(),
+            "Popup Window URL contains 'other.org' found in your Exception List.");
+  EXPECT_EQ(state().gSessionCount, 0);
+
+  // A window without a readable document has no domain of its own.
+  page().SetFailing(BrowserCall::Document, true);
+  state().gCurrentDomain = "";
+  EXPECT_TRUE(page().RequestNewWindow());
+  EXPECT_EQ(state().gSessionCount, 1);
+}
+
 struct RemovalCase {
   const char* name;
   bool sound_on;
@@ -74,7 +130,12 @@ struct ExceptionCase {
   std::string named;
 };
 
-class ExceptionTest : public VerdictTest, public ::testing::WithParamInterface<ExceptionCase> {};
+// The requesting page's own domain matches none of the entries: the page last
+// completed decides.
+class ExceptionTest : public OnePageTest, public ::testing::WithParamInterface<ExceptionCase> {
+ protected:
+  ExceptionTest() : OnePageTest("unlisted.test") {}
+};
 
 TEST_P(ExceptionTest, DomainContainingAnEntryLetsTheWindowOpen) {
   const ExceptionCase& c = GetParam();

@@ -81,6 +81,35 @@ TEST_F(Lifetime, ACrashIsReportedTheNextAddressRestartsItAndASecondCrashWaitsAMi
   EXPECT_TRUE(failures_.empty());
 }
 
+// The restart after a crash brings back the tabs that were open, as the start
+// after a clean end does, and a restart the crash delays is armed once.
+TEST_F(Lifetime, AfterACrashTheTabsComeBackAndADelayedRestartIsArmedOnce) {
+  options_.crash_restart_gap_ms = 10000;
+  StartBrowser({Site("a.test") + "/plain.html?one", Site("a.test") + "/plain.html?two"});
+  ASSERT_TRUE(WaitLoaded("/plain.html?one"));
+  ASSERT_TRUE(WaitLoaded("/plain.html?two"));
+  ::kill(browser_->pid(), SIGKILL);
+  ASSERT_TRUE(WaitUntil([&] { return !ends_.empty(); }));
+  ASSERT_FALSE(browser_->Open(Site("a.test") + "/plain.html?three"));
+  ASSERT_TRUE(WaitLoaded("/plain.html?three"));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return server_.CountRequests("plain.html?one") == 2 &&
+               server_.CountRequests("plain.html?two") == 2;
+      },
+      20000))
+      << server_.requests().join("\n").toStdString();
+  EXPECT_TRUE(delays_.empty());
+
+  Pump(1000);
+  ::kill(browser_->pid(), SIGKILL);
+  ASSERT_TRUE(WaitUntil([&] { return ends_.size() == 2; }));
+  ASSERT_FALSE(browser_->Open(Site("a.test") + "/plain.html?four"));
+  ASSERT_EQ(delays_.size(), 1u);
+  ASSERT_TRUE(WaitLoaded("/plain.html?four"));
+  EXPECT_EQ(delays_.size(), 1u) << "armed again: " << delays_.back() << " ms";
+}
+
 TEST_F(Lifetime, ClosingItsLastWindowEndsItCleanlyAndTheNextAddressStartsItAgain) {
   StartBrowser({Site("a.test") + "/plain.html"});
   ASSERT_TRUE(WaitLoaded("/plain.html"));

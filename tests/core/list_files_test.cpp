@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "core/errors.h"
+#include "core/lists.h"
 #include "core/text_file.h"
 #include "core_test.h"
+#include "support/fault_mounts.h"
 
 namespace quellwin::testing {
 namespace {
@@ -83,6 +87,50 @@ TEST_F(ListFilesTest, FailedWriteKeepsTheOldFileAndReportsAccessError) {
   }
 }
 
+// A program folder that cannot be written costs no entry and does not end the
+// program: each failure is told, and the files are written at the next save.
+TEST_F(ListFilesTest, AFolderThatCannotBeWrittenKeepsTheListsUntilItCan) {
+  folder().Write(kExceptionListFile, "a.example\r\n");
+  ASSERT_TRUE(OpenMain());
+  std::vector<std::string> told;
+  app().lists().on_write = [&](const std::filesystem::path& file, const std::string& error) {
+    if (!error.empty()) {
+      told.push_back(file.string() + ": " + error);
+    }
+  };
+  {
+    test::FaultMount mount(folder().path(), test::FaultMount::Kind::ReadOnly);
+    if (!mount.why_not().empty()) {
+      GTEST_SKIP() << mount.why_not();
+    }
+    ASSERT_TRUE(Run([&] {
+      AddItemToList(app().lists(), *app().lists().history, "http://visited.example/");
+      state().gCurrentDomain = "b.example";
+      AddCurrentDomain(app().lists());
+      app().StoreNow();
+    }));
+    EXPECT_FALSE(ended());
+    EXPECT_EQ(Exceptions().items(), (Lines{"a.example", "b.example"}));
+    EXPECT_EQ(state().gExceptionList, (Lines{"a.example", "b.example"}));
+    EXPECT_EQ(folder().Read(kExceptionListFile), "a.example\r\n");
+    EXPECT_EQ(folder().Read(kHistoryListFile), "");
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told[0].find(kExceptionListFile), std::string::npos) << told[0];
+  }
+  ASSERT_TRUE(Run([&] { app().StoreNow(); }));
+  EXPECT_EQ(folder().Read(kExceptionListFile), "a.example\r\nb.example\r\n");
+  EXPECT_EQ(folder().Read(kHistoryListFile), "http://visited.example/\r\n");
+  EXPECT_FALSE(app().lists().exception_unsaved || app().lists().history_unsaved);
+}
+
+// The History List holds the addresses the user visited: its file is the user's alone.
+TEST_F(ListFilesTest, ListFilesAreWrittenOwnerOnly) {
+  WriteTextLines(folder() / kHistoryListFile, {"http://visited.example/"});
+  struct stat status {};
+  ASSERT_EQ(::stat((folder() / kHistoryListFile).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
 TEST_F(ListFilesTest, ReadingNamesWhatIsWrong) {
   try {
     ReadTextLines(folder() / "absent.txt");
@@ -96,6 +144,15 @@ TEST_F(ListFilesTest, ReadingNamesWhatIsWrong) {
     ADD_FAILURE();
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.number(), ErrorNumber::PathFileAccessError);
+  }
+  // A FIFO is refused at once, not waited on.
+  ASSERT_EQ(::mkfifo((folder() / "fifo.txt").c_str(), 0600), 0);
+  try {
+    ReadTextLines(folder() / "fifo.txt");
+    ADD_FAILURE();
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number(), ErrorNumber::PathFileAccessError);
+    EXPECT_NE(error.description().find("fifo.txt"), std::string::npos);
   }
 }
 

@@ -2,6 +2,8 @@
 // keys and buttons from raw events, the pointer re-read on a press, the
 // window under the pointer with its class, the active window and its title,
 // and the 1 ms timer asleep while no fact it acts on holds.
+#include <QThread>
+
 #include "desktop_test.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/x11/x11_desktop_facts.h"
@@ -92,6 +94,26 @@ TEST_F(X11FactsTest, AButtonPressReadsThePointerAgain) {
   EXPECT_TRUE(facts->ActionableFactHolds());
   ASSERT_TRUE(Xdotool("mouseup 1"));
   EXPECT_TRUE(WaitUntil([&] { return !facts->IsKeyDown(kVkLeftButton); }));
+}
+
+// A press on a window that takes presses grabs the pointer for its client until
+// the release; the release must still be heard at once, or the probe takes the
+// button for held and every request after the click for asked.
+TEST_F(X11FactsTest, AReleaseDuringAnotherClientsGrabIsHeard) {
+  TestWindow browser("Chromium", "Demo page - Chromium", 300, 200, 400, 300);
+  browser.TakeButtonPresses();
+  ASSERT_TRUE(Xdotool("mousemove 500 350 mousedown 1"));
+  ASSERT_TRUE(WaitUntil([&] { return facts->IsKeyDown(kVkLeftButton); }));
+  ASSERT_TRUE(Xdotool("mouseup 1"));
+  // Only the X events are read: the slow re-read of the pointer would hide a
+  // release that never came.
+  bool released = false;
+  for (int i = 0; i < 100 && !released; ++i) {
+    QThread::msleep(5);
+    facts->ProcessPendingEvents();
+    released = !facts->IsKeyDown(kVkLeftButton);
+  }
+  EXPECT_TRUE(released);
 }
 
 TEST_F(X11FactsTest, ThePointerOverABrowserWindowAndTheActiveWindowsTitle) {

@@ -59,4 +59,10 @@ void TestWindow::SetTitle(const std::string& title) {
   XSync(display, False);
 }
 
+void TestWindow::TakeButtonPresses() {
+  Display* display = AsDisplay(display_);
+  XSelectInput(display, static_cast<::Window>(id_), ButtonPressMask | ButtonReleaseMask);
+  XSync(display, False);
+}
+
 }  // namespace quellwin::desktop_test

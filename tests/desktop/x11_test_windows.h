@@ -21,6 +21,9 @@ class TestWindow {
 
   std::uintptr_t id() const { return id_; }
   void SetTitle(const std::string& title);
+  // Takes the window's button presses, as a browser does: each press then
+  // grabs the pointer for this client until the release.
+  void TakeButtonPresses();
 
  private:
   void* display_ = nullptr;

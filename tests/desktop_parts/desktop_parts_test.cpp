@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/desktop/address_handoff.h"
 #include "platform/desktop/profile_import.h"
+#include "support/other_user.h"
 
 namespace quellwin::desktop {
 namespace {
@@ -28,18 +35,97 @@ TEST(AcceptedAddress, OnlyWebAndFileAddressesComeFromOutside) {
       {"data:text/html,<b>x</b>", nullptr},
       {"chrome://settings", nullptr},
       {"", nullptr},
+      // Addresses that do not parse are refused, not mended into others.
+      {"http://x\x01y.example/", nullptr},
+      {"\x07\x1b[31mgarbage", nullptr},
+      {"http://exa mple.org/", nullptr},
+      {"http://", nullptr},
+      {"HTTPS://Example.org/", "https://example.org/"},
   };
   for (const auto& c : cases) {
     QString why;
-    const auto accepted = AcceptedAddress(c.given, &why);
+    const auto accepted = AcceptedAddress(QString::fromUtf8(c.given), &why);
     if (c.accepted == nullptr) {
-      EXPECT_FALSE(accepted) << c.given << " -> " << accepted->toStdString();
+      EXPECT_FALSE(accepted) << c.given << " -> " << accepted.value_or("").toStdString();
       EXPECT_FALSE(why.isEmpty()) << c.given;
     } else {
       ASSERT_TRUE(accepted) << c.given << ": " << why.toStdString();
       EXPECT_EQ(accepted->toStdString(), c.accepted) << c.given;
     }
   }
+}
+
+TEST(AcceptedAddress, ANulInsideIsRefused) {
+  const QString given = QString::fromUtf8("http://x\0y.example/", 20);
+  EXPECT_FALSE(AcceptedAddress(given)) << AcceptedAddress(given).value_or("").toStdString();
+}
+
+QCoreApplication& EventLoop() {
+  static int argc = 1;
+  static char name[] = "test_desktop_parts";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+int ConnectTo(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+class HandoffTest : public ::testing::Test {
+ protected:
+  HandoffTest() {
+    EventLoop();
+    char pattern[] = "/tmp/quellwin-handoff-test-XXXXXX";
+    folder_ = ::mkdtemp(pattern);
+  }
+  ~HandoffTest() override { fs::remove_all(folder_); }
+  fs::path folder_;
+};
+
+// Clients that connect and never send are dropped, so they cannot pile up.
+TEST_F(HandoffTest, ClientsThatSayNothingAreDropped) {
+  const QString path = QString::fromStdString((folder_ / "s.socket").string());
+  AddressServer server([](const QStringList&) {}, path, 300);
+  ASSERT_TRUE(server.Listen());
+  std::vector<int> clients;
+  for (int i = 0; i < 50; ++i) {
+    clients.push_back(ConnectTo(path.toStdString()));
+    ASSERT_GE(clients.back(), 0);
+  }
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1500) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  for (int fd : clients) {
+    pollfd ready{fd, POLLIN, 0};
+    char byte = 0;
+    EXPECT_TRUE(::poll(&ready, 1, 0) == 1 && ::recv(fd, &byte, 1, 0) <= 0) << "still held";
+    ::close(fd);
+  }
+}
+
+// A socket at the program's path that another user listens on gets nothing.
+TEST_F(HandoffTest, AddressesAreHandedOnlyToAServerOfTheSameUser) {
+  if (const std::string missing = test::OtherUserListener::Missing(); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  test::SharedTemporaryFolder shared;
+  const fs::path socket = shared.path() / "quellwin.socket";
+  test::OtherUserListener other(socket, shared.path() / "received");
+  ASSERT_TRUE(other.listening());
+  EXPECT_FALSE(HandOver({"http://visited.example/"}, QString::fromStdString(socket.string())));
+  ::usleep(200 * 1000);
+  EXPECT_EQ(other.received(), "");
 }
 
 class ProfileImportTest : public ::testing::Test {

@@ -22,11 +22,33 @@
 #include "platform/chromium/chromium_launcher.h"
 #include "platform/ini/ini_settings_store.h"
 #include "program_run.h"
+#include "support/fault_mounts.h"
 
 namespace quellwin::program_test {
 namespace {
 
 using chromium::testing::LocalHttpServer;
+
+// A stored count of 5 in a shift the program never draws: a value that differs
+// was written anew.
+constexpr const char* kStoredFive = "5;48;";
+
+// The browser's main process: the program's child.
+pid_t BrowserOf(qint64 program) {
+  std::ifstream children("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) +
+                         "/children");
+  pid_t pid = 0;
+  children >> pid;
+  return pid;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
 
 const QByteArray kPopupPage =
     "<html><body>popup<script>new Image().src = '/beacon?ran=' + location.search.slice(1);"
@@ -314,6 +336,186 @@ TEST_F(ProgramBrowserTest, TheSeparateProfileIsKeptWhereChosenOrAlreadyInUse) {
   EXPECT_GT(chromium::ProfileHolder(QString::fromStdString(separate)), 0);
   // (Chromium keeps its crash reports in the default folder whatever the profile.)
   EXPECT_FALSE(std::filesystem::exists(home_.home() / ".config/chromium/Default"));
+}
+
+// A store that fails while the program runs (its settings folder full) is said
+// once; the program goes on and writes the count as soon as there is room.
+TEST_F(ProgramBrowserTest, AStoreThatFailsWhileRunningIsSaidOnceAndMadeWhenThereIsRoom) {
+  const std::filesystem::path settings = home_.home() / "settings" / "Quellwin.ini";
+  IniSettingsStore store(settings);
+  store.Write("Options", "Tip", "0");
+  store.Write("Counter", "Historical", kStoredFive);
+  test::FaultMount full(settings.parent_path(), test::FaultMount::Kind::Full);
+  if (!full.why_not().empty()) {
+    GTEST_SKIP() << full.why_not();
+  }
+  ProgramRun run(home_, BrowserSwitches()
+                            << "--settings" << QString::fromStdString(settings.string())
+                            << Opener("full"));
+  ASSERT_TRUE(run.WaitForLine("historical Historical: 6", 30000)) << run.log();
+  const std::string told = "message Quellwin cannot write the settings file " + settings.string();
+  ASSERT_TRUE(run.WaitForLine(told, 10000, true)) << run.log();
+  QThread::msleep(5000);  // stores tried again meanwhile
+  EXPECT_EQ(Occurrences(run.log(), told), 1) << run.log();
+  EXPECT_EQ(IniSettingsStore(settings).Read("Counter", "Historical"), kStoredFive);
+  full.Free();
+  EXPECT_TRUE(run.WaitForLine("written again: " + settings.string(), 10000)) << run.log();
+  EXPECT_NE(IniSettingsStore(settings).Read("Counter", "Historical"), kStoredFive);
+  EXPECT_FALSE(run.WaitForEnd(100)) << "still running";
+}
+
+// While the box about a browser crash is open, the count goes on being shown
+// and stored, and a second crash adds to that box instead of opening another.
+TEST_F(ProgramBrowserTest, WhileTheCrashBoxIsOpenStoresGoOnAndASecondCrashJoinsIt) {
+  home_.Set("Counter", "Historical", kStoredFive);
+  server_.AddPage("/plain.html", "<html><body>plain</body></html>");
+  ProgramRun run(home_, BrowserSwitches() << Site("a.test") + "/plain.html");
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  for (int i = 0; i < 100 && Requests("/plain.html") == 0; ++i) {
+    run.WaitForLine("never", 100);
+  }
+  const pid_t browser = BrowserOf(run.pid());
+  ASSERT_GT(browser, 0);
+  ::kill(browser, SIGKILL);
+  ASSERT_TRUE(run.WaitForLine("message The browser stopped unexpectedly.", 15000, true))
+      << run.log();
+  // The box is open: the next address restarts the browser, and its popup is
+  // counted, logged and stored.
+  ProgramRun second(home_, {Opener("boxed")});
+  EXPECT_EQ(second.WaitForEnd(), 0) << second.log();
+  ASSERT_TRUE(run.WaitForLine("historical Historical: 6", 30000)) << run.log();
+  QThread::msleep(4000);
+  EXPECT_NE(home_.Setting("Counter", "Historical"), kStoredFive) << "stored while the box is open";
+
+  ::kill(BrowserOf(run.pid()), SIGKILL);
+  EXPECT_TRUE(run.WaitForLine("message The browser stopped unexpectedly (2 times).", 15000, true))
+      << run.log();
+  const std::string boxes = Xdotool({"search", "--onlyvisible", "--name", "^Quellwin$"});
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 0) << "one box: " << boxes;
+}
+
+// The window of the browser with that title (a regular expression); the test's
+// server answers the page meanwhile.
+std::string BrowserWindowNamed(ProgramRun& run, const std::string& title) {
+  for (int i = 0; i < 100; ++i) {
+    const std::string found = WindowNamed(title, 0);
+    if (!found.empty()) {
+      return found;
+    }
+    run.WaitForLine("(the page comes)", 150);
+  }
+  return {};
+}
+
+// Fills the whole viewport, so that a click anywhere in the page works it.
+const char* const kFillViewport =
+    "style=\"position:fixed;left:0;top:0;width:100vw;height:100vh;display:block\"";
+
+// With c.test listed, a popup of a c.test page opens however the page arrived:
+// handed over by a second quellwin (into a tab of its own, which shows a blank
+// page first), typed into a tab, or opened from a link on an unlisted site.
+// An unlisted page's popup is still removed.
+TEST_F(ProgramBrowserTest, TheExceptionListHoldsForEveryWayAPageArrives) {
+  home_.Write("ExceptionList.txt", "c.test\r\n");
+  const auto listed = [&](const char* key) {
+    const QString path = QString("/listed-%1.html").arg(key);
+    server_.AddPage(path, ("<title>listed</title><script>open('" + Site("b.test") + "/popup.html?" +
+                           key + "')</script>")
+                              .toUtf8());
+    return Site("c.test") + path;
+  };
+  ProgramRun run(home_, BrowserSwitches());
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  const auto expect_allowed = [&](const char* key) {
+    EXPECT_TRUE(run.WaitForLine(
+        "popup allowed " + Site("b.test").toStdString() + "/popup.html?" + key, 20000, true))
+        << key << "\n"
+        << run.log();
+  };
+
+  // Handed over, right after another page of the listed site has loaded.
+  const QString plain = Site("c.test") + "/popup.html?plain";
+  ProgramRun(home_, {plain}).WaitForEnd();
+  ASSERT_TRUE(run.WaitForLine("open " + plain.toStdString())) << run.log();
+  QThread::msleep(1000);
+  ProgramRun(home_, {listed("handed")}).WaitForEnd();
+  expect_allowed("handed");
+
+  // Typed into the tab's address bar.
+  const std::string window = BrowserWindowNamed(run, "listed - Chrom.*");
+  ASSERT_FALSE(window.empty()) << run.log();
+  Xdotool({"windowactivate", "--sync", QString::fromStdString(window)});
+  Xdotool({"key", "--clearmodifiers", "ctrl+l"});
+  QThread::msleep(300);
+  Xdotool({"type", "--delay", "20", listed("typed")});
+  Xdotool({"key", "Return"});
+  expect_allowed("typed");
+
+  // From a link on an unlisted page, into a tab of its own.
+  server_.AddPage("/links.html", QString("<title>links</title><a %1 target=\"_blank\" "
+                                         "href=\"%2\">go</a>")
+                                     .arg(kFillViewport, listed("linked"))
+                                     .toUtf8());
+  ProgramRun(home_, {Site("a.test") + "/links.html"}).WaitForEnd();
+  const std::string linking = BrowserWindowNamed(run, "links - Chrom.*");
+  ASSERT_FALSE(linking.empty()) << run.log();
+  QThread::msleep(500);
+  Xdotool({"mousemove", "--window", QString::fromStdString(linking), "300", "400", "click", "1",
+           "mousemove", "1", "1"});
+  expect_allowed("linked");
+
+  const std::string log = run.log();
+  const std::string named = "Popup Window URL contains 'c.test' found in your Exception List.";
+  std::size_t times = 0;
+  for (auto at = log.find(named); at != std::string::npos; at = log.find(named, at + 1)) {
+    ++times;
+  }
+  EXPECT_EQ(times, 3u) << "each window's status text names the entry\n" << log;
+  EXPECT_EQ(log.find("Historical: 1"), std::string::npos) << "none counted";
+
+  // An unlisted site's popup, handed over the same way, is removed.
+  const QString unlisted = Opener("unlisted");
+  ProgramRun(home_, {unlisted}).WaitForEnd();
+  EXPECT_TRUE(run.WaitForLine("historical Historical: 1", 20000)) << run.log();
+  EXPECT_EQ(Requests("popup.html?unlisted"), 0);
+}
+
+// The History List's Go, clicked on the panel: the address opens in the browser
+// Quellwin watches, started for it, not in the desktop's default browser.
+TEST_F(ProgramBrowserTest, TheHistoryListsGoOpensTheEntryInTheWatchedBrowser) {
+  server_.AddPage("/went.html", "<title>went</title>");
+  const QString entry = Site("a.test") + "/went.html";
+  home_.Write("HistoryList.txt", entry.toStdString() + "\r\n");
+  ProgramRun run(home_, BrowserSwitches());
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  const std::string tray = Xdotool({"search", "--onlyvisible", "--class", "trayer"});
+  Xdotool({"mousemove", "--window", QString::fromStdString(tray.substr(0, tray.find('\n'))), "12",
+           "16", "click", "1"});
+  const std::string main = WindowNamed("Tandrel Quellwin");
+  ASSERT_FALSE(main.empty()) << run.log();
+  const auto click = [&](int x, int y) {
+    Xdotool({"mousemove", "--window", QString::fromStdString(main), QString::number(x),
+             QString::number(y), "click", "1"});
+    QThread::msleep(600);
+  };
+  // The panel's home page comes after the tray's animation.
+  EXPECT_TRUE(run.WaitForLine("window shown")) << run.log();
+  QThread::msleep(2500);
+  click(170, 176);  // the Control card
+  click(245, 54);   // the History List tab
+  click(60, 126);   // its first entry
+  click(369, 93);   // Go
+  EXPECT_TRUE(run.WaitForLine("open " + entry.toStdString(), 10000)) << run.log();
+  EXPECT_TRUE(run.WaitForLine("statusline Navigating to site...", 5000)) << run.log();
+  const bool reached = [&] {
+    for (int i = 0; i < 100 && Requests("/went.html") == 0; ++i) {
+      run.WaitForLine("never", 100);
+    }
+    return Requests("/went.html") > 0;
+  }();
+  EXPECT_TRUE(reached) << server_.requests().join("\n").toStdString();
+  EXPECT_FALSE(BrowserWindowNamed(run, "went - Chrom.*").empty())
+      << "in a window of the watched browser";
 }
 
 }  // namespace

@@ -79,6 +79,13 @@ QProcessEnvironment ProgramHome::Environment() const {
   environment.insert("QT_QPA_PLATFORM", "xcb");
   // The program is built with the sanitizers; leaks at a signal's end are not its faults.
   environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+  for (const auto& [name, value] : changes_) {
+    if (value.isEmpty()) {
+      environment.remove(name);
+    } else {
+      environment.insert(name, value);
+    }
+  }
   return environment;
 }
 
@@ -106,7 +113,7 @@ bool ProgramRun::WaitForLine(const std::string& line, int timeout_ms, bool prefi
   QElapsedTimer clock;
   clock.start();
   while (true) {
-    std::istringstream lines(log());
+    std::istringstream lines(log().substr(mark_));
     for (std::string l; std::getline(lines, l);) {
       if (l == line || (prefix && l.rfind(line, 0) == 0)) {
         return true;

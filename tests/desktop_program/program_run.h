@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -24,8 +25,11 @@ class ProgramHome {
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
   QProcessEnvironment Environment() const;
+  // Changes to the environment the program runs in (an empty value unsets).
+  void SetEnvironment(const QString& name, const QString& value) { changes_[name] = value; }
 
  private:
+  std::map<QString, QString> changes_;
   std::filesystem::path root_;
   std::filesystem::path folder_;
   std::filesystem::path home_;
@@ -39,6 +43,8 @@ class ProgramRun {
   // Waits until a --log line equal to line (or starting with it, with prefix)
   // has been printed; false after timeout_ms.
   bool WaitForLine(const std::string& line, int timeout_ms = 15000, bool prefix = false);
+  // From now on WaitForLine reads only the lines printed after this call.
+  void Mark() { mark_ = log().size(); }
   // Waits for the process to end; its exit code, or nullopt when it did not end.
   std::optional<int> WaitForEnd(int timeout_ms = 15000);
   void Signal(int signal_number);
@@ -48,6 +54,7 @@ class ProgramRun {
  private:
   QProcess process_;
   std::string log_;
+  std::size_t mark_ = 0;
 };
 
 // Runs xdotool; its standard output.

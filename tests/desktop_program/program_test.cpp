@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
 #include <QThread>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "program_run.h"
 
@@ -42,6 +50,54 @@ TEST_F(ProgramTest, WithTipsOnTheTipWindowComesFirstAndOkBringsTheMainWindow) {
   EXPECT_TRUE(run.WaitForLine("window shown")) << run.log();
   EXPECT_TRUE(run.WaitForLine("tray shown")) << run.log();
   EXPECT_FALSE(WindowNamed("Tandrel Quellwin").empty());
+}
+
+// Enter presses the default OK; Escape closes the window as its close control does.
+// Either way the main window comes.
+TEST_F(ProgramTest, EnterAndEscapeOnTheTipWindowBringTheMainWindow) {
+  for (const char* key : {"Return", "Escape"}) {
+    SCOPED_TRACE(key);
+    ProgramRun run(home_);
+    const std::string tip = WindowNamed("Tandrel Quellwin - Tip of the Day");
+    ASSERT_FALSE(tip.empty()) << run.log();
+    Xdotool({"windowactivate", "--sync", QString::fromStdString(tip)});
+    Xdotool({"key", "--clearmodifiers", key});
+    EXPECT_TRUE(run.WaitForLine("window shown")) << run.log();
+    EXPECT_TRUE(WindowNamed("Tandrel Quellwin - Tip of the Day", 500).empty());
+    EXPECT_FALSE(WindowNamed("Tandrel Quellwin").empty());
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.WaitForEnd(), 0) << run.log();
+  }
+}
+
+TEST_F(ProgramTest, TheOptionsHelpAndVersionAnswerOnStandardOutput) {
+  struct Case {
+    QString option;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::string usage = "usage: quellwin [--log]";
+  for (const Case& c :
+       {Case{"--help", 0, usage, ""},
+        Case{"--version", 0, std::string("quellwin ") + QUELLWIN_VERSION + "\n", ""},
+        Case{"--no-such-option", 64, "", usage}}) {
+    SCOPED_TRACE(c.option.toStdString());
+    QProcess program;
+    program.setProcessEnvironment(home_.Environment());
+    program.start(QString::fromStdString((home_.folder() / "quellwin").string()), {c.option});
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitCode(), c.status);
+    const std::string out = program.readAllStandardOutput().toStdString();
+    const std::string err = program.readAllStandardError().toStdString();
+    if (c.option == "--version") {
+      EXPECT_EQ(out, c.out);
+    } else {
+      EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+    }
+    EXPECT_EQ(err.rfind(c.err, 0), 0u) << err;
+    EXPECT_EQ(err.empty(), c.err.empty()) << err;
+  }
 }
 
 TEST_F(ProgramTest, WithTipsOffOnlyTheTrayIconComes) {
@@ -164,6 +220,121 @@ TEST_F(ProgramTest, PointingAtAPanelButtonWritesItsHint) {
     hinted = run.WaitForLine("statusline Reset the Session Counter", 1000, true);
   }
   EXPECT_TRUE(hinted) << run.log();
+}
+
+// Opens the main window from the tray and gives it the keyboard with a click on
+// the panel where no button is; the window's id.
+std::string OpenPanelForKeys(ProgramRun& run) {
+  ClickTrayIcon("1");
+  const std::string main = WindowNamed("Tandrel Quellwin");
+  if (main.empty() || !run.WaitForLine("window shown")) {
+    return {};
+  }
+  QThread::msleep(1200);  // the panel plays its way in from the tray
+  Xdotool({"mousemove", "--window", QString::fromStdString(main), "447", "293", "click", "1"});
+  QThread::msleep(300);
+  return main;
+}
+
+// Tab moves through the panel's buttons, each showing its hint as it takes the
+// focus; Enter presses the focused one; Shift+Tab goes back.
+TEST_F(ProgramTest, ThePanelWorksFromTheKeyboard) {
+  TipsOff();
+  ProgramRun run(home_);
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  ASSERT_FALSE(OpenPanelForKeys(run).empty()) << run.log();
+  const std::string minimize =
+      "statusline Click 'Minimize' button to send the form to the system tray icon.";
+  const std::string close = "statusline Click the 'Close' button to exit Tandrel Quellwin.";
+  bool reached = false;
+  for (int tab = 0; tab < 12 && !reached; ++tab) {
+    Xdotool({"key", "--clearmodifiers", "Tab"});
+    reached = run.WaitForLine(close, 700);
+  }
+  ASSERT_TRUE(reached) << run.log();
+  Xdotool({"key", "--clearmodifiers", "shift+Tab"});
+  ASSERT_TRUE(run.WaitForLine(minimize, 3000)) << run.log();
+  run.Mark();
+  Xdotool({"key", "--clearmodifiers", "Return"});
+  EXPECT_TRUE(run.WaitForLine("window hidden")) << run.log();
+  EXPECT_FALSE(run.WaitForEnd(300)) << "Minimize, not Close";
+}
+
+TEST_F(ProgramTest, EscapeSendsThePanelToTheTray) {
+  TipsOff();
+  ProgramRun run(home_);
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  ASSERT_FALSE(OpenPanelForKeys(run).empty()) << run.log();
+  run.Mark();
+  Xdotool({"key", "--clearmodifiers", "Escape"});
+  EXPECT_TRUE(run.WaitForLine("window hidden")) << run.log();
+  EXPECT_TRUE(WindowNamed("Tandrel Quellwin", 500).empty());
+}
+
+// The distinct colours of a part of the screen, read back from a screenshot.
+int ColoursOnScreen(const std::string& window, int x, int y, int width, int height) {
+  const std::string geometry =
+      Xdotool({"getwindowgeometry", "--shell", QString::fromStdString(window)});
+  int wx = 0, wy = 0;
+  std::istringstream lines(geometry);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("X=", 0) == 0) {
+      wx = std::stoi(line.substr(2));
+    } else if (line.rfind("Y=", 0) == 0) {
+      wy = std::stoi(line.substr(2));
+    }
+  }
+  const QString file = QDir::temp().filePath(QString("quellwin-shot-%1.png").arg(::getpid()));
+  QProcess::execute(
+      "scrot",
+      {"-o", "-a", QString("%1,%2,%3,%4").arg(wx + x).arg(wy + y).arg(width).arg(height), file});
+  const QImage image(file);
+  QFile::remove(file);
+  QSet<QRgb> colours;
+  for (int py = 0; py < image.height(); ++py) {
+    for (int px = 0; px < image.width(); ++px) {
+      colours.insert(image.pixel(px, py));
+    }
+  }
+  return static_cast<int>(colours.size());
+}
+
+// The reminder brings back a panel that Minimize sent to the tray: drawn, not the
+// bare caption of the frame Minimize leaves it on.
+TEST_F(ProgramTest, TheRemindersRestoreAfterMinimizeShowsThePanelDrawn) {
+  TipsOff();
+  ProgramRun run(home_);
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  ClickTrayIcon("1");
+  const std::string main = WindowNamed("Tandrel Quellwin");
+  ASSERT_FALSE(main.empty()) << run.log();
+  const QString id = QString::fromStdString(main);
+  QThread::msleep(1500);
+  auto click = [&](int x, int y) {
+    Xdotool({"mousemove", "--window", id, QString::number(x), QString::number(y), "click", "1"});
+    QThread::msleep(700);
+  };
+  click(280, 180);  // Interactive
+  click(389, 77);   // Healthy Reminder: its minutes and options show
+  ASSERT_TRUE(run.WaitForLine("statusline Set the time for a Healthy Reminder.")) << run.log();
+  click(30, 127);  // the minutes: "1", the second choice
+  Xdotool({"key", "Down", "Return"});
+  QThread::msleep(300);
+  click(45, 178);   // "Show Tandrel Quellwin "
+  click(121, 126);  // Set Timer
+  ASSERT_TRUE(run.WaitForLine("statusline Healthy Reminder Countdown Timer set to 1 minute."))
+      << run.log();
+  run.Mark();
+  click(397, 18);  // Minimize
+  ASSERT_TRUE(run.WaitForLine("window hidden")) << run.log();
+  run.Mark();
+  ASSERT_TRUE(run.WaitForLine("window shown", 75000)) << run.log();
+  QThread::msleep(1500);
+  const std::string shown = WindowNamed("Tandrel Quellwin");
+  ASSERT_FALSE(shown.empty());
+  // Below the caption, where the home page's cards are: a bare panel has only
+  // the few colours of its background.
+  EXPECT_GT(ColoursOnScreen(shown, 10, 60, 430, 200), 100);
 }
 
 }  // namespace

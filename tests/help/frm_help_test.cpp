@@ -83,8 +83,9 @@ TEST_F(HelpWindow, LoadsTheMovieTheListsAndHiddenPanels) {
   EXPECT_EQ(PanelsShown(), kAllHidden);
   // The question panel lies where the keyword panel is.
   EXPECT_EQ(Control<HeadlessPanel>("picQuestions").geometry(), (Rect{225, 2265, 5415, 2775}));
-  EXPECT_EQ(Control<HeadlessPanel>("tabKeywords").background(), (Color{0, 255, 0}));
-  EXPECT_EQ(Control<HeadlessPanel>("picQuestions").background(), (Color{192, 255, 192}));
+  for (const char* panel : {"tabKeywords", "picKeywords", "tabQuestions", "picQuestions"}) {
+    EXPECT_TRUE(Control<HeadlessPanel>(panel).window_background()) << panel;
+  }
   EXPECT_EQ(Control<HeadlessLabel>("lblQuestions").parent_name(), "tabQuestions");
   EXPECT_EQ(Keywords().parent_name(), "picKeywords");
   EXPECT_EQ(Help().mCurrentTab, 0);
@@ -328,6 +329,26 @@ TEST_F(HelpWindow, LeavingTheSearchBoxTakesTheSelectedEntry) {
   }));
   EXPECT_EQ(box.text(), "nothing like it");
   EXPECT_EQ(list.list_index(), -1);
+}
+
+// A click on a row of the found place: the focus leaves the box first, with nothing
+// selected yet. The list stays where the typing put it, and the clicked row is taken.
+TEST_F(HelpWindow, ClickingARowFoundByTypingTakesThatRow) {
+  ASSERT_TRUE(Open());
+  auto& list = Keywords();
+  auto& box = Search();
+  ASSERT_TRUE(Run([&] {
+    box.SetFocus();
+    box.SetText("th");
+  }));
+  ASSERT_EQ(list.top_index(), 3);
+  ASSERT_TRUE(Run([&] { list.SetFocus(); }));
+  EXPECT_EQ(box.text(), "th");
+  EXPECT_EQ(list.top_index(), 3);
+  ASSERT_TRUE(Run([&] { list.UserSelect(list.top_index()); }));
+  EXPECT_EQ(list.list_index(), 3);
+  EXPECT_EQ(box.text(), "Themes");
+  EXPECT_EQ(list.top_index(), 3);
 }
 
 TEST_F(HelpWindow, ShowingAgainKeepsTheStateAndClosingReloads) {

@@ -65,13 +65,24 @@ expected_program_folder() {
   ) | LC_ALL=C sort
 }
 
-# --- A fresh install with --autostart, in a home whose path has a space.
+# --- A fresh install with --autostart, in a home whose path has a space. It comes from
+# a copy of the build whose lists a run from the build filled: the install takes the
+# package's pristine lists instead.
 home="$scratch/a home"
 mkdir -p "$home"
-out=$(install_into "$home" --autostart)
+used_build=$scratch/used-build
+mkdir -p "$used_build"
+cp -R -- "$build_dir/program" "$used_build/program"
+ln -s -- "$build_dir/icons" "$used_build/icons"
+printf 'http://127.0.0.1:8000/\r\n' >"$used_build/program/HistoryList.txt"
+printf '127.0.0.1\r\n' >"$used_build/program/ExceptionList.txt"
+out=$(in_home "$home" bash "$source_dir/scripts/install.sh" --build-dir "$used_build" --autostart 2>&1)
 expect_eq "install exit status" "$?" 0
 launcher="$home/.local/bin/quellwin"
 program="$home/.local/share/quellwin"
+for list in ExceptionList.txt HistoryList.txt; do
+  cmp -s "$program/$list" "$source_dir/data/$list" || fail "$list is not the package's pristine one"
+done
 apps="$home/.local/share/applications"
 for line in "program folder   $program" "launcher         $launcher" \
   "menu entry       $apps/quellwin.desktop" "browser entry    $apps/quellwin-browser.desktop" \
@@ -240,7 +251,12 @@ else
   as_user=()
   chmod a-w "$home/.local/share"
 fi
-out=$("${as_user[@]}" env HOME="$home" bash "$source_dir/scripts/uninstall.sh" 2>&1)
+# Another user may not enter the clone's folder (a home of 0700): it runs a copy.
+shared_scripts=$scratch/scripts
+mkdir -p "$shared_scripts"
+cp -- "$source_dir/scripts/uninstall.sh" "$source_dir/scripts/install-places.sh" "$shared_scripts/"
+chmod -R a+rX "$shared_scripts"
+out=$("${as_user[@]}" env HOME="$home" bash "$shared_scripts/uninstall.sh" 2>&1)
 expect_eq "uninstall of files not the user's: exit status" "$?" 1
 expect_has "uninstall of files not the user's" "$out" \
   "not removed: $home/.local/share/quellwin: it or a file in it is not yours"

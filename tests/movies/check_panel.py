@@ -16,7 +16,7 @@ CAPTION = {"cmdBack", "cmdClose", "cmdMinimize", "cmdMove"}
 SECTIONS = {"cmdSettings", "cmdControl", "cmdInteractive", "cmdHelp"}
 # What the page reached by an action's button shows besides the caption.
 PAGE_CONTENT = {
-    "cmdSettings": {"cmdSound", "cmdCounter", "cmdTip"},
+    "cmdSettings": {"cmdSound", "cmdCounter", "cmdTip", "cmdNotify"},
     "cmdControl": {"cmdException", "cmdHistory", "cmdNormalize"},
     "cmdException": {"cmdAddException", "cmdRemoveException", "cmdClearException", "cmdGoException"},
     "cmdHistory": {"cmdRemoveHistory", "cmdClearHistory", "cmdGoHistory"},

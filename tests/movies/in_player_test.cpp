@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display_object.h"
 #include "swf_player.h"
 
 namespace {
@@ -86,6 +87,39 @@ TEST_P(PanelInPlayer, AboutStaysShownAfterPlayAndItsBackLeadsToHelp) {
   movie.Click(225, 221);  // "Back to Help"
   EXPECT_EQ(movie.commands, (std::vector<std::string>{"cmdBackStatus", "cmdBack"}));
   EXPECT_EQ(movie.Frame(), 87u);
+}
+
+// The frame a named clip of the main timeline shows (1-based), 0 when none is shown.
+std::uint32_t ShownFrame(const Player& player, const std::string& name) {
+  for (const auto& [depth, child] : player.root()->children) {
+    if (child->name == name && child->kind() == quellwin::swf::ObjectKind::Clip) {
+      return static_cast<const quellwin::swf::MovieClip&>(*child).current_frame;
+    }
+  }
+  return 0;
+}
+
+// A switch's badge draws the value the program set last: on the page shown, and
+// on a page shown after the call.
+TEST_P(PanelInPlayer, SwitchBadgesDrawTheStateTheProgramSets) {
+  player.TCallLabel("/", "sound on");
+  movie.Click(60, 180);  // Settings
+  ASSERT_EQ(movie.Frame(), 72u);
+  movie.Settle();
+  player.Tick();
+  const std::uint32_t on = ShownFrame(player, "sound_state");
+  EXPECT_GT(on, 1u) << "a badge is drawn";
+  player.TCallLabel("/", "sound off");
+  player.Tick();
+  const std::uint32_t off = ShownFrame(player, "sound_state");
+  EXPECT_GT(off, 1u);
+  EXPECT_NE(on, off);
+  player.TCallLabel("/", "normalize on");
+  movie.Click(349, 15);   // Back
+  movie.Click(168, 200);  // Control
+  ASSERT_EQ(movie.Frame(), 74u);
+  player.Tick();
+  EXPECT_EQ(ShownFrame(player, "normalize_state"), on) << "the same badge as Sound's on";
 }
 
 TEST_P(PanelInPlayer, BackReturnsToThePageAbove) {

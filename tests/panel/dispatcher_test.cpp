@@ -127,6 +127,42 @@ TEST_F(MainWindowTest, TipTogglesFromTheMissingDefault) {
   EXPECT_EQ(status(), "Show Tips on start-up enabled.");
 }
 
+// The pages with switches, and each switch, tell the movie every switch's state,
+// which its badges draw; nothing else changes.
+TEST_F(MainWindowTest, SwitchPagesAndSwitchesTellTheMovieTheirStates) {
+  using Calls = std::vector<std::string>;
+  auto calls_of = [this](const std::string& command) {
+    const std::size_t before = movie().calls().size();
+    EXPECT_TRUE(Command(command));
+    return Calls(movie().calls().begin() + static_cast<std::ptrdiff_t>(before),
+                 movie().calls().end());
+  };
+  const Calls states{"TCallLabel / sound off", "TCallLabel / tip on", "TCallLabel / notify off",
+                     "TCallLabel / normalize off"};
+  EXPECT_EQ(calls_of("cmdSettings"), states);
+  EXPECT_EQ(calls_of("cmdControl"), states);
+  EXPECT_EQ(calls_of("cmdInteractive"), Calls{});
+  EXPECT_EQ(calls_of("cmdNormalize").back(), "TCallLabel / normalize on");
+  headless().settings().Write("Options", "Tip", "no number");
+  EXPECT_EQ(calls_of("cmdSettings"), (Calls{"TCallLabel / sound off", "TCallLabel / notify off",
+                                            "TCallLabel / normalize on"}))
+      << "a Tip that is no number leaves its badge alone and ends nothing";
+}
+
+// The removal notices: off while the setting is missing, then switched with T/F.
+TEST_F(MainWindowTest, NotifyTogglesFromOff) {
+  ASSERT_TRUE(Command("cmdNotifyStatus"));
+  EXPECT_EQ(status(), "Click 'Notify' to get a desktop notice for every removed popup.");
+  ASSERT_TRUE(Command("cmdNotify"));
+  EXPECT_EQ(setting("Options", "Notify"), "T");
+  EXPECT_EQ(status(), "Removal notices enabled.");
+  ASSERT_TRUE(Command("cmdNotifyStatus"));
+  EXPECT_EQ(status(), "Click 'Notify' to stop the desktop notice for every removed popup.");
+  ASSERT_TRUE(Command("cmdNotify"));
+  EXPECT_EQ(setting("Options", "Notify"), "F");
+  EXPECT_EQ(status(), "Removal notices disabled.");
+}
+
 TEST_F(MainWindowTest, AnyNonZeroTipCountsAsOn) {
   headless().settings().Write("Options", "Tip", " 7 ");
   ASSERT_TRUE(Command("cmdTip"));

@@ -90,5 +90,16 @@ TEST_F(ApplicationTest, MainWindowEventsReachTheirHandlers) {
   EXPECT_NE(app().help_window(), nullptr);
 }
 
+// A theme whose script the player stopped says so in the status line (which
+// --log shows), and Quellwin goes on as before.
+TEST_F(ApplicationTest, AStoppedThemeScriptShowsInTheStatusLine) {
+  ASSERT_TRUE(OpenMain());
+  ASSERT_TRUE(Run([&] { main().shkMain->on_script_stopped("ran too long"); }));
+  EXPECT_EQ(status(), "A script of the panel movie was stopped: it ran too long.");
+  EXPECT_TRUE(main().lblStatus->visible());
+  ASSERT_TRUE(Command("cmdHistoryStatus"));
+  EXPECT_EQ(status(), "Click 'History' to view the URL of popup windows.");
+}
+
 }  // namespace
 }  // namespace quellwin::testing

@@ -122,6 +122,11 @@ Actions& Actions::Raw(std::uint8_t code, const Bytes& payload) {
   return *this;
 }
 
+Actions& Actions::Append(const Actions& more) {
+  code_.insert(code_.end(), more.code_.begin(), more.code_.end());
+  return *this;
+}
+
 Actions& Actions::PushString(const std::string& text) {
   // Type 0 (a string), the text, its terminating zero. Sized at once: growing a
   // one-byte vector trips a false -Warray-bounds in GCC 12's release build.

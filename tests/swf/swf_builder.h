@@ -55,6 +55,9 @@ class Actions {
   Actions& GotoLabel(const std::string& label);
   Actions& Op(std::uint8_t code);
   Actions& Raw(std::uint8_t code, const Bytes& payload);
+  // Another list's actions, as they stand (without a closing 0).
+  Actions& Append(const Actions& more);
+  std::size_t size() const { return code_.size(); }
   Bytes Build() const;  // with the closing 0
 
  private:

@@ -67,6 +67,23 @@ TEST(MovieWidget, TicksWhilePlayingAndStopsWhenTheMovieStops) {
   EXPECT_FALSE(widget.ticking());
 }
 
+TEST(MovieWidget, AScriptThePlayerStopsIsToldOnceAndTheMoviePlaysOn) {
+  SwfBuilder movie(100, 100, 60);
+  movie.DoAction(Actions().Raw(0x99, {0xFB, 0xFF}));  // jumps to itself
+  movie.ShowFrame();
+  movie.DoAction(Actions().Raw(0x99, {0xFB, 0xFF}));
+  movie.ShowFrame();
+  movie.DoAction(Actions().Stop());
+  movie.ShowFrame();
+  SwfMovieWidget widget("shkMain");
+  std::vector<std::string> stopped;
+  widget.on_script_stopped = [&](const std::string& why) { stopped.push_back(why); };
+  widget.SetMovie(WriteMovie(movie.Build(false, 3), "endless"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !widget.ticking(); }, 20000));
+  EXPECT_EQ(widget.player().current_frame(), 3u);
+  EXPECT_EQ(stopped, std::vector<std::string>{"ran too long"});
+}
+
 TEST(MovieWidget, GeometryIsInTwips) {
   SwfMovieWidget widget("shkMain");
   widget.SetGeometry({15, 45, 6750, 4410});

@@ -1,5 +1,7 @@
 #include "characters.h"
 
+#include "swf_actions.h"
+
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -366,9 +368,49 @@ void Characters::DefineButton(const Button& b) {
   ids_[b.name] = def.id;
 }
 
+// Frame 1 goes to the frame labelled "s_" and the variable's value, and stays on
+// frame 1 (nothing drawn) while no such value is set; each value's frame shows
+// its piece.
+void Characters::DefineState(const StateDrawing& state) {
+  std::vector<swf::Tag> sprite;
+  swf::ActionList first;
+  first.Stop()
+      .PushString("s_")
+      .PushString("_root.state_" + state.variable)
+      .GetVariable()
+      .StringAdd()
+      .GotoFrameOnStack();
+  sprite.push_back(swf::DoAction(first.bytes()));
+  sprite.push_back(swf::ShowFrame());
+  bool placed = false;
+  for (const auto& [value, piece] : state.values) {
+    sprite.push_back(swf::FrameLabel("s_" + value));
+    if (placed) {
+      sprite.push_back(swf::RemoveObject2(1));
+    }
+    swf::PlaceObject place;
+    place.depth = 1;
+    place.character_id = IdOf(piece);
+    place.matrix = swf::Matrix{};
+    sprite.push_back(swf::PlaceObject2(place));
+    placed = true;
+    swf::ActionList stop;
+    stop.Stop();
+    sprite.push_back(swf::DoAction(stop.bytes()));
+    sprite.push_back(swf::ShowFrame());
+  }
+  const std::uint16_t id = NextId();
+  tags_.push_back(
+      swf::DefineSprite(id, static_cast<std::uint16_t>(state.values.size() + 1), sprite));
+  ids_[state.name] = id;
+}
+
 void Characters::DefineAll() {
   for (const Piece& piece : movie_.pieces) {
     DefinePiece(piece);
+  }
+  for (const StateDrawing& state : movie_.states) {
+    DefineState(state);
   }
   for (const Button& button : movie_.buttons) {
     DefineButton(button);

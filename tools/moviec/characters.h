@@ -38,6 +38,7 @@ class Characters {
   std::uint16_t DefineLayer(const Layer& layer);
   void DefinePiece(const Piece& piece);
   void DefineButton(const Button& button);
+  void DefineState(const StateDrawing& state);
   swf::FillStyle MakeFill(const Paint& paint, const Bounds& box) const;
   const FontOutlines& Font(const std::string& name);
   std::uint16_t NextId();

@@ -23,6 +23,7 @@ const Button* FindButton(const MovieSource& movie, const std::string& name) {
 
 struct Placed {
   std::uint16_t id = 0;
+  std::string name;  // a state's instance name, which the set frames find it by
   swf::Matrix matrix;
   swf::ColorTransform colour;
   bool operator==(const Placed&) const = default;
@@ -31,6 +32,11 @@ struct Placed {
 Placed Resolve(const MovieSource& movie, const Characters& chars, const Placement& p) {
   Placed out;
   out.id = chars.IdOf(p.name);
+  for (const StateDrawing& state : movie.states) {
+    if (state.name == p.name) {
+      out.name = p.name;
+    }
+  }
   double x = p.transform.x, y = p.transform.y;
   if (const Button* b = FindButton(movie, p.name)) {
     // Buttons are drawn around their middle so that they scale in place.
@@ -59,6 +65,9 @@ void EmitChanges(const std::map<int, Placed>& before, const std::map<int, Placed
     if (it == before.end() || it->second.id != placed.id) {
       place.character_id = placed.id;
       place.matrix = placed.matrix;
+      if (!placed.name.empty()) {
+        place.name = placed.name;
+      }
       if (!placed.colour.IsIdentity()) {
         place.colour_transform = placed.colour;
       }
@@ -111,6 +120,13 @@ CompiledMovie CompileMovie(const MovieSource& movie) {
       }
       if (plan.scene->stop) {
         actions.Stop();
+      }
+    } else if (plan.kind == FramePlan::Kind::SetState) {
+      actions.PushString("state_" + plan.variable).PushString(plan.value).SetVariable();
+      for (const StateDrawing& state : movie.states) {
+        if (state.variable == plan.variable) {
+          actions.PushString(state.name + ":s_" + plan.value).GotoFrameOnStack();
+        }
       }
     } else {
       const int target = plan.kind == FramePlan::Kind::Back

@@ -71,6 +71,14 @@ struct Button {
   bool hit_only = false;
 };
 
+// A drawing that shows one piece for each value of a root variable. The program
+// sets the value by calling the frame labelled "VARIABLE VALUE"; a page shown
+// later draws the value already set.
+struct StateDrawing {
+  std::string name, variable;
+  std::vector<std::pair<std::string, std::string>> values;  // value, piece
+};
+
 struct Transform {
   double x = 0, y = 0, scale = 1, alpha = 1, rotate = 0;
 };
@@ -108,9 +116,12 @@ struct MovieSource {
   swf::Rgba background{13, 17, 23, 255};
   std::map<std::string, std::string> fonts;  // name -> file
   std::map<std::string, swf::Rgba> colours;
+  // The colours of the program's controls over the movie, by role, as declared.
+  std::vector<std::pair<std::string, swf::Rgba>> palette;
   std::vector<Piece> pieces;
   std::vector<ButtonStyle> styles;
   std::vector<Button> buttons;
+  std::vector<StateDrawing> states;
   std::vector<std::string> layer_order;  // pieces and buttons as declared: depth order
   std::vector<Scene> scenes;
   std::map<std::string, std::vector<Show>> groups;   // "group" blocks, shown by "use"

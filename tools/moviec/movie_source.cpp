@@ -356,6 +356,22 @@ class Parser {
     } else if (key == "colour") {
       const std::string name = in.Word();
       movie_.colours[name] = in.Colour();
+    } else if (key == "state") {
+      StateDrawing state;
+      state.name = in.Word();
+      state.variable = in.Word();
+      while (!in.done()) {
+        const std::string value = in.Word();
+        state.values.emplace_back(value, in.Word());
+      }
+      if (state.values.empty()) {
+        throw SourceError("state " + state.name + " has no values");
+      }
+      Declare(state.name);
+      movie_.states.push_back(state);
+    } else if (key == "palette") {
+      const std::string role = in.Word();
+      movie_.palette.emplace_back(role, in.Colour());
     } else if (key == "neutral") {
       const double x = in.Number();
       movie_.neutral = std::make_pair(x, in.Number());

@@ -14,6 +14,10 @@ constexpr std::uint8_t kGotoFrame = 0x81;
 constexpr std::uint8_t kGetUrl = 0x83;
 constexpr std::uint8_t kGoToLabel = 0x8C;
 constexpr std::uint8_t kPush = 0x96;
+constexpr std::uint8_t kGetVariable = 0x1C;
+constexpr std::uint8_t kSetVariable = 0x1D;
+constexpr std::uint8_t kStringAdd = 0x21;
+constexpr std::uint8_t kGotoFrame2 = 0x9F;
 constexpr std::uint8_t kPushString = 0;
 
 void AppendString(std::vector<std::uint8_t>& out, const std::string& text) {
@@ -38,6 +42,33 @@ void ActionList::Long(std::uint8_t code, const std::vector<std::uint8_t>& payloa
   bytes_.push_back(static_cast<std::uint8_t>(payload.size() & 0xFF));
   bytes_.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
   bytes_.insert(bytes_.end(), payload.begin(), payload.end());
+}
+
+ActionList& ActionList::PushString(const std::string& text) {
+  std::vector<std::uint8_t> payload{kPushString};
+  AppendString(payload, text);
+  Long(kPush, payload);
+  return *this;
+}
+
+ActionList& ActionList::GetVariable() {
+  Simple(kGetVariable);
+  return *this;
+}
+
+ActionList& ActionList::SetVariable() {
+  Simple(kSetVariable);
+  return *this;
+}
+
+ActionList& ActionList::StringAdd() {
+  Simple(kStringAdd);
+  return *this;
+}
+
+ActionList& ActionList::GotoFrameOnStack() {
+  Long(kGotoFrame2, {0});
+  return *this;
 }
 
 ActionList& ActionList::NextFrame() {

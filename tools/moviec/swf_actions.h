@@ -22,6 +22,12 @@ class ActionList {
   ActionList& FsCommand(const std::string& command, const std::string& args);
   // Push of one string and Trace.
   ActionList& TraceText(const std::string& text);
+  ActionList& PushString(const std::string& text);
+  ActionList& GetVariable();
+  ActionList& SetVariable();
+  ActionList& StringAdd();
+  // Goes to the frame or "path:label" on the stack and stops there.
+  ActionList& GotoFrameOnStack();
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
   bool empty() const { return bytes_.empty(); }

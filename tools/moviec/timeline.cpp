@@ -1,6 +1,7 @@
 #include "timeline.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace moviec {
@@ -59,13 +60,13 @@ Timeline::Timeline(const MovieSource& movie) : movie_(movie) {
   };
   for (const Scene& s : movie.scenes) {
     for (int f = s.first; f <= s.last; ++f) {
-      claim(f, {FramePlan::Kind::Normal, &s, f});
+      claim(f, {FramePlan::Kind::Normal, &s, f, {}, {}});
     }
     if (!s.back_to.empty()) {
-      claim(s.last + 1, {FramePlan::Kind::Back, &s, s.last});
+      claim(s.last + 1, {FramePlan::Kind::Back, &s, s.last, {}, {}});
     }
     if (!s.call.empty()) {
-      claim(s.first - 1, {FramePlan::Kind::Call, &s, s.first});
+      claim(s.first - 1, {FramePlan::Kind::Call, &s, s.first, {}, {}});
       label(s.call, s.first - 1, s);
     }
     if (!s.label.empty()) {
@@ -90,6 +91,35 @@ Timeline::Timeline(const MovieSource& movie) : movie_(movie) {
     if (!s.back_to.empty()) {
       FrameOfLabel(s.back_to);
     }
+  }
+  // A frame for every value of every state variable, after the last scene: only
+  // called, never played into, so it repeats the last frame's display.
+  std::map<std::string, bool> set_labels;
+  for (const StateDrawing& state : movie.states) {
+    for (const auto& [value, piece] : state.values) {
+      const std::string name = state.variable + " " + value;
+      if (set_labels.emplace(name, true).second) {
+        FramePlan plan = frames_.back();
+        plan.kind = FramePlan::Kind::SetState;
+        plan.variable = state.variable;
+        plan.value = value;
+        frames_.push_back(plan);
+        if (!labels_.emplace(name, static_cast<int>(frames_.size()) - 1).second) {
+          throw std::runtime_error("label " + name + " is used twice");
+        }
+      }
+    }
+  }
+  // The palette travels as a label of the first frame, which every player keeps
+  // and no timeline goes to: "palette ROLE=#rrggbb ...".
+  if (!movie.palette.empty()) {
+    std::string palette = "palette";
+    for (const auto& [role, colour] : movie.palette) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.r, colour.g, colour.b);
+      palette += " " + role + "=" + hex;
+    }
+    labels_.emplace(palette, 0);
   }
 }
 

@@ -13,9 +13,11 @@
 namespace moviec {
 
 struct FramePlan {
-  enum class Kind { Normal, Back, Call } kind = Kind::Normal;
+  enum class Kind { Normal, Back, Call, SetState } kind = Kind::Normal;
   const Scene* scene = nullptr;
   int shown_frame = 0;  // the scene frame whose display this frame repeats
+  // SetState: the variable and value its actions set (frames after the last scene).
+  std::string variable, value;
 };
 
 struct Placement {

@@ -30,7 +30,7 @@ std::unique_ptr<ShellWindows> ChromiumBrowserSystem::CreateShellWindows() {
 
 BrowserMarkers ChromiumMarkers() {
   BrowserMarkers markers;
-  markers.container_class = "(no such window class)";
+  markers.container_class = "(the browser's toolbar and tab strip)";
   markers.document_class = "chrom";  // "chromium", "Chromium", "chromium-browser"
   markers.title = "Chrom";           // "... - Chromium", "... - Google Chrome"
   return markers;

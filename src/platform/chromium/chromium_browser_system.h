@@ -19,9 +19,11 @@ class ChromiumBrowserSystem final : public BrowserSystem {
 
 // How the probe recognises Chromium's windows on the X desktop. A Chromium window
 // is one X window (WM_CLASS "chromium"/"Chromium", or "google-chrome") for the
-// page and its toolbars alike, so the document marker is that class; Chromium has
-// no separate toolbar windows, so the container marker names a class that no
-// window has. Window titles end in " - Chromium" or " - Google Chrome".
+// page and its toolbars alike, so the document marker is that class. Chromium
+// has no separate toolbar windows: the container marker is the class the probe
+// is told of where the pages' reported places show the toolbar or tab strip
+// (DevToolsProtocol::PlaceAt). Window titles end in " - Chromium" or
+// " - Google Chrome".
 BrowserMarkers ChromiumMarkers();
 
 }  // namespace quellwin::chromium

@@ -149,8 +149,10 @@ QStringList ChromiumArguments(const LaunchOptions& options, const LaunchEnvironm
        << "--no-default-browser-check";
   // A saved session comes back (held, as every target is); otherwise no window
   // opens until we ask for one. Together the two switches restore nothing.
-  args << (environment.restore && !environment.held ? "--restore-last-session"
-                                                    : "--no-startup-window");
+  // Handed over to a browser that holds the profile, a restore would open a
+  // second window of the user's tabs there.
+  const bool restore = environment.restore && !environment.held && options.restore_saved_session;
+  args << (restore ? "--restore-last-session" : "--no-startup-window");
   if (environment.root) {
     args << "--no-sandbox";
   }

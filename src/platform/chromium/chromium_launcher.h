@@ -22,6 +22,9 @@ struct LaunchOptions {
   QString profile_folder;
   // Further switches (headless runs, test host rules).
   QStringList extra_arguments;
+  // False: a session saved in the profile is not brought back (the restart
+  // after a crash opens its tabs itself).
+  bool restore_saved_session = true;
 };
 
 // What the switches depend on besides the options.

@@ -69,8 +69,12 @@ void DevToolsProtocol::OnSessionEvent(const Session& session, const QString& met
         commit ? params.value("loaderId").toString() : frame.value("loaderId").toString();
     const bool top = page_session && frame_id == page->target_id();
     if (top && !commit) {
-      page->SetUrl(frame.value("url").toString());
+      const auto url = frame.value("url").toString();
+      page->SetUrl(url);
       RefreshHistory(page);
+      if (!url.isEmpty() && url != "about:blank") {
+        page->SetAwaitingAddress(false);
+      }
     }
     using Report = PageMirror::CommitReport;
     if (!page->FirstReport(frame_id, loader, commit ? Report::Lifecycle : Report::Navigated)) {
@@ -96,6 +100,9 @@ void DevToolsProtocol::OnSessionEvent(const Session& session, const QString& met
     const auto frame_id = params.value("frameId").toString();
     const auto pdisp = page->FrameDispatchId(frame_id, &NextDispatchId);
     if (page_session && frame_id == page->target_id()) {
+      if (page->awaiting_address()) {
+        return;  // the blank page before the address: its domain is nobody's
+      }
       auto slot = page->Reserve();
       RefreshDocumentInfo(page, slot);
     } else {
@@ -132,6 +139,8 @@ void DevToolsProtocol::OnSessionEvent(const Session& session, const QString& met
       page->Post([document] { Guarded([&] { document->RaiseMouseDown(); }); });
     } else if (payload == "move") {
       page->Post([document] { Guarded([&] { document->RaiseMouseMove(); }); });
+    } else if (payload.startsWith("viewport ")) {
+      page->SetPlace(payload);
     } else if (payload == "fullscreen") {
       std::weak_ptr<PageMirror> weak = page;
       page->SendToBrowser("Browser.getWindowForTarget", {{"targetId", page->target_id()}},

@@ -62,12 +62,16 @@ void DevToolsProtocol::DecidePopup(const QString& target_id) {
   }
 }
 
-bool DevToolsProtocol::AskOpener(const QString& opener_id) {
+bool DevToolsProtocol::AskOpener(const QString& opener_id, bool without_gesture) {
   bool cancel = false;
   if (auto opener = pages_.find(opener_id); opener != pages_.end()) {
-    opener->second->ForEachSink([&cancel](BrowserEvents& sink) {
+    opener->second->ForEachSink([&cancel, without_gesture](BrowserEvents& sink) {
       try {
-        sink.NewWindow2(cancel);
+        if (without_gesture) {
+          sink.NewWindowWithoutGesture(cancel);
+        } else {
+          sink.NewWindow2(cancel);
+        }
       } catch (const std::exception&) {
         // A sink's failure leaves the request as it stands.
       }
@@ -77,7 +81,9 @@ bool DevToolsProtocol::AskOpener(const QString& opener_id) {
 }
 
 void DevToolsProtocol::DecideBlockedPopup(const QString& opener_id, const QString& url) {
-  const bool cancel = AskOpener(opener_id);
+  // The blocker saw no user activation: a click seen earlier was spent on
+  // another window, or on none.
+  const bool cancel = AskOpener(opener_id, true);
   auto& decided = blocked_decided_[opener_id];
   decided.push_back(cancel ? Decision::Cancel : Decision::Allow);
   if (decided.size() > kMaxPendingWindowOpens) {

@@ -1,6 +1,8 @@
 #include "platform/chromium/devtools_protocol.h"
 
 #include <QJsonArray>
+#include <QUrl>
+#include <QUrlQuery>
 #include <exception>
 
 #include "platform/chromium/dispatch_ids.h"
@@ -15,6 +17,15 @@ QJsonObject AutoAttachParams() {
           {"waitForDebuggerOnStart", true},
           {"flatten", true},
           {"filter", QJsonArray{QJsonObject{{"type", "page"}}, QJsonObject{{"type", "iframe"}}}}};
+}
+
+// The page the browser opens for its own help when F1 is pressed in its
+// toolbar ("https://support.google.com/chromium/?p=help&ctx=keyboard").
+bool IsBrowsersOwnHelp(const QString& address) {
+  const QUrl url(address);
+  const QUrlQuery query(url);
+  return url.host() == "support.google.com" && query.queryItemValue("p") == "help" &&
+         query.queryItemValue("ctx") == "keyboard";
 }
 
 }  // namespace
@@ -55,6 +66,7 @@ void DevToolsProtocol::OnDisconnected() {
   }
   held_.clear();
   closing_.clear();
+  closing_help_.clear();
   sessions_.clear();
   window_opens_.clear();
   blocked_decided_.clear();
@@ -86,6 +98,9 @@ void DevToolsProtocol::OnMessage(const QJsonObject& message) {
     OnTargetDestroyed(params.value("targetId").toString());
   } else if (method == "Target.targetInfoChanged") {
     const auto info = params.value("targetInfo").toObject();
+    if (CloseIfBrowsersOwnHelp(info)) {
+      return;
+    }
     if (auto it = pages_.find(info.value("targetId").toString()); it != pages_.end()) {
       it->second->SetUrl(info.value("url").toString());
       RefreshHistory(it->second);  // also after a restore from the back-forward cache
@@ -154,6 +169,9 @@ void DevToolsProtocol::OnAttached(const QString& parent_session, const QJsonObje
     return;
   }
   const bool has_opener = !info.value("openerId").toString().isEmpty();
+  if (!has_opener && CloseIfBrowsersOwnHelp(info)) {
+    return;  // closed while held: its request never goes out
+  }
   if (has_opener && (waiting || held_at_drop_.contains(target))) {
     held_at_drop_.erase(target);
     HoldPopup(session, info);
@@ -216,6 +234,7 @@ std::shared_ptr<PageMirror> DevToolsProtocol::CreateWindow(const QString& sessio
   sessions_[session] = {SessionKind::Page, target};
   SetUpPageSession(page, fresh);
   if (!navigate_to.isEmpty()) {
+    page->SetAwaitingAddress(true);
     // Still held: the page's first request goes out after the resume, watched.
     channel_->Send("Page.navigate", {{"url", navigate_to}}, session);
   }
@@ -360,6 +379,9 @@ void DevToolsProtocol::OnTargetDestroyed(const QString& target_id) {
   if (closing_.erase(target_id) > 0 && closing_.empty()) {
     channel_->Send("Fetch.disable", {});
   }
+  if (closing_help_.erase(target_id) > 0 && on_browsers_help_closed) {
+    on_browsers_help_closed();
+  }
   held_.erase(target_id);
   decided_.erase(target_id);
   held_at_drop_.erase(target_id);
@@ -367,6 +389,17 @@ void DevToolsProtocol::OnTargetDestroyed(const QString& target_id) {
     return item.second.target_id == target_id && item.second.kind != SessionKind::Frame;
   });
   Revoke(target_id);
+}
+
+bool DevToolsProtocol::CloseIfBrowsersOwnHelp(const QJsonObject& info) {
+  if (info.value("type").toString() != "page" || !IsBrowsersOwnHelp(info.value("url").toString())) {
+    return false;
+  }
+  // F1 opens Quellwin's help, which the browser's tab would cover.
+  const auto target = info.value("targetId").toString();
+  closing_help_.insert(target);
+  channel_->Send("Target.closeTarget", {{"targetId", target}});
+  return true;
 }
 
 std::vector<std::shared_ptr<PageMirror>> DevToolsProtocol::Windows() const {
@@ -377,6 +410,23 @@ std::vector<std::shared_ptr<PageMirror>> DevToolsProtocol::Windows() const {
     }
   }
   return windows;
+}
+
+DevToolsProtocol::Place DevToolsProtocol::PlaceAt(int x, int y) const {
+  Place found = Place::Unknown;
+  for (const auto& [id, page] : pages_) {
+    const auto& place = page->place();
+    if (!place || page->closed()) {
+      continue;
+    }
+    if (place->viewport.Contains(x, y)) {
+      return Place::Page;
+    }
+    if (place->window.Contains(x, y)) {
+      found = Place::BrowserParts;
+    }
+  }
+  return found;
 }
 
 std::shared_ptr<PageMirror> DevToolsProtocol::FindWindow(std::int32_t handle) const {

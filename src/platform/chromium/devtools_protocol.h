@@ -47,6 +47,12 @@ class DevToolsProtocol {
   bool connected() const { return connected_; }
   std::size_t held_popups() const { return held_.size(); }
 
+  // What a point of the screen shows, as the pages last reported their places:
+  // a page's viewport, or the toolbar and tab strip around one; Unknown when
+  // no shown page's window covers it.
+  enum class Place { Unknown, Page, BrowserParts };
+  Place PlaceAt(int x, int y) const;
+
   // The browser's own popup blocker is on: a window asked for without a user
   // gesture never becomes a target, and only Page.windowOpen tells of it.
   void SetBrowserBlocksPopups(bool on) { browser_blocks_popups_ = on; }
@@ -61,6 +67,9 @@ class DevToolsProtocol {
 
   std::function<void(const PopupDecision&)> on_popup_decided;
   std::function<void(const QString& target_id)> on_target_destroyed;
+  // The browser's own help tab (F1 in its toolbar) was closed; the browser
+  // brought its window to the front for it.
+  std::function<void()> on_browsers_help_closed;
 
  private:
   enum class Decision { Cancel, Allow };
@@ -85,11 +94,14 @@ class DevToolsProtocol {
   void OnDetached(const QJsonObject& params);
   void OnTargetDestroyed(const QString& target_id);
   void OnSessionEvent(const Session& session, const QString& method, const QJsonObject& params);
+  // Closes the tab of the browser's own help (F1 in its toolbar); true when it was one.
+  bool CloseIfBrowsersOwnHelp(const QJsonObject& target_info);
 
   void HoldPopup(const QString& session, const QJsonObject& info);
   void DecidePopup(const QString& target_id);
-  // True when the opener's sinks cancel the new window it asks for.
-  bool AskOpener(const QString& opener_id);
+  // True when the opener's sinks cancel the new window it asks for;
+  // without_gesture when the browser saw no user activation for it.
+  bool AskOpener(const QString& opener_id, bool without_gesture = false);
   void DecideBlockedPopup(const QString& opener_id, const QString& url);
   void OnCreated(const QJsonObject& reply, const QString& url, bool new_window);
   void Apply(HeldPopup& popup, Decision decision);
@@ -122,6 +134,7 @@ class DevToolsProtocol {
   // Cancelled popups whose close has not landed; browser requests are
   // intercepted while there are any.
   std::set<QString> closing_;
+  std::set<QString> closing_help_;
   bool browser_blocks_popups_ = false;
   // Decisions on windows the blocker stopped, per opener: should one attach after
   // all (its site is allowed popups in the browser), it is not asked about twice.

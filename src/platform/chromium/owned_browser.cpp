@@ -35,7 +35,9 @@ OwnedBrowser::OwnedBrowser(DevToolsProtocol& protocol, OwnedBrowserOptions optio
   reaper_.setInterval(kReapPollMs);
   connect(&reaper_, &QTimer::timeout, this, [this] { Reap(); });
   delayed_start_.setSingleShot(true);
-  connect(&delayed_start_, &QTimer::timeout, this, [this] { StartQueued(); });
+  // A coarse timer may fire a little early; the restart is due when it fires.
+  delayed_start_.setTimerType(Qt::PreciseTimer);
+  connect(&delayed_start_, &QTimer::timeout, this, [this] { RestartAfterCrash(); });
   answer_watchdog_.setSingleShot(true);
   connect(&answer_watchdog_, &QTimer::timeout, this, [this] {
     if (!running() || answered_) {
@@ -125,6 +127,14 @@ std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
     ChromiumLauncher launcher;
     return std::get<LaunchError>(launcher.Spawn(options_.launch));
   }
+  // After a crash Chromium would not bring its tabs back by itself (it only
+  // offers to): they are opened again from what was open, held as any address.
+  LaunchOptions launch = options_.launch;
+  QStringList to_open = addresses;
+  if (last_end_ == End::Crashed) {
+    launch.restore_saved_session = false;
+    to_open = std::exchange(tabs_at_crash_, {}) + addresses;
+  }
   ChromiumLauncher launcher;
   if (auto error = launcher.Prepare()) {
     return error;
@@ -135,7 +145,7 @@ std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
   errors_notifier_ = std::make_unique<QSocketNotifier>(errors_fd_, QSocketNotifier::Read);
   connect(errors_notifier_.get(), &QSocketNotifier::activated, this, [this] { ReadErrors(); });
   errors_.clear();
-  started_with_ = addresses;
+  started_with_ = to_open;
   held_at_start_ = ProfileHolder(profile_folder()) > 0;
   fall_back_ = false;
   answered_ = false;
@@ -164,15 +174,15 @@ std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
   });
   // Into the pipe before the browser exists: it reads the watch's set-up before
   // anything else, so every target it makes, restored ones included, is held.
-  Run([this, &addresses] {
+  Run([this, &to_open] {
     protocol_.OnConnected();
     bool first = true;
-    for (const auto& address : addresses) {
+    for (const auto& address : to_open) {
       protocol_.OpenAddress(address, first);
       first = false;
     }
   });
-  auto spawned = launcher.Spawn(options_.launch);
+  auto spawned = launcher.Spawn(launch);
   if (auto* error = std::get_if<LaunchError>(&spawned)) {
     protocol_.SetSender({});
     transport_.reset();
@@ -215,6 +225,22 @@ std::optional<LaunchError> OwnedBrowser::Open(const QString& url) {
   return Start(addresses);
 }
 
+void OwnedBrowser::RestartAfterCrash() {
+  if (queued_.isEmpty() || running() || pid_ > 0) {
+    StartQueued();
+    return;
+  }
+  last_crash_restart_.start();
+  const auto addresses = std::exchange(queued_, {});
+  if (auto error = Start(addresses)) {
+    Run([this, &error] {
+      if (on_failed) {
+        on_failed(*error);
+      }
+    });
+  }
+}
+
 void OwnedBrowser::StartQueued() {
   if (queued_.isEmpty()) {
     return;
@@ -252,6 +278,14 @@ void OwnedBrowser::OnClosed() {
     return;
   }
   protocol_.SetSender({});
+  // What was open, should this be a crash.
+  open_tabs_.clear();
+  for (const auto& window : protocol_.Windows()) {
+    const auto url = QString::fromStdString(window->LocationURL());
+    if (!url.isEmpty() && url != "about:blank") {
+      open_tabs_ << url;
+    }
+  }
   // Closed may be emitted inside the transport's own signal.
   transport_.release()->deleteLater();
   Run([this] { protocol_.OnDisconnected(); });
@@ -358,6 +392,7 @@ void OwnedBrowser::Reaped(int status) {
     end = End::LastWindowClosed;
   }
   last_end_ = end;
+  tabs_at_crash_ = end == End::Crashed ? open_tabs_ : QStringList();
   Run([this, end, &detail] {
     if (on_ended) {
       on_ended(end, detail);

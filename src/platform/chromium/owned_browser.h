@@ -90,6 +90,8 @@ class OwnedBrowser final : public QObject {
   void Reap();
   void Reaped(int status);
   void StartQueued();
+  // The restart a crash delayed, once its time has come.
+  void RestartAfterCrash();
   void ReadErrors();
   void Run(const std::function<void()>& fn);
   void CheckWindowsLeft();
@@ -124,6 +126,10 @@ class OwnedBrowser final : public QObject {
   QTimer delayed_start_;
   QTimer answer_watchdog_;
   QStringList queued_;
+  // The pages open when the pipe last closed, and those to open again at the
+  // restart after a crash.
+  QStringList open_tabs_;
+  QStringList tabs_at_crash_;
   std::optional<End> last_end_;
   QStringList started_with_;    // brought back when the start is taken over
   bool held_at_start_ = false;  // another browser had the profile as we started

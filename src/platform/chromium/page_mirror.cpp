@@ -1,6 +1,8 @@
 #include "platform/chromium/page_mirror.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
 
 #include "platform/chromium/page_scripts.h"
 
@@ -16,7 +18,7 @@ std::string MirrorDocument::domain() {
   if (!window || window->closed()) {
     throw BrowserError("the window is closed");
   }
-  return domain_;
+  return domain_read_ ? domain_ : window->UrlHost();
 }
 
 void MirrorDocument::RaiseMouseDown() {
@@ -58,6 +60,10 @@ std::shared_ptr<HtmlDocument> PageMirror::Document() {
     return nullptr;
   }
   return document_;
+}
+
+std::string PageMirror::UrlHost() const {
+  return QUrl(url_).host().toLower().toStdString();
 }
 
 std::string PageMirror::LocationURL() {
@@ -105,6 +111,19 @@ void PageMirror::SetWindow(const QJsonObject& reply) {
   }
   window_id_ = result.value("windowId").toInt();
   window_state_ = result.value("bounds").toObject().value("windowState").toString("normal");
+}
+
+void PageMirror::SetPlace(const QString& report) {
+  const auto values = QJsonDocument::fromJson(report.section(' ', 1).toUtf8()).array();
+  if (values.size() < 9) {
+    return;
+  }
+  if (!values.at(8).toBool()) {
+    place_.reset();
+    return;
+  }
+  const auto at = [&](int i) { return static_cast<int>(values.at(i).toDouble()); };
+  place_ = PagePlace{{at(0), at(1), at(2), at(3)}, {at(4), at(5), at(6), at(7)}};
 }
 
 bool PageMirror::FirstReport(const QString& frame_id, const QString& loader_id,

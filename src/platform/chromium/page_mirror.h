@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -28,14 +29,38 @@ class MirrorDocument final : public HtmlDocument {
   std::string domain() override;
   std::unique_ptr<Connection> Connect(DocumentEvents& sink) override { return sinks_.Add(sink); }
 
-  void SetDomain(std::string domain) { domain_ = std::move(domain); }
+  void SetDomain(std::string domain) {
+    domain_ = std::move(domain);
+    domain_read_ = true;
+  }
   void RaiseMouseDown();
   void RaiseMouseMove();
 
  private:
   std::weak_ptr<PageMirror> window_;
   std::string domain_;
+  // Until the page is asked, its address's host stands in: a page's script
+  // can ask for a window before its domain has been read.
+  bool domain_read_ = false;
   SinkList<DocumentEvents> sinks_;
+};
+
+// A rectangle on the screen, in pixels.
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool Contains(int px, int py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
+};
+
+// Where a shown page lies on the screen: its viewport and its whole window
+// (the viewport, the toolbar and the tab strip).
+struct PagePlace {
+  ScreenRect viewport;
+  ScreenRect window;
 };
 
 struct HistoryEntry {
@@ -75,11 +100,20 @@ class PageMirror final : public BrowserObject, public std::enable_shared_from_th
 
   // State the protocol keeps up to date.
   void SetUrl(const QString& url) { url_ = url; }
+  // The host of the current address, lower case; empty for about:blank.
+  std::string UrlHost() const;
+  // A window we opened for an address shows a blank page first; until the
+  // address commits, that page's load is no completed page.
+  void SetAwaitingAddress(bool awaiting) { awaiting_address_ = awaiting; }
+  bool awaiting_address() const { return awaiting_address_; }
   std::shared_ptr<MirrorDocument> NewDocument();
   std::shared_ptr<MirrorDocument> current_document() const { return document_; }
   void SetDocumentInfo(const QJsonObject& evaluate_reply);
   void SetHistory(const QJsonObject& history_reply);
   void SetWindow(const QJsonObject& window_reply);
+  // The page's report of its place ("viewport [...]"); a hidden tab has none.
+  void SetPlace(const QString& report);
+  const std::optional<PagePlace>& place() const { return place_; }
   void SetIsolatedContext(int context_id) { isolated_context_ = context_id; }
   int isolated_context() const { return isolated_context_; }
   DispatchId FrameDispatchId(const QString& frame_id, DispatchId (*allocate)());
@@ -119,6 +153,8 @@ class PageMirror final : public BrowserObject, public std::enable_shared_from_th
   bool closed_ = false;
 
   QString url_;
+  bool awaiting_address_ = false;
+  std::optional<PagePlace> place_;
   std::shared_ptr<MirrorDocument> document_;
   bool is_html_ = true;
   std::vector<HistoryEntry> history_;

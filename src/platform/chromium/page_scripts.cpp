@@ -12,14 +12,43 @@ QString WatchScript() {
   if (typeof report !== "function" || globalThis.__quellwinWatching) return;
   globalThis.__quellwinWatching = true;
   let lastMove = -1e9;
-  addEventListener("mousedown", (e) => { if (e.isTrusted) report("down"); }, true);
+  // Where the viewport lies on the screen, so that the desktop's probe tells the
+  // page from the toolbar and tab strip of the one window they share. A mouse
+  // event gives its corner exactly; else the window's bounds, the bars on top.
+  let lastPlace = "";
+  const place = (e) => {
+    let x = 0, y = 0;
+    if (e) {
+      x = e.screenX - e.clientX;
+      y = e.screenY - e.clientY;
+    } else {
+      const side = Math.max(0, (outerWidth - innerWidth) / 2);
+      x = screenX + side;
+      y = screenY + outerHeight - innerHeight - side;
+    }
+    const text = "viewport " + JSON.stringify([Math.round(x), Math.round(y), innerWidth,
+      innerHeight, screenX, screenY, outerWidth, outerHeight,
+      document.visibilityState === "visible"]);
+    if (text !== lastPlace) {
+      lastPlace = text;
+      report(text);
+    }
+  };
+  addEventListener("mousedown", (e) => { if (e.isTrusted) { report("down"); place(e); } }, true);
   addEventListener("mousemove", (e) => {
     if (!e.isTrusted) return;
     const now = performance.now();
     if (now - lastMove < 50) return;
     lastMove = now;
     report("move");
+    place(e);
   }, true);
+  // F1 opens Quellwin's help, which the desktop-wide key poll sees; the
+  // browser's own help tab would only cover it.
+  addEventListener("keydown", (e) => { if (e.isTrusted && e.key === "F1") e.preventDefault(); }, true);
+  for (const name of ["load", "resize", "focus"]) addEventListener(name, () => place(), true);
+  document.addEventListener("visibilitychange", () => place(), true);
+  place();
   document.addEventListener("fullscreenchange", () => report("fullscreen"), true);
   let state = null;
   globalThis.__quellwinStatus = (text) => {

@@ -6,13 +6,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+
+#include "platform/qt/private_folder.h"
 
 namespace quellwin::desktop {
 namespace {
 
 constexpr int kWaitMs = 3000;
+
+bool IsTakenScheme(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return ((scheme == "http" || scheme == "https") && !url.host().isEmpty()) || scheme == "file";
+}
 
 bool PeerIsUs(const QLocalSocket& socket) {
   ucred peer{};
@@ -25,30 +32,44 @@ bool PeerIsUs(const QLocalSocket& socket) {
 }  // namespace
 
 std::optional<QString> AcceptedAddress(const QString& given, QString* why) {
-  // A path of an existing file is a file address; a bare name is a web address.
-  QUrl url = QUrl::fromUserInput(given.trimmed(), QDir::currentPath());
-  const QString scheme = url.scheme().toLower();
-  if (url.isValid() && (scheme == "http" || scheme == "https" || scheme == "file")) {
+  const QString text = given.trimmed();
+  QUrl url(text, QUrl::StrictMode);
+  if (url.isValid() && url.scheme().isEmpty() && !text.isEmpty()) {
+    // A path (absolute, or of an existing file) is a file address; a bare host
+    // name a web one.
+    const QFileInfo file(text);
+    url = text.startsWith('/') || file.exists() ? QUrl::fromLocalFile(file.absoluteFilePath())
+                                                : QUrl("http://" + text, QUrl::StrictMode);
+  }
+  if (url.isValid() && IsTakenScheme(url)) {
     return url.toString(QUrl::FullyEncoded);
   }
   if (why != nullptr) {
-    *why = "only http, https and file addresses are opened: " + given;
+    *why = "only valid http, https and file addresses are opened: " + given;
   }
   return std::nullopt;
 }
 
 QString HandoffSocketPath() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  const QString folder = qt::PrivateRuntimeFolder();
   if (folder.isEmpty()) {
-    folder = QDir::tempPath();
+    return {};
   }
   return folder + "/quellwin-" + QString::number(::getuid()) + ".socket";
 }
 
 bool HandOver(const QStringList& addresses, const QString& socket_path) {
+  if (socket_path.isEmpty()) {
+    return false;
+  }
   QLocalSocket socket;
   socket.connectToServer(socket_path);
   if (!socket.waitForConnected(kWaitMs)) {
+    return false;
+  }
+  // Addresses the user visits go to no one but the user's own instance.
+  if (!PeerIsUs(socket)) {
+    socket.abort();
     return false;
   }
   QByteArray message;
@@ -64,13 +85,21 @@ bool HandOver(const QStringList& addresses, const QString& socket_path) {
 }
 
 AddressServer::AddressServer(std::function<void(const QStringList&)> on_addresses,
-                             QString socket_path)
-    : on_addresses_(std::move(on_addresses)), socket_path_(std::move(socket_path)) {
+                             QString socket_path, int silent_ms)
+    : on_addresses_(std::move(on_addresses)),
+      socket_path_(std::move(socket_path)),
+      silent_ms_(silent_ms) {
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   connect(&server_, &QLocalServer::newConnection, this, &AddressServer::Accept);
 }
 
 bool AddressServer::Listen(QString* why) {
+  if (socket_path_.isEmpty()) {
+    if (why != nullptr) {
+      qt::PrivateRuntimeFolder(why);
+    }
+    return false;
+  }
   // A socket file left by an instance that crashed answers nobody: take it over.
   if (QFileInfo::exists(socket_path_)) {
     QLocalSocket probe;
@@ -99,6 +128,11 @@ void AddressServer::Accept() {
       socket->abort();
       continue;
     }
+    // A client that connects and says nothing would hold its descriptor for ever.
+    QTimer::singleShot(silent_ms_, socket, [socket] {
+      socket->abort();
+      socket->deleteLater();
+    });
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
       *buffer += socket->readAll();

@@ -1,8 +1,9 @@
 #pragma once
 // Addresses from other programs pass the watch: `quellwin URL…` hands them to
-// the running instance over a local socket of the user's own (in the runtime
-// folder, owner-only; a peer of another user is refused), and exits. Only
-// http, https and file addresses are taken from outside.
+// the running instance over a local socket of the user's own (in a folder of
+// the user's alone; each end checks that the other is the same user), and exits.
+// Only http, https and file addresses are taken from outside, and taken as they
+// are: an address that does not parse is refused, never mended into another.
 
 #include <QLocalServer>
 #include <QString>
@@ -17,7 +18,7 @@ namespace quellwin::desktop {
 // one that is taken from outside.
 std::optional<QString> AcceptedAddress(const QString& given, QString* why = nullptr);
 
-// The socket's path for this user.
+// The socket's path for this user; empty when the user has no private folder.
 QString HandoffSocketPath();
 
 // Hands the addresses to a running instance; false when none answers.
@@ -25,8 +26,9 @@ bool HandOver(const QStringList& addresses, const QString& socket_path = Handoff
 
 class AddressServer final : public QObject {
  public:
+  // A client that has not sent its whole list within silent_ms is dropped.
   explicit AddressServer(std::function<void(const QStringList&)> on_addresses,
-                         QString socket_path = HandoffSocketPath());
+                         QString socket_path = HandoffSocketPath(), int silent_ms = 5000);
   // False with the reason when the socket cannot be made.
   bool Listen(QString* why = nullptr);
 
@@ -35,6 +37,7 @@ class AddressServer final : public QObject {
 
   std::function<void(const QStringList&)> on_addresses_;
   QString socket_path_;
+  int silent_ms_;
   QLocalServer server_;
 };
 

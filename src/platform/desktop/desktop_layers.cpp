@@ -27,6 +27,9 @@ DesktopLayers::DesktopLayers(EventGate& gate, BrowserMarkers markers,
   options.hints.keep_off_taskbar = [&desktop_facts](WindowHandle window) {
     desktop_facts.KeepOffTaskbar(window);
   };
+  options.hints.bring_to_front = [&desktop_facts](WindowHandle window) {
+    desktop_facts.BringToFront(window);
+  };
   options.hints.outer_position = [&desktop_facts](WindowHandle window) {
     return desktop_facts.OuterPosition(window);
   };
@@ -42,8 +45,8 @@ DesktopLayers::~DesktopLayers() {
 }
 
 Platform DesktopLayers::MakePlatform(SettingsStore& settings, BrowserSystem& browsers,
-                                     std::filesystem::path program_folder) {
-  return qt_->MakePlatform(settings, *facts_, browsers, markers_, std::move(program_folder));
+                                     std::filesystem::path program_folder, Shell* shell) {
+  return qt_->MakePlatform(settings, *facts_, browsers, markers_, std::move(program_folder), shell);
 }
 
 }  // namespace quellwin::desktop

@@ -31,7 +31,7 @@ class DesktopLayers {
   DesktopLayers& operator=(const DesktopLayers&) = delete;
 
   Platform MakePlatform(SettingsStore& settings, BrowserSystem& browsers,
-                        std::filesystem::path program_folder);
+                        std::filesystem::path program_folder, Shell* shell = nullptr);
 
   qt::DesktopPlatform& qt() { return *qt_; }
   x11::X11DesktopFacts& facts() { return *facts_; }

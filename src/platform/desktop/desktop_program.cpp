@@ -6,22 +6,28 @@
 #include <QSystemTrayIcon>
 
 #include <QApplication>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <set>
 
+#include "browser/text_match.h"
 #include "core/error_trap.h"
+#include "core/settings.h"
 #include "platform/chromium/chromium_browser_system.h"
 #include "platform/chromium/owned_browser.h"
 #include "platform/desktop/address_handoff.h"
 #include "platform/desktop/change_log.h"
 #include "platform/desktop/desktop_layers.h"
+#include "platform/desktop/own_links.h"
 #include "platform/desktop/session_end.h"
 #include "platform/ini/ini_settings_store.h"
+#include "platform/notify/removal_notices.h"
 #include "platform/qt/qt_delivery.h"
 #include "platform/qt/settings_file.h"
 #include "program/application.h"
 #include "program/event_gate.h"
+#include "program/part_wiring.h"
 
 namespace quellwin::desktop {
 namespace {
@@ -83,7 +89,11 @@ struct DesktopProgram::Parts {
         layers(OpenLayers(gate, markers, options)),
         settings(options.settings_file.empty() ? qt::DefaultSettingsFile() : options.settings_file),
         browsers(protocol),
-        platform(layers->MakePlatform(settings, browsers, options.program_folder)),
+        own_links([this](const QString& address) { return OpenOwnLink(address); },
+                  [this](const std::string& text) {
+                    qt::DeliverFromQt(gate, [this, text] { Tell(text); });
+                  }),
+        platform(layers->MakePlatform(settings, browsers, options.program_folder, &own_links)),
         app(platform),
         browser_options(BrowserOptionsFor(options, settings)),
         browser(protocol, browser_options,
@@ -93,16 +103,59 @@ struct DesktopProgram::Parts {
         addresses([this](const QStringList& list) { Open(list); },
                   options.socket_path.isEmpty() ? HandoffSocketPath() : options.socket_path) {
     protocol.SetBrowserBlocksPopups(true);
+    TellPageFromBrowserParts();
+    // F1 in the browser's toolbar: its help tab is gone, and Quellwin's help
+    // comes back over the window the browser raised for it.
+    protocol.on_browsers_help_closed = [this] {
+      qt::DeliverFromQt(gate, [this] {
+        if (app.main_window_exists()) {
+          app.ShowHelpWindow();
+        }
+      });
+    };
     protocol.on_popup_decided = [this](const chromium::PopupDecision& decision) {
       if (options.log) {
         log.Popup(decision);
       }
+      if (decision.cancelled) {
+        notices.Removed(decision.opener_id, OpenerUrl(decision.opener_id), decision.url);
+      }
     };
     gate.after_event = [this] { AfterEvent(); };
+    layers->qt().messages().on_show = [this](const std::string& text) { Log("message " + text); };
+    settings.on_trouble = [this](const std::string& trouble) {
+      WriteTrouble(settings.file().string(), trouble);
+    };
+    app.lists().on_write = [this](const std::filesystem::path& file, const std::string& error) {
+      WriteTrouble(file.string(),
+                   error.empty() ? error
+                                 : "cannot write the list file " + file.string() + " (" + error +
+                                       "); its entries are kept and written when it can be");
+    };
     store_soon.setSingleShot(true);
     QObject::connect(&store_soon, &QTimer::timeout,
                      [this] { qt::DeliverFromQt(gate, [this] { app.StoreNow(); }); });
     WireBrowser();
+  }
+
+  ~Parts() { layers->facts().SetClassAtPoint(nullptr); }
+
+  // A Chromium window is one X window for its page and its toolbar and tab
+  // strip; the places its pages report tell the probe which one is pointed at.
+  void TellPageFromBrowserParts() {
+    x11::X11DesktopFacts& facts = layers->facts();
+    facts.SetClassAtPoint([this, &facts](WindowHandle window,
+                                         Point point) -> std::optional<std::string> {
+      char name[256] = {};
+      facts.GetClassName(window, name, sizeof name);
+      if (!ContainsNoCase(name, markers.document_class)) {
+        return std::nullopt;
+      }
+      if (protocol.PlaceAt(point.x, point.y) == chromium::DevToolsProtocol::Place::BrowserParts) {
+        return markers.container_class;
+      }
+      return std::nullopt;
+    });
   }
 
   void WireBrowser() {
@@ -114,9 +167,17 @@ struct DesktopProgram::Parts {
                                : "last window closed") +
           ": " + detail.toStdString());
       if (end == End::Crashed) {
-        Tell(
-            "The browser stopped unexpectedly. Quellwin keeps watching and starts it again "
-            "with the next address it is given.");
+        // One box however often it happens while the box is open.
+        layers->qt().messages().ShowOkRepeating(
+            "browser crashed",
+            [](int times) {
+              const std::string how_often =
+                  times > 1 ? " (" + std::to_string(times) + " times)" : std::string();
+              return "The browser stopped unexpectedly" + how_often +
+                     ". Quellwin keeps watching and starts it again with the next address it "
+                     "is given.";
+            },
+            kMessageTitle);
       }
     };
     browser.on_failed = [this](const chromium::LaunchError& error) {
@@ -149,6 +210,40 @@ struct DesktopProgram::Parts {
     };
   }
 
+  QString OpenerUrl(const QString& opener_id) const {
+    for (const auto& window : protocol.Windows()) {
+      if (window->target_id() == opener_id) {
+        return QString::fromStdString(window->LocationURL());
+      }
+    }
+    return {};
+  }
+
+  // The notices' actions: a removed window opened after all, in the watched browser
+  // and without an opener, so it is let through; the page's domain allowed as the
+  // tray menu's Add allows the current one.
+  notify::RemovalNotices::Needs NoticeNeeds() {
+    return {[this] { return GetSetting(settings, setting::kNotify) == "T"; },
+            [this](const QString& url) {
+              Log("popup let through " + url.toStdString() + " (opened from its notice)");
+              Open({url});
+            },
+            [this](const QString& domain) {
+              qt::DeliverFromQt(gate, [this, domain] {
+                SharedState& state = app.state();
+                const std::string current = state.gCurrentDomain;
+                state.gCurrentDomain = domain.toStdString();
+                mPop_Click(app.parts().menu, kMenuAddException);
+                if (state.gCurrentDomain.empty() && current != domain.toStdString()) {
+                  state.gCurrentDomain = current;
+                }
+              });
+            },
+            [this](const notify::NoticeText& text) {
+              Log("notice " + text.summary.toStdString() + ": " + text.body.toStdString());
+            }};
+  }
+
   void Log(const std::string& line) {
     if (options.log) {
       log.Line(line);
@@ -158,6 +253,39 @@ struct DesktopProgram::Parts {
   // A message box with the application's title; the tray icon goes on running.
   void Tell(const std::string& text) { layers->qt().messages().ShowOk(text, kMessageTitle); }
 
+  // A file that cannot be read or written is said once, on standard error (or
+  // in the log) and in a box, until it is written again. The box comes after the
+  // event that found it, so that no store waits on it.
+  void WriteTrouble(const std::string& file, const std::string& trouble) {
+    if (trouble.empty()) {
+      if (troubled.erase(file) > 0) {
+        Say("written again: " + file);
+      }
+      return;
+    }
+    if (!troubled.insert(file).second) {
+      return;
+    }
+    Say(trouble);
+    QTimer::singleShot(0, [this, trouble] {
+      if (!gate.ended()) {
+        Tell("Quellwin " + trouble + ".");
+      }
+    });
+  }
+
+  void Say(const std::string& line) {
+    if (options.log) {
+      log.Line(line);
+    } else {
+      std::cerr << "quellwin: " << line << "\n";
+    }
+  }
+
+  bool Unstored() {
+    return settings.has_unstored() || app.lists().exception_unsaved || app.lists().history_unsaved;
+  }
+
   void Open(const QStringList& list) {
     for (const QString& address : list) {
       Log("open " + address.toStdString());
@@ -165,6 +293,16 @@ struct DesktopProgram::Parts {
         browser.on_failed(*error);
       }
     }
+  }
+
+  // The program's own links open in the browser it watches, started if need be.
+  bool OpenOwnLink(const QString& address) {
+    Log("open " + address.toStdString());
+    if (auto error = browser.Open(address)) {
+      browser.on_failed(*error);
+      return false;
+    }
+    return true;
   }
 
   void AfterEvent() {
@@ -176,7 +314,8 @@ struct DesktopProgram::Parts {
     }
     const KeptValues now{app.state().gHistoricalCount, app.MainWindow().lstHistory->count()};
     // The values as the start-up read them are stored already.
-    if (kept && now != *kept && !store_soon.isActive()) {
+    // A store that could not write is tried again as long as it cannot.
+    if (((kept && now != *kept) || Unstored()) && !store_soon.isActive()) {
       store_soon.start(options.store_delay_ms);
     }
     kept = now;
@@ -235,6 +374,7 @@ struct DesktopProgram::Parts {
   IniSettingsStore settings;
   chromium::DevToolsProtocol protocol;
   chromium::ChromiumBrowserSystem browsers;
+  OwnLinks own_links;
   Platform platform;
   Application app;
   chromium::OwnedBrowserOptions browser_options;
@@ -242,10 +382,13 @@ struct DesktopProgram::Parts {
   ChangeLog log;
   SessionEnd session_end;
   AddressServer addresses;
+  notify::RemovalNotices notices{NoticeNeeds()};
   QTimer store_soon;
   std::optional<KeptValues> kept;
   std::set<int> told;
   bool told_unwatched = false;
+  // The files whose trouble has been said.
+  std::set<std::string> troubled;
 };
 
 DesktopProgram::DesktopProgram(ProgramOptions options)

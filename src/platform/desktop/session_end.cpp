@@ -13,10 +13,23 @@ namespace {
 
 // A signal handler may only write a byte; the event loop reads it.
 int signal_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t last_signal = 0;
+
+// How long the event loop may take to hear a signal. A start stuck before the
+// loop runs (a read that never returns) still ends, as if nobody caught it.
+constexpr unsigned kHeardWithinSeconds = 5;
 
 void OnSignal(int signal_number) {
+  last_signal = signal_number;
   const char byte = static_cast<char>(signal_number);
   [[maybe_unused]] const auto written = ::write(signal_pipe[1], &byte, 1);
+  ::alarm(kHeardWithinSeconds);
+}
+
+void OnNotHeard(int) {
+  const int signal_number = last_signal;
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
 }
 
 }  // namespace
@@ -32,6 +45,7 @@ SessionEnd::SessionEnd(std::function<void()> on_end) : on_end_(std::move(on_end)
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
       char byte = 0;
       [[maybe_unused]] const auto got = ::read(signal_pipe[0], &byte, 1);
+      ::alarm(0);  // heard
       Fire();
     });
     struct sigaction action {};
@@ -41,6 +55,10 @@ SessionEnd::SessionEnd(std::function<void()> on_end) : on_end_(std::move(on_end)
     for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
       ::sigaction(signal_number, &action, nullptr);
     }
+    struct sigaction not_heard {};
+    not_heard.sa_handler = OnNotHeard;
+    sigemptyset(&not_heard.sa_mask);
+    ::sigaction(SIGALRM, &not_heard, nullptr);
   }
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     // Logging out: the session manager asks every program to save and quit.
@@ -49,7 +67,8 @@ SessionEnd::SessionEnd(std::function<void()> on_end) : on_end_(std::move(on_end)
 }
 
 SessionEnd::~SessionEnd() {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+  ::alarm(0);
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGALRM}) {
     std::signal(signal_number, SIG_DFL);
   }
 }

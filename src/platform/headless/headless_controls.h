@@ -56,9 +56,12 @@ class HeadlessButton final : public ControlImpl<Button> {
                  const std::string& name, const Rect& twips, const std::string& caption)
       : ControlImpl(registry, NodeKind::Button, window, parent, name, twips), caption_(caption) {}
   std::string caption() const override { return caption_; }
+  bool is_default() const override { return default_; }
+  void SetDefault(bool is_default) override { default_ = is_default; }
 
  private:
   std::string caption_;
+  bool default_ = false;
 };
 
 class HeadlessCheckBox final : public ControlImpl<CheckBox> {
@@ -151,13 +154,19 @@ class HeadlessPanel final : public ControlImpl<Panel> {
   HeadlessPanel(HeadlessRegistry& registry, const std::string& window, const std::string& parent,
                 const std::string& name, const Rect& twips, const std::string& caption)
       : ControlImpl(registry, NodeKind::Panel, window, parent, name, twips), caption_(caption) {}
-  void SetBackground(const Color& color) override { background_ = color; }
+  void SetBackground(const Color& color) override {
+    background_ = color;
+    window_background_ = false;
+  }
+  void SetWindowBackground() override { window_background_ = true; }
   std::string caption() const override { return caption_; }
   const Color& background() const { return background_; }
+  bool window_background() const { return window_background_; }
 
  private:
   std::string caption_;
   Color background_{192, 192, 192};
+  bool window_background_ = false;
 };
 
 // A top-level window. It is open from creation until closed (Close() or its

@@ -259,6 +259,13 @@ bool ScriptedWindow::RequestNewWindow() {
   return cancel;
 }
 
+bool ScriptedWindow::RequestNewWindowWithoutGesture() {
+  bool cancel = false;
+  sinks_->ForEach([&](BrowserEvents& sink) { sink.NewWindowWithoutGesture(cancel); });
+  requests_.push_back(cancel);
+  return cancel;
+}
+
 bool ScriptedWindow::RequestNewWindow(const ScriptedWindowSpec& open_as) {
   const bool cancelled = RequestNewWindow();
   if (!cancelled) {

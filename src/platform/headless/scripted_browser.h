@@ -167,6 +167,8 @@ class ScriptedWindow final : public BrowserObject,
   // that was not cancelled opens open_as as a registered window (see last_opened).
   bool RequestNewWindow();
   bool RequestNewWindow(const ScriptedWindowSpec& open_as);
+  // A request the browser itself saw no user gesture for (its blocker stopped it).
+  bool RequestNewWindowWithoutGesture();
   void MouseDown();
   void MouseMove();
   // Moves to page without events: a new document, the old one goes stale; the

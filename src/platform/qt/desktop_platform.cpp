@@ -10,12 +10,12 @@ DesktopPlatform::DesktopPlatform(EventGate& gate, DesktopOptions options)
 
 Platform DesktopPlatform::MakePlatform(SettingsStore& settings, DesktopFacts& desktop,
                                        BrowserSystem& browsers, BrowserMarkers markers,
-                                       std::filesystem::path program_folder) {
+                                       std::filesystem::path program_folder, Shell* shell) {
   return Platform{toolkit_,
                   settings,
                   messages_,
                   sound_,
-                  shell_,
+                  shell != nullptr ? *shell : shell_,
                   instance_,
                   dates_,
                   random_,

@@ -27,8 +27,10 @@ class DesktopPlatform {
   DesktopPlatform(const DesktopPlatform&) = delete;
   DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
+  // shell, when given, opens the program's addresses in place of the desktop's handlers.
   Platform MakePlatform(SettingsStore& settings, DesktopFacts& desktop, BrowserSystem& browsers,
-                        BrowserMarkers markers, std::filesystem::path program_folder);
+                        BrowserMarkers markers, std::filesystem::path program_folder,
+                        Shell* shell = nullptr);
 
   EventGate& gate() { return gate_; }
   QtToolkit& toolkit() { return toolkit_; }

@@ -84,6 +84,12 @@ QtButton::QtButton(EventGate& gate, const std::string& name, QWidget* parent, co
   widget()->show();
 }
 
+void QtButton::SetDefault(bool is_default) {
+  if (widget()) {
+    widget()->setDefault(is_default);
+  }
+}
+
 QtCheckBox::QtCheckBox(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
                        const std::string& caption)
     : QtControl(gate, name, new QCheckBox(FromBytes(caption), parent), twips), caption_(caption) {
@@ -143,6 +149,10 @@ QtPanel::QtPanel(EventGate& gate, const std::string& name, QWidget* parent, cons
                                 : new QGroupBox(FromBytes(caption), parent),
                 twips),
       caption_(caption) {
+  if (!caption.empty()) {
+    // A frame over the movie: its labels and boxes stand on the window's colour.
+    widget()->setAutoFillBackground(true);
+  }
   if (ToPixels(twips.height) <= 1) {
     widget()->setAutoFillBackground(true);
     QPalette palette = widget()->palette();
@@ -150,6 +160,11 @@ QtPanel::QtPanel(EventGate& gate, const std::string& name, QWidget* parent, cons
     widget()->setPalette(palette);
   }
   widget()->show();
+}
+
+void QtPanel::SetWindowBackground() {
+  widget()->setAutoFillBackground(true);
+  widget()->setPalette(QPalette());  // the window's, as its movie colours it
 }
 
 void QtPanel::SetBackground(const Color& color) {

@@ -45,6 +45,8 @@ class QtButton final : public QtControl<Button, QPushButton> {
   QtButton(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
            const std::string& caption);
   std::string caption() const override { return caption_; }
+  bool is_default() const override { return widget() && widget()->isDefault(); }
+  void SetDefault(bool is_default) override;
 
  private:
   std::string caption_;
@@ -81,6 +83,7 @@ class QtPanel final : public QtControl<Panel, QWidget> {
   QtPanel(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips,
           const std::string& caption);
   void SetBackground(const Color& color) override;
+  void SetWindowBackground() override;
   std::string caption() const override { return caption_; }
 
  private:

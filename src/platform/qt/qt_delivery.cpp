@@ -36,6 +36,11 @@ void DeliverFromQt(EventGate& gate, const std::function<void()>& event) {
   } catch (const ProgramEnded& end) {
     gate.MarkEnded(end.exit_code());
   }
+  // The step after each event (the timed store, the change log) goes on while
+  // the loop is open, as it does between events of the main loop.
+  if (!gate.ended() && gate.after_event) {
+    gate.after_event();
+  }
 }
 
 ModalLoopScope::ModalLoopScope() {

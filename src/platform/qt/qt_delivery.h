@@ -5,7 +5,8 @@
 // end unwind to the outermost. But a handler may open a modal loop (the tray
 // menu, a message box) in which timers and widgets go on delivering: an end
 // raised by such an event must not unwind through Qt's loop, so it is recorded
-// at once, and the gate's end stops every loop.
+// at once, and the gate's end stops every loop. Each such event is followed by
+// the gate's after-event step, as an event of the main loop is.
 
 #include <functional>
 #include <vector>

@@ -9,7 +9,33 @@
 namespace quellwin::qt {
 
 void QtMessageBoxes::ShowOk(const std::string& text, const std::string& title) {
+  Show(text, title, nullptr);
+}
+
+void QtMessageBoxes::ShowOkRepeating(const std::string& kind,
+                                     const std::function<std::string(int)>& text_for,
+                                     const std::string& title) {
+  Repeating& repeating = repeating_[kind];
+  ++repeating.times;
+  const std::string text = text_for(repeating.times);
+  if (repeating.box != nullptr) {
+    shown_.push_back({text, title});
+    if (on_show) {
+      on_show(text);
+    }
+    repeating.box->setText(FromBytes(text));
+    return;
+  }
+  Show(text, title, &repeating.box);
+  // Closed (or answered at once): the next time is the first again.
+  repeating_.erase(kind);
+}
+
+void QtMessageBoxes::Show(const std::string& text, const std::string& title, QMessageBox** open) {
   shown_.push_back({text, title});
+  if (on_show) {
+    on_show(text);
+  }
   if (answers_ > 0) {
     --answers_;
     return;
@@ -18,7 +44,13 @@ void QtMessageBoxes::ShowOk(const std::string& text, const std::string& title) {
   box.setWindowIcon(MainWindowIcon());
   box.setTextFormat(Qt::PlainText);
   ModalLoopScope modal;
+  if (open != nullptr) {
+    *open = &box;
+  }
   box.exec();
+  if (open != nullptr) {
+    *open = nullptr;
+  }
 }
 
 }  // namespace quellwin::qt

@@ -1,7 +1,11 @@
 #pragma once
 // The movie control on our SWF player's widget: the widget plays, this adapter
 // places it in twips from the screen's DPI and hands its FSCommand to the
-// program through the event gate.
+// program through the event gate. A movie that names a palette colours the
+// controls of its window with it.
+
+#include <QPalette>
+#include <optional>
 
 #include "core/movie.h"
 #include "platform/qt/qt_control.h"
@@ -13,7 +17,7 @@ class QtMovie final : public QtControl<Movie, swf::SwfMovieWidget> {
  public:
   QtMovie(EventGate& gate, const std::string& name, QWidget* parent, const Rect& twips);
 
-  void SetMovie(const std::string& path) override { widget()->SetMovie(path); }
+  void SetMovie(const std::string& path) override;
   void GotoFrame(std::int32_t frame) override { widget()->GotoFrame(frame); }
   void Play() override { widget()->Play(); }
   void TCallLabel(const std::string& target, const std::string& label) override {
@@ -24,5 +28,9 @@ class QtMovie final : public QtControl<Movie, swf::SwfMovieWidget> {
   void SetWMode(const std::string& mode) override { widget()->SetWMode(mode); }
   void SetLoop(bool loop) override { widget()->SetLoop(loop); }
 };
+
+// The palette a movie names ("palette ROLE=#rrggbb ..." on its first frame) over
+// the desktop's own; nullopt when it names none.
+std::optional<QPalette> MoviePalette(const swf::Player& player, const QPalette& desktop);
 
 }  // namespace quellwin::qt

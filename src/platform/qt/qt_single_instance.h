@@ -1,7 +1,7 @@
 #pragma once
-// One instance per user: a QLockFile in the user's runtime directory. A lock
-// left by an instance that crashed is taken over at once (its process is gone);
-// a live instance's lock is never displaced.
+// One instance per user: a QLockFile, owner-only, in a folder of the user's
+// alone (PrivateRuntimeFolder). A lock left by an instance that crashed is taken
+// over at once (its process is gone); a live instance's lock is never displaced.
 
 #include <QLockFile>
 #include <QString>
@@ -13,7 +13,7 @@ namespace quellwin::qt {
 
 class QtSingleInstance final : public SingleInstance {
  public:
-  // The lock in the runtime directory ($XDG_RUNTIME_DIR, else Qt's fallback).
+  // The lock in the user's private runtime folder.
   QtSingleInstance();
   explicit QtSingleInstance(const QString& lock_file);
 
@@ -22,6 +22,8 @@ class QtSingleInstance final : public SingleInstance {
 
  private:
   QString path_;
+  // Why there is no lock file, when there is none.
+  QString why_;
   std::unique_ptr<QLockFile> lock_;
 };
 

@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -78,6 +80,34 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
   }
 }
 
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (modifiers == Qt::NoModifier &&
+      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button == nullptr || !button->isVisible() || !button->isEnabled()) {
+      button = nullptr;
+      for (QPushButton* candidate : findChildren<QPushButton*>()) {
+        if (candidate->isDefault() && candidate->isVisible() && candidate->isEnabled()) {
+          button = candidate;
+          break;
+        }
+      }
+    }
+    if (button != nullptr) {
+      event->accept();
+      button->click();
+      return;
+    }
+  }
+  if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Escape && on_escape) {
+    event->accept();
+    on_escape();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
   if (following_) {
     move(QCursor::pos() - grab_offset_);
@@ -104,12 +134,21 @@ QtWindow::QtWindow(EventGate& gate, WindowKind kind, std::string name, const std
       widget_(new WindowWidget(kind, FromBytes(caption))) {
   widget_->setObjectName(QString::fromStdString(name_));
   widget_->on_close_from_outside = [this] { CloseFromOutside(); };
+  widget_->on_escape = [this] {
+    if (on_escape) {
+      const std::function<void()> escape = on_escape;  // the handler may end this window
+      DeliverFromQt(gate_, escape);
+    } else if (kind_ == WindowKind::Tip && widget_) {
+      widget_->close();
+    }
+  };
   widget_->move(DefaultPlace());
 }
 
 QtWindow::~QtWindow() {
   if (widget_) {
     widget_->on_close_from_outside = nullptr;
+    widget_->on_escape = nullptr;
     widget_->hide();
     widget_->deleteLater();
   }
@@ -162,6 +201,14 @@ void QtWindow::SetVisible(bool visible) {
   widget_->show();
   if (top_most_) {
     widget_->raise();
+  }
+  if (kind_ == WindowKind::Help) {
+    // F1 shows help over whichever window has the focus, also when it is shown already.
+    widget_->raise();
+    widget_->activateWindow();
+    if (hints_.bring_to_front) {
+      hints_.bring_to_front(handle());
+    }
   }
   // Qt writes the window's state afresh each time it maps it, so the hint goes
   // out on every showing.

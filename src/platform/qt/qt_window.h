@@ -28,9 +28,13 @@ class WindowWidget final : public QWidget {
   bool following_pointer() const { return following_; }
 
   std::function<void()> on_close_from_outside;
+  std::function<void()> on_escape;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Enter presses the focused push button, else the window's default one, as
+  // in every desktop dialog; Escape goes to on_escape.
+  void keyPressEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -43,6 +47,9 @@ class WindowWidget final : public QWidget {
 // other platforms may leave it empty.
 struct WindowSystemHints {
   std::function<void(WindowHandle)> keep_off_taskbar;
+  // Raises and activates a window at the user's request (F1), which a window
+  // manager may refuse a plain activation for while another program has the focus.
+  std::function<void(WindowHandle)> bring_to_front;
   // Where a shown window's outer top-left is on the screen now. Qt's own idea
   // goes stale when a window manager frames the window while Qt asks (seen with
   // openbox: Qt said 0,0 of a window at 100,100), and the placement stored at

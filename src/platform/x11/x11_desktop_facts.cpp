@@ -350,7 +350,7 @@ std::unique_ptr<X11DesktopFacts> X11DesktopFacts::Connect(const BrowserMarkers& 
   int first_event = 0;
   int first_error = 0;
   int major = 2;
-  int minor = 0;
+  int minor = 2;  // 2.1 and later deliver raw events while another client holds a grab
   if (!XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error) ||
       XIQueryVersion(display, &major, &minor) != Success) {
     XCloseDisplay(display);
@@ -548,6 +548,19 @@ void X11DesktopFacts::KeepOffTaskbar(WindowHandle window) {
   event.xclient.data.l[1] = static_cast<long>(s.atoms->net_wm_state_skip_taskbar);
   event.xclient.data.l[2] = static_cast<long>(s.atoms->net_wm_state_skip_pager);
   event.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(s.display, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(s.display);
+}
+
+void X11DesktopFacts::BringToFront(WindowHandle window) {
+  State& s = *s_;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<XWindow>(window);
+  event.xclient.message_type = s.atoms->net_active_window;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // from a pager: the user asked
+  event.xclient.data.l[1] = CurrentTime;
   XSendEvent(s.display, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(s.display);
 }

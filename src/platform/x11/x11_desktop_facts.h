@@ -56,6 +56,9 @@ class X11DesktopFacts final : public DesktopFacts {
 
   // Asks the window manager to keep a window out of the taskbar and the pager.
   void KeepOffTaskbar(WindowHandle window);
+  // Asks the window manager to raise and focus a window, as the user's own
+  // request (a pager's), which focus-stealing prevention lets through.
+  void BringToFront(WindowHandle window);
 
   // Reads what the X server has sent now rather than when the event loop
   // next looks (tests, after xdotool).

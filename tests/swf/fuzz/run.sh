@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the SWF fuzz target with clang and runs it for a bounded time, seeded
-# with the package's own movies and, when they are there, the conformance files.
-#   tests/swf/fuzz/run.sh [SECONDS]   (default 60)
+# with the package's own movies, the regression corpus and, when they are
+# there, the conformance files.
+#   tests/swf/fuzz/run.sh [SECONDS] [JOBS]   (default 60 s, 1 job)
 # The conformance folder is the one the dev build was configured with
 # (QUELLWIN_CONFORMANCE_DIR in build/dev); QUELLWIN_REQUIRE_CONFORMANCE=1 makes
 # a missing one an error.
@@ -45,20 +46,36 @@ fi
 find "$root"/build/*/program -name '*.swf' 2>/dev/null | while read -r f; do
   cp "$f" "$seeds/$(basename "$f")"
 done
+# The regression corpus of hostile movies.
+for f in "$root"/tests/swf/regression/*.swf; do
+  cp "$f" "$seeds/regression_$(basename "$f")"
+done
 if [ -z "$(ls -A "$seeds")" ]; then
   echo "swf fuzz: no seed movies; build them first (cmake --build --preset dev --target movies)" >&2
   exit 1
 fi
 
 log="$build/fuzz.log"
+jobs="${2:-1}"
+# Several jobs run as forked workers; a crash, a timeout or a run over the
+# memory limit in any of them still fails the campaign.
+parallel=()
+if [ "$jobs" -gt 1 ]; then
+  parallel=(-fork="$jobs" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
+fi
 status=0
-"$build/swf_fuzz" -max_total_time="$seconds" -max_len=200000 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$build/" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
+"$build/swf_fuzz" "${parallel[@]}" -max_total_time="$seconds" -max_len=200000 -timeout=10 \
+  -rss_limit_mb="${QUELLWIN_FUZZ_RSS_MB:-2048}" -print_final_stats=1 -artifact_prefix="$build/" \
+  "$corpus" "$seeds" >"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
   tail -n 25 "$log"
-  echo "swf fuzz: FAILED (exit $status); the input that broke it is in $build/ (crash-*, leak-*, timeout-*)" >&2
+  echo "swf fuzz: FAILED (exit $status); the input that broke it is in $build/ (crash-*, leak-*, timeout-*, oom-*)" >&2
   exit "$status"
 fi
-runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-echo "swf fuzz: clean, ${runs:-?} runs in ${seconds} s, ${rate:-?} exec/s, $(ls "$seeds" | wc -l) seeds (log: $log)"
+# The last status line: "#RUNS ... cov: EDGES ft: FEATURES corp: N ...".
+last=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
+runs=$(echo "$last" | sed -n 's/^#\([0-9]*\).*/\1/p')
+cov=$(echo "$last" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
+features=$(echo "$last" | sed -n 's/.* ft: \([0-9]*\).*/\1/p')
+echo "swf fuzz: clean, ${runs:-?} runs in ${seconds} s with ${jobs} job(s), coverage ${cov:-?} edges" \
+  "${features:-?} features, $(ls "$seeds" | wc -l) seeds (log: $log)"

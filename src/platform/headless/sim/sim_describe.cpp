@@ -106,8 +106,12 @@ std::string DescribeNode(const HeadlessNode& node) {
     out << "\n";
   } else if (auto* panel = dynamic_cast<const HeadlessPanel*>(&node)) {
     const Color& c = panel->background();
-    out << Common(*panel) << " caption=" << Quote(panel->caption()) << " background=(" << int{c.red}
-        << "," << int{c.green} << "," << int{c.blue} << ")\n";
+    out << Common(*panel) << " caption=" << Quote(panel->caption());
+    if (panel->window_background()) {
+      out << " background=window\n";
+    } else {
+      out << " background=(" << int{c.red} << "," << int{c.green} << "," << int{c.blue} << ")\n";
+    }
   } else if (auto* movie = dynamic_cast<const HeadlessMovie*>(&node)) {
     out << Common(*movie) << " movie=" << Quote(movie->movie()) << " frame=" << movie->frame()
         << " playing=" << YesNo(movie->playing()) << " loop=" << YesNo(movie->loop())

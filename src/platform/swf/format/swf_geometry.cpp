@@ -25,23 +25,40 @@ DirectedEdge Reversed(const Edge& e) {
 }
 
 // Chains edges end to start. Prefers the edge that follows in reading order,
-// so well-formed shapes keep their contours as authored.
+// so well-formed shapes keep their contours as authored; otherwise the latest
+// unused edge from the end point. Edges are sorted by start once, so a shape
+// whose edges share a few vertices costs n log n, not n squared.
 std::vector<Contour> Chain(const std::vector<DirectedEdge>& edges) {
-  std::unordered_multimap<std::uint64_t, std::size_t> by_start;
+  std::vector<std::pair<std::uint64_t, std::size_t>> by_start;
   by_start.reserve(edges.size());
   for (std::size_t i = 0; i < edges.size(); ++i) {
-    by_start.emplace(Key(edges[i].from), i);
+    by_start.emplace_back(Key(edges[i].from), i);
+  }
+  std::sort(by_start.begin(), by_start.end());
+  // For the first entry of each start point: one past its latest edge not yet
+  // used (used ones are dropped from the back as they are met).
+  std::vector<std::size_t> top(by_start.size());
+  for (std::size_t g = 0; g < by_start.size();) {
+    std::size_t end = g;
+    while (end < by_start.size() && by_start[end].first == by_start[g].first) {
+      ++end;
+    }
+    top[g] = end;
+    g = end;
   }
   std::vector<bool> used(edges.size(), false);
-  auto take = [&](std::size_t i) {
-    used[i] = true;
-    auto [lo, hi] = by_start.equal_range(Key(edges[i].from));
-    for (auto it = lo; it != hi; ++it) {
-      if (it->second == i) {
-        by_start.erase(it);
-        break;
-      }
+  auto latest_from = [&](IntPoint p) {
+    std::uint64_t key = Key(p);
+    auto it = std::lower_bound(by_start.begin(), by_start.end(),
+                               std::pair<std::uint64_t, std::size_t>{key, 0});
+    if (it == by_start.end() || it->first != key) {
+      return edges.size();
     }
+    auto g = static_cast<std::size_t>(it - by_start.begin());
+    while (top[g] > g && used[by_start[top[g] - 1].second]) {
+      --top[g];
+    }
+    return top[g] > g ? by_start[top[g] - 1].second : edges.size();
   };
   std::vector<Contour> contours;
   for (std::size_t first = 0; first < edges.size(); ++first) {
@@ -52,7 +69,7 @@ std::vector<Contour> Chain(const std::vector<DirectedEdge>& edges) {
     contour.start = edges[first].from;
     std::size_t current = first;
     for (;;) {
-      take(current);
+      used[current] = true;
       contour.segments.push_back(edges[current].segment);
       IntPoint end = edges[current].segment.to;
       if (end == contour.start) {
@@ -62,10 +79,7 @@ std::vector<Contour> Chain(const std::vector<DirectedEdge>& edges) {
       if (current + 1 < edges.size() && !used[current + 1] && edges[current + 1].from == end) {
         next = current + 1;
       } else {
-        auto it = by_start.find(Key(end));
-        if (it != by_start.end()) {
-          next = it->second;
-        }
+        next = latest_from(end);
       }
       if (next == edges.size()) {
         break;  // open contour: filled as if closed by a straight line

@@ -313,6 +313,7 @@ void Machine::Step(Activation& act, std::uint8_t code, ByteReader& payload, std:
       PushValue(Value::Undefined());
       if (object.is_object()) {
         std::vector<std::string> names = EnumerableNames(object.object);
+        ChargeActions(8 * names.size());  // each name is looked up, kept and pushed
         for (std::size_t i = names.size(); i-- > 0;) {
           PushValue(Value::String(names[i]));
         }

@@ -213,10 +213,12 @@ void Machine::InstallArray() {
     std::string out;
     std::vector<Value> items = m.ArrayItems(a);
     for (std::size_t i = 0; i < items.size(); ++i) {
+      std::string item = m.ToString(items[i]);
+      m.ChargeBytes((i > 0 ? separator.size() : 0) + item.size());
       if (i > 0) {
         out += separator;
       }
-      out += m.ToString(items[i]);
+      out += item;
     }
     return out;
   };

@@ -184,6 +184,7 @@ Object* Machine::NewObject(Object* proto) {
 }
 
 Object* Machine::NewArray(const std::vector<Value>& items) {
+  ChargeActions(items.size());
   Object* a = NewObject(array_proto);
   a->cls = ObjectClass::Array;
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -4,8 +4,12 @@
 
 #include "avm1_machine.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <optional>
 
 #include "avm1_strings.h"
 #include "avm1_text.h"
@@ -16,9 +20,58 @@ namespace quellwin::swf {
 namespace {
 
 constexpr int kMaxCallDepth = 256;
-constexpr std::size_t kMaxActionsPerRun = 2'000'000;
+// Try bodies inside Try bodies of one action list; far past what a compiler
+// makes, short of what the native stack holds.
+constexpr int kMaxBlockNesting = 64;
+// Units of work between two looks at the clock.
+constexpr std::size_t kClockEvery = 4096;
+// Bytes of a text pushed (copied) that count as one unit of work.
+constexpr std::size_t kCopiedBytesPerUnit = 1024;
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The lowest address a script run may reach on this thread's stack: what
+// lies below is kept for the native work under the last check (conversions,
+// natives, the allocator). Frames are far larger in a sanitized build, so the
+// call depth alone cannot keep a run off the end of the stack.
+std::uintptr_t StackFloor() {
+  thread_local const std::uintptr_t floor = [] {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) {
+      return std::uintptr_t{0};
+    }
+    void* low = nullptr;
+    std::size_t size = 0;
+    int got = pthread_attr_getstack(&attr, &low, &size);
+    pthread_attr_destroy(&attr);
+    if (got != 0 || low == nullptr) {
+      return std::uintptr_t{0};
+    }
+    std::size_t reserve = std::min<std::size_t>(size / 2, 1u << 20);
+    return reinterpret_cast<std::uintptr_t>(low) + reserve;
+  }();
+  return floor;
+}
 
 }  // namespace
+
+Machine::Nesting::Nesting(Machine& m, Kind kind) : machine(m) {
+  auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  if (here < StackFloor()) {
+    throw ScriptAbort{"went too deep"};
+  }
+  if (kind == Level) {
+    if (machine.call_depth_ >= kMaxCallDepth) {
+      throw ScriptAbort{"went too deep"};
+    }
+    ++machine.call_depth_;
+    counted = 1;
+  }
+}
 
 Machine::Machine(Player& owner) : player(owner) {}
 
@@ -46,6 +99,7 @@ std::string Machine::Key(const std::string& name) const {
 }
 
 void Machine::Reset(int swf_version) {
+  NewStep();
   stack.clear();
   running_.clear();
   registered_classes.clear();
@@ -106,17 +160,52 @@ void Machine::CollectGarbage() {
   heap.Collect(roots);
 }
 
-void Machine::ChargeActions(std::size_t n) {
-  actions_run += n;
-  if (actions_run > kMaxActionsPerRun) {
-    throw ScriptAbort{};
+void Machine::NewStep() {
+  if (running_.empty()) {
+    work_ = 0;
+    next_clock_check_ = 0;
+    step_timed_ = false;
   }
 }
 
-void Machine::PushValue(Value v) {
-  if (stack.size() < player.limits.max_stack) {
-    stack.push_back(std::move(v));
+void Machine::ChargeActions(std::size_t n) {
+  work_ += n;
+  if (running_.empty() && call_depth_ == 0) {
+    return;  // the player's own work, outside any script, is never cut short
   }
+  if (work_ > player.limits.max_work_per_step) {
+    throw ScriptAbort{"ran too long"};
+  }
+  if (work_ >= next_clock_check_) {
+    CheckClock();
+  }
+}
+
+void Machine::CheckClock() {
+  next_clock_check_ = work_ + kClockEvery;
+  std::int64_t now = NowNs();
+  if (!step_timed_) {
+    step_timed_ = true;
+    step_deadline_ns_ = now + std::int64_t{player.limits.max_step_ms} * 1'000'000;
+  } else if (now > step_deadline_ns_) {
+    work_ = player.limits.max_work_per_step + 1;  // the rest of the step is over too
+    throw ScriptAbort{"ran too long"};
+  }
+}
+
+void Machine::Abandoned(const ScriptAbort& abort) {
+  player.ScriptAbandoned(abort.why);
+}
+
+void Machine::PushValue(Value v) {
+  // A text is copied onto the stack; copying long ones over and over is work.
+  if (v.text.size() >= kCopiedBytesPerUnit) {
+    ChargeActions(v.text.size() / kCopiedBytesPerUnit);
+  }
+  if (stack.size() >= player.limits.max_stack) {
+    throw ScriptAbort{"filled its stack"};
+  }
+  stack.push_back(std::move(v));
 }
 
 Value Machine::Pop() {
@@ -161,26 +250,31 @@ void Machine::RunBlock(MovieClip& clip, const CodePtr& code) {
   act.guard_base = true;
   act.base_was_removed = clip.pending_removal;
   bool top = running_.empty();
-  if (top) {
-    actions_run = 0;
-  }
   std::size_t base = stack_base_;
+  std::size_t entry_size = stack.size();
   // Action lists of one step share the stack; a nested run (the Call action)
   // sees only its own values.
   stack_base_ = top ? 0 : stack.size();
   running_.push_back(&act);
   try {
+    // A list run from another (the Call action) is a level of nesting.
+    std::optional<Nesting> nested;
+    if (!top) {
+      nested.emplace(*this);
+    }
     Execute(act, 0, code->size(), 0);
   } catch (const ScriptThrow& thrown) {
     // An uncaught throw ends the list, with a word in the log.
     player.Trace("Warning: Uncaught exception, " + ToString(thrown.value));
-  } catch (const ScriptAbort&) {
+  } catch (const ScriptAbort& abort) {
     if (!top) {
       running_.pop_back();
-      stack.resize(stack_base_);
+      stack.resize(std::min(stack.size(), stack_base_));
       stack_base_ = base;
       throw;
     }
+    stack.resize(std::min(stack.size(), entry_size));  // an abandoned list leaves nothing
+    Abandoned(abort);
   } catch (const SwfFormatError&) {
     // A damaged action ends its list; what ran before stays done.
   }
@@ -196,9 +290,7 @@ void Machine::Execute(Activation& act, std::size_t start, std::size_t end, int d
   end = std::min(end, code.size());
   std::size_t pc = start;
   while (pc < end && !act.returned) {
-    if (++actions_run > kMaxActionsPerRun) {
-      throw ScriptAbort{};
-    }
+    ChargeActions(1);
     std::uint8_t op = code[pc++];
     if (op == 0) {
       return;
@@ -326,8 +418,8 @@ Object* Machine::DefineFunction(Activation& act, ByteReader& payload, std::size_
 Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& args, Object* home) {
   const ScriptFunction& s = *fn->script;
   int limit = player.movie_ ? std::min<int>(kMaxCallDepth, player.movie_->max_recursion) : 0;
-  if (call_depth_ + 1 >= limit) {  // the action list itself is a level
-    throw ScriptAbort{};           // too deep: the whole action list stops
+  if (call_depth_ + 1 >= limit) {        // the action list itself is a level
+    throw ScriptAbort{"went too deep"};  // the whole action list stops
   }
   struct RestoreVersion {
     int& version;
@@ -435,14 +527,11 @@ Value Machine::CallScript(Object* fn, const Value& self, std::vector<Value>& arg
     }
   }
   // A function shares the caller's stack: what it leaves there stays.
-  ++call_depth_;
+  Nesting nesting(*this);
   running_.push_back(&act);
   struct Restore {
     Machine& m;
-    ~Restore() {
-      m.running_.pop_back();
-      --m.call_depth_;
-    }
+    ~Restore() { m.running_.pop_back(); }
   } restore{*this};
   std::size_t end = std::min(s.start + s.length, s.code->size());
   Execute(act, s.start, end, 0);
@@ -453,6 +542,27 @@ Value Machine::Call(const Value& fn, const Value& self, std::vector<Value> args,
   if (!fn.is_object()) {
     return Value::Undefined();
   }
+  if (running_.empty() && call_depth_ == 0) {
+    // From the player (a getter it reads, a listener it tells): a throw or a
+    // limit ends the call here, not the player's work.
+    std::size_t entry_size = stack.size();
+    try {
+      return CallFunction(fn, self, std::move(args), home);
+    } catch (const ScriptThrow& thrown) {
+      player.Trace("Warning: Uncaught exception, " + ToString(thrown.value));
+    } catch (const ScriptAbort& abort) {
+      stack.resize(std::min(stack.size(), entry_size));
+      Abandoned(abort);
+    } catch (const SwfFormatError&) {
+      // A damaged function ends; what ran before stays done.
+    }
+    return Value::Undefined();
+  }
+  return CallFunction(fn, self, std::move(args), home);
+}
+
+Value Machine::CallFunction(const Value& fn, const Value& self, std::vector<Value> args,
+                            Object* home) {
   Object* f = fn.object;
   if (f->super_home != nullptr) {
     // Calling super(): the constructor of the class above.
@@ -463,14 +573,7 @@ Value Machine::Call(const Value& fn, const Value& self, std::vector<Value> args,
     return CallScript(f, self, args, home);
   }
   if (f->native) {
-    if (call_depth_ >= kMaxCallDepth) {
-      throw ScriptAbort{};
-    }
-    ++call_depth_;
-    struct Restore {
-      int& depth;
-      ~Restore() { --depth; }
-    } restore{call_depth_};
+    Nesting nesting(*this);
     return f->native(*this, self, args);
   }
   return Value::Undefined();
@@ -503,17 +606,15 @@ bool Machine::CallMethodIfAny(const Value& obj, const std::string& name, std::ve
     return false;
   }
   bool top = running_.empty();
-  if (top) {
-    actions_run = 0;
-  }
   try {
     Call(fn, obj, std::move(args), found);
   } catch (const ScriptThrow& thrown) {
     player.Trace("Warning: Uncaught exception, " + ToString(thrown.value));
-  } catch (const ScriptAbort&) {
+  } catch (const ScriptAbort& abort) {
     if (!top) {
       throw;
     }
+    Abandoned(abort);
   } catch (const SwfFormatError&) {
   }
   return true;
@@ -559,8 +660,12 @@ void Machine::DoTry(Activation& act, ByteReader& payload, std::size_t& pc, int d
   std::size_t finally_start = catch_start + catch_size;
   std::size_t after = finally_start + finally_size;
   std::optional<ScriptThrow> pending;
+  if (depth >= kMaxBlockNesting) {
+    throw ScriptAbort{"went too deep"};
+  }
   auto run = [&](std::size_t from, std::size_t length) {
     act.jumped_out = false;
+    Nesting nesting(*this, Nesting::Body);
     Execute(act, from, from + length, depth + 1);
   };
   // A throw drops what the try body left on the stack.
@@ -623,6 +728,7 @@ void Machine::DoWith(Activation& act, ByteReader& payload, std::size_t& pc, int 
     pc = start + size;
     return;
   }
+  Nesting nesting(*this, Nesting::Body);
   act.scope.push_back(o);
   act.jumped_out = false;
   struct Restore {

@@ -2,7 +2,8 @@
 // The first ActionScript machine (SWF 4 to 8): one per player, holding the
 // heap, the global object with its classes, and the execution of action
 // lists and functions. Action lists run to their end, a Return, or an uncaught
-// Throw; every run is bounded in actions and call depth.
+// Throw; every step of the player is bounded in work and time, and every run
+// in call depth, the native stack it takes and the values it pushes.
 
 #include <cstdint>
 #include <map>
@@ -44,7 +45,9 @@ struct ScriptThrow {
   Value value;
 };
 // The run went over a limit; the whole action list is abandoned.
-struct ScriptAbort {};
+struct ScriptAbort {
+  const char* why = "went over a limit";
+};
 
 struct Activation {
   CodePtr code;
@@ -164,10 +167,16 @@ class Machine {
   // Calls obj[name](args) when it is a function; false when there is none.
   bool CallMethodIfAny(const Value& obj, const std::string& name, std::vector<Value> args);
   void CollectGarbage();
-  std::size_t actions_run = 0;  // in the current top-level run
-  // Native work that a file can make long (sorting) counts against the same
-  // bound as actions; over it the run is abandoned.
+  // The work of one step of the player (a tick, a pointer event ...): each
+  // action is a unit, and so is native work a file can make long (a sorted
+  // item, a copied element, an eighth of an enumerated name, 64 bytes of a
+  // string made, 1024 copied onto the stack).
+  // Over the step's work or time the running list is abandoned, and so is
+  // every list after it until the step ends; the next one starts afresh.
   void ChargeActions(std::size_t n);
+  void ChargeBytes(std::size_t bytes) { ChargeActions(1 + bytes / 64); }
+  void NewStep();
+  std::size_t work_done() const { return work_; }
   // What the Trace action prints for a value.
   void TraceValue(const Value& v);
 
@@ -244,6 +253,7 @@ class Machine {
   Value* Register(Activation& act, std::uint8_t r);
   Object* DefineFunction(Activation& act, ByteReader& payload, std::size_t body_start, bool v2,
                          std::size_t& body_length);
+  Value CallFunction(const Value& fn, const Value& self, std::vector<Value> args, Object* home);
   Value CallScript(Object* fn, const Value& self, std::vector<Value>& args, Object* home);
   void DoTry(Activation& act, ByteReader& payload, std::size_t& pc, int depth);
   void DoWith(Activation& act, ByteReader& payload, std::size_t& pc, int depth);
@@ -297,9 +307,30 @@ class Machine {
   void InstallDate();
   void InstallError();
 
+  // Calls and nested action lists (the Call action) go through here, and so
+  // do With and Try bodies, which take native stack without being levels of
+  // the call depth: over the depth, or near the end of the native stack, the
+  // run is abandoned.
+  struct Nesting {
+    enum Kind { Level, Body };
+    explicit Nesting(Machine& m, Kind kind = Level);
+    ~Nesting() { machine.call_depth_ -= counted; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    Machine& machine;
+    int counted = 0;
+  };
+  void CheckClock();
+  // A top-level run ended by a limit: the player hears it once per movie.
+  void Abandoned(const ScriptAbort& abort);
+
   std::vector<Activation*> running_;  // for the collector and call depth
   std::vector<std::shared_ptr<const std::vector<std::string>>> pools_;
   int call_depth_ = 0;
+  std::size_t work_ = 0;
+  std::size_t next_clock_check_ = 0;
+  bool step_timed_ = false;  // the clock of the step runs from its first work
+  std::int64_t step_deadline_ns_ = 0;
   std::size_t stack_base_ = 0;  // pops below it read undefined
                                 // The constant pool declared last; action lists start with it.
   std::shared_ptr<const std::vector<std::string>> last_pool_;

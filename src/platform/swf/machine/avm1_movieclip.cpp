@@ -187,17 +187,15 @@ void Machine::ConstructClip(MovieClip& clip) {
   o->proto = Get(ctor, "prototype");
   Define(o, "__constructor__", ctor);
   bool top = running_.empty();
-  if (top) {
-    actions_run = 0;
-  }
   try {
     Call(ctor, Value::Obj(o), {}, o->proto_object());
   } catch (const ScriptThrow& thrown) {
     player.Trace("Warning: Uncaught exception, " + ToString(thrown.value));
-  } catch (const ScriptAbort&) {
+  } catch (const ScriptAbort& abort) {
     if (!top) {
       throw;
     }
+    Abandoned(abort);
   }
 }
 

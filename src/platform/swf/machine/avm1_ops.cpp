@@ -46,7 +46,10 @@ Value Machine::Add2(const Value& a, const Value& b) {
     auto text = [this](const Operand& o) {
       return o.broken_method && version >= 6 ? std::string("undefined") : ToString(o.value);
     };
-    return Value::String(text(pa) + text(pb));
+    std::string left = text(pa);
+    std::string right = text(pb);
+    ChargeBytes(left.size() + right.size());
+    return Value::String(left + right);
   }
   auto number = [this](const Value& v) {
     return v.is_object() ? std::numeric_limits<double>::quiet_NaN() : ToNumber(v);
@@ -224,6 +227,7 @@ bool Machine::ArithmeticOp(Activation& act, std::uint8_t code) {
     case 0x21: {                        // StringAdd
       std::string b = ToString(Pop());  // the right side converts first
       std::string a = ToString(Pop());
+      ChargeBytes(a.size() + b.size());
       PushValue(Value::String(a + b));
       return true;
     }

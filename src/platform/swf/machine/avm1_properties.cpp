@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include "avm1_machine.h"
 #include "avm1_strings.h"
@@ -269,13 +270,19 @@ std::vector<std::string> Machine::EnumerableNames(Object* object) {
     }
     chain.push_back(cur);
   }
-  auto held_nearer = [&](std::size_t level, const std::string& key) {
-    for (std::size_t i = 0; i < level; ++i) {
-      if (chain[i]->Find(key) != nullptr) {
-        return true;
+  // The nearest level holding each name, found in one pass: a chain of many
+  // objects with many names costs their number, not its square.
+  std::unordered_map<std::string, std::size_t> nearest;
+  for (std::size_t level = 0; level < chain.size(); ++level) {
+    for (const Property& p : chain[level]->properties()) {
+      if (!p.deleted) {
+        nearest.try_emplace(Key(p.name), level);
       }
     }
-    return false;
+  }
+  auto held_nearer = [&](std::size_t level, const std::string& key) {
+    auto it = nearest.find(key);
+    return it != nearest.end() && it->second < level;
   };
   std::vector<std::string> names;
   std::set<std::string> seen;
@@ -363,6 +370,7 @@ void Machine::ArrayPush(Object* a, Value v) {
 
 std::vector<Value> Machine::ArrayItems(Object* a) {
   std::uint32_t n = std::min<std::uint32_t>(ArrayLength(a), 1u << 20);
+  ChargeActions(n);
   std::vector<Value> items;
   items.reserve(n);
   for (std::uint32_t i = 0; i < n; ++i) {

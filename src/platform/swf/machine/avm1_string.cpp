@@ -75,7 +75,9 @@ void Machine::InstallString() {
   Native(p, "concat", [](Machine& m, const Value& self, std::vector<Value>& args) {
     std::string s = ThisString(m, self);
     for (const Value& v : args) {
-      s += m.ToString(v);
+      std::string more = m.ToString(v);
+      m.ChargeBytes(s.size() + more.size());
+      s += more;
     }
     return Value::String(s);
   });

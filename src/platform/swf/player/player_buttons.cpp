@@ -358,7 +358,11 @@ void Player::FinishStep() {
   if (root_) {
     SyncButtonStates(*root_);
   }
+  // What the callbacks make the player do is a step of its own, and so is
+  // whatever comes next.
+  avm_->NewStep();
   Deliver();
+  avm_->NewStep();
 }
 
 }  // namespace quellwin::swf

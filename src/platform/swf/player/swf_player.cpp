@@ -16,6 +16,7 @@ Player::~Player() {
 
 void Player::Unload() {
   outbox_.clear();
+  abandon_reported_ = false;
   ClearQueues();
   pending_removals_.clear();
   intervals.clear();
@@ -338,7 +339,19 @@ void Player::Deliver() {
           callbacks.on_socket_close(event.socket);
         }
         break;
+      case Event::Kind::ScriptAbandoned:
+        if (callbacks.on_script_abandoned) {
+          callbacks.on_script_abandoned(event.first);
+        }
+        break;
     }
+  }
+}
+
+void Player::ScriptAbandoned(const std::string& why) {
+  if (!abandon_reported_) {
+    abandon_reported_ = true;
+    outbox_.push_back({Event::Kind::ScriptAbandoned, why, {}});
   }
 }
 

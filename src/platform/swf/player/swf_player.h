@@ -105,13 +105,23 @@ struct PlayerCallbacks {
   // Unset, every dialog is cancelled.
   std::function<std::optional<std::vector<std::string>>(const FileDialogRequest& request)>
       on_file_dialog;
+  // A script went over a limit (its step's work or time, the call depth, the
+  // stack) and was abandoned; the movie plays on. Heard once per movie.
+  std::function<void(const std::string& why)> on_script_abandoned;
 };
 
 struct PlayerLimits {
   int max_nesting = 32;                     // clips inside clips
   std::size_t max_objects = 100'000;        // display objects alive at once
   std::size_t max_blocks_per_run = 10'000;  // action lists run by one tick or event
-  std::size_t max_stack = 100'000;
+  std::size_t max_stack = 1'000'000;  // values on the script stack; a push past it ends the run
+  // Script work in one step (a tick, a pointer event ...), in the units the
+  // machine counts (actions, bytes of strings made, elements copied), and the
+  // time it may take; over either, the step's scripts are abandoned and the
+  // movie plays on.
+  // About 50 ms of a release build's work.
+  std::size_t max_work_per_step = 1'000'000;
+  int max_step_ms = 1000;
 };
 
 class Machine;
@@ -310,6 +320,8 @@ class Player {
   void RunPendingLoads();
   void RunQueue();
   void Trace(const std::string& text);
+  // A run ended by a limit of the machine; the host hears it once per movie.
+  void ScriptAbandoned(const std::string& why);
   void GetUrl(const std::string& url, const std::string& target, const std::string& method = {},
               Object* variables_of = nullptr);
 
@@ -444,7 +456,16 @@ class Player {
 
  private:
   struct Event {
-    enum class Kind { Trace, FsCommand, Url, Request, SocketConnect, SocketSend, SocketClose };
+    enum class Kind {
+      Trace,
+      FsCommand,
+      Url,
+      Request,
+      SocketConnect,
+      SocketSend,
+      SocketClose,
+      ScriptAbandoned
+    };
     Kind kind;  // Request: only `request`
     std::string first;
     std::string second;
@@ -463,6 +484,7 @@ class Player {
   int next_socket_ = 1;
   std::deque<Event> outbox_;
   bool delivering_ = false;
+  bool abandon_reported_ = false;
 
   Point pointer_{};  // stage twips
   bool pointer_seen_ = false;

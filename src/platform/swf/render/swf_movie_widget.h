@@ -2,6 +2,9 @@
 // The movie control as a Qt widget: plays a SWF file with our player, ticks at
 // the movie's frame rate only while something plays, and turns mouse events
 // into the player's pointer events. Geometry is in twips as for every control.
+// Keys go to the player: Tab and Shift+Tab move through the movie's tab order
+// and leave the movie for the window's next control after its last button;
+// Enter and Space press the focused button; Escape also goes on to the window.
 
 #include <QTimer>
 #include <QWidget>
@@ -44,18 +47,29 @@ class SwfMovieWidget : public QWidget, public quellwin::Movie {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QRectF StageRect() const;
   QPointF ToStage(QPointF widget_point) const;
   void AfterChange();
   void OnTick();
+  // One Tab through the movie; false when it leaves the movie's tab order.
+  bool TabInMovie(bool backwards);
 
   std::string name_;
   std::string stacking_;
   std::string wmode_;
   std::int32_t scale_mode_ = 2;
   bool loop_ = true;
+  // Where the focus came into the movie by Tab, and which way: coming back to
+  // it in that direction, or stepping back past it, leaves the movie.
+  const void* tab_entry_ = nullptr;
+  bool tab_entry_backwards_ = false;
   Player player_;
   Renderer renderer_;
   QTimer timer_;
