@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Quellwin's program folder (release preset) and runs `quellwin`: its tray
-# icon, its panel, and a Chromium it starts itself over a private pipe (its own
-# profile, ~/.config/Quellwin/browser; no port), watched from its first page. A
+# icon, its panel, and the Chromium it starts itself over a private pipe (on your
+# own profile unless the settings choose the separate one; no port), watched from
+# its first page. A
 # small local page that throws up windows is opened so that there is something
 # to see. Installs what it needs.
 #   bash scripts/run.sh                  quellwin with the demonstration page

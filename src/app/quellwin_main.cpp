@@ -1,7 +1,7 @@
 // quellwin: the tray utility. Only wiring: the options, the hand-off of
 // addresses to a running instance, then the desktop program.
 //   quellwin [--log] [--settings FILE] [--profile DIR] [--browser-switch SWITCH]... [URL...]
-//   quellwin --import-profile    copies the user's Chromium profile into Quellwin's browser
+//   quellwin --import-profile    copies the user's Chromium profile into the separate one
 //   quellwin --help | --version
 
 #include <QApplication>

@@ -3,7 +3,12 @@
 // recorded message sequences.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "platform/chromium/chromium_launcher.h"
@@ -43,6 +48,9 @@ TEST(ChromiumSwitches, FollowTheEnvironmentAndNeverOpenAPortOrTurnTheBlockerOff)
       {{false, true, false}, {"--ozone-platform=x11"}, {}},
       // Together the two restore nothing, so a saved session comes with a window.
       {{false, false, true}, {"--restore-last-session"}, {"--no-startup-window"}},
+      // Handed over to the browser that holds the profile, a restore would open
+      // a second window of the user's tabs there.
+      {{false, false, true, true}, {"--no-startup-window"}, {"--restore-last-session"}},
   };
   LaunchOptions options;
   options.profile_folder = "/home/u/.config/Quellwin/browser";
@@ -61,6 +69,67 @@ TEST(ChromiumSwitches, FollowTheEnvironmentAndNeverOpenAPortOrTurnTheBlockerOff)
                    arg == "--disable-popup-blocking")
           << arg.toStdString();
     }
+  }
+}
+
+TEST(ChromiumSwitches, TheUsersOwnProfileIsTheBrowsersDefaultFolder) {
+  LaunchOptions options;
+  const auto args = ChromiumArguments(options, {});
+  EXPECT_TRUE(std::none_of(args.begin(), args.end(), [](const QString& arg) {
+    return arg.startsWith("--user-data-dir");
+  })) << args.join(' ').toStdString();
+  EXPECT_TRUE(args.contains("--remote-debugging-pipe"));
+
+  const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", "/home/u/.config");
+  qunsetenv("CHROME_CONFIG_HOME");
+  const struct {
+    const char* program;
+    const char* folder;
+  } cases[] = {
+      {"/usr/bin/chromium", "/home/u/.config/chromium"},
+      {"chromium-browser", "/home/u/.config/chromium"},
+      {"/opt/google/chrome/google-chrome", "/home/u/.config/google-chrome"},
+      {"/usr/bin/brave-browser", "/home/u/.config/BraveSoftware/Brave-Browser"},
+      {"/usr/local/bin/my-browser", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DefaultProfileFolder(c.program), c.folder) << c.program;
+  }
+  options.profile_folder = "/elsewhere";
+  EXPECT_EQ(ProfileFolderOf(options), "/elsewhere");
+  if (config.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", config);
+  }
+}
+
+// Chromium's lock names "host-pid": only a live process of this machine holds it.
+TEST(ChromiumProfileLock, OnlyALiveProcessOfThisMachineHoldsTheProfile) {
+  QTemporaryDir folder;
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  const QString lock = folder.path() + "/SingletonLock";
+  EXPECT_EQ(ProfileHolder(folder.path()), -1) << "no lock";
+  pid_t gone = ::fork();
+  if (gone == 0) {
+    ::_exit(0);
+  }
+  ::waitpid(gone, nullptr, 0);
+  const struct {
+    QString target;
+    pid_t holder;
+  } cases[] = {
+      {QString("%1-%2").arg(host).arg(::getpid()), ::getpid()},
+      {QString("%1-%2").arg(host).arg(gone), -1},
+      {QString("another-host.example-%1").arg(::getpid()), -1},
+      {"garbage", -1},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(lock);
+    ASSERT_EQ(::symlink(c.target.toLocal8Bit().constData(), lock.toLocal8Bit().constData()), 0);
+    EXPECT_EQ(ProfileHolder(folder.path()), c.holder) << c.target.toStdString();
   }
 }
 

@@ -1,15 +1,25 @@
 // The real program with the browser it starts and owns: popups on real pages,
-// addresses handed over by a second `quellwin URL`, the Ctrl key, a kill.
+// addresses handed over by a second `quellwin URL`, the Ctrl key, a kill; the
+// user's own profile, the user's own starts of Chromium, a Chromium already
+// running unwatched, the separate profile.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "local_http_server.h"
 #include "pipe_fixture.h"
+#include "platform/chromium/chromium_launcher.h"
 #include "platform/ini/ini_settings_store.h"
 #include "program_run.h"
 #include "support/fault_mounts.h"
@@ -77,6 +87,66 @@ class ProgramBrowserTest : public ::testing::Test {
     return Site("a.test") + path;
   }
   int Requests(const char* fragment) const { return server_.CountRequests(fragment); }
+  bool WaitRequests(const char* fragment, int count, int timeout_ms = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (Requests(fragment) < count && clock.elapsed() < timeout_ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      QThread::msleep(20);
+    }
+    return Requests(fragment) >= count;
+  }
+  QString UsersProfile() const {
+    return QString::fromStdString((home_.home() / ".config" / "chromium").string());
+  }
+  // The user's Chromium started as the desktop's menu starts it, on the home's
+  // default profile, with no debugging switch.
+  void StartOrdinaryChromium(QProcess& user, const QStringList& addresses) {
+    user.setProcessEnvironment(home_.Environment());
+    QStringList arguments{"--no-first-run", "--no-default-browser-check"};
+    if (::geteuid() == 0) {
+      arguments << "--no-sandbox";
+    }
+    for (const QString& s : chromium::testing::TestBrowserSwitches()) {
+      if (!s.startsWith("--headless")) {
+        arguments << s;
+      }
+    }
+    user.start(chromium::FindChromiumProgram(), arguments + addresses);
+    ASSERT_TRUE(user.waitForStarted());
+  }
+  bool WaitProfileHeld(int timeout_ms = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (chromium::ProfileHolder(UsersProfile()) <= 0 && clock.elapsed() < timeout_ms) {
+      QThread::msleep(50);
+    }
+    return chromium::ProfileHolder(UsersProfile()) > 0;
+  }
+  // The profile an ordinary start makes, which then ends as a user quits it.
+  void MakeUsersProfile() {
+    QProcess user;
+    StartOrdinaryChromium(user, {"data:text/html,<title>made</title>hello"});
+    ASSERT_TRUE(WaitProfileHeld());
+    QThread::msleep(2000);
+    user.terminate();
+    ASSERT_TRUE(user.waitForFinished(10000));
+    ASSERT_TRUE(std::filesystem::exists(home_.home() / ".config/chromium/Default/Preferences"));
+  }
+  bool SessionHolds(const QString& address) const {
+    QDir sessions(UsersProfile() + "/Default/Sessions");
+    for (const QString& name : sessions.entryList({"Session_*"}, QDir::Files)) {
+      QFile file(sessions.filePath(name));
+      if (file.open(QIODevice::ReadOnly) && file.readAll().contains(address.toUtf8())) {
+        return true;
+      }
+    }
+    return false;
+  }
+  int WindowsNamed(const QString& title) const {
+    const auto found = Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+    return found.empty() ? 0 : static_cast<int>(std::count(found.begin(), found.end(), '\n')) + 1;
+  }
 
   ProgramHome home_;
   LocalHttpServer server_;
@@ -150,6 +220,122 @@ TEST_F(ProgramBrowserTest, AnExceptionListDomainLetsItThroughAndSaysSo) {
             std::string::npos)
       << run.log();
   EXPECT_EQ(run.log().find("Historical: 1"), std::string::npos) << "not counted";
+}
+
+TEST_F(ProgramBrowserTest, TheUsersOwnProfileIsWatchedAndItsTabsComeBackAfterAnExit) {
+  MakeUsersProfile();
+  const QString opener = Opener("own");
+  {
+    ProgramRun run(home_, BrowserSwitches() << opener);
+    EXPECT_TRUE(run.WaitForLine("browser profile own " + UsersProfile().toStdString()))
+        << run.log();
+    ASSERT_TRUE(run.WaitForLine("historical Historical: 1", 30000)) << run.log();
+    EXPECT_EQ(Requests("popup.html?own"), 0);
+    QThread::msleep(3000);  // the session written
+    run.Signal(SIGTERM);    // as the tray menu's Exit ends it
+    EXPECT_EQ(run.WaitForEnd(), 0) << run.log();
+  }
+  EXPECT_TRUE(SessionHolds(opener)) << "the watched browser ran on the user's profile";
+  EXPECT_FALSE(std::filesystem::exists(home_.home() / ".config/Quellwin/browser"));
+  ProgramRun again(home_, BrowserSwitches());
+  EXPECT_TRUE(again.WaitForLine("historical Historical: 2", 30000))
+      << "the restored tab is held from birth: its popup judged again\n"
+      << again.log();
+  EXPECT_EQ(Requests("popup.html?own"), 0);
+}
+
+TEST_F(ProgramBrowserTest, TheUsersOwnStartOfChromiumLandsInTheWatchedBrowser) {
+  MakeUsersProfile();
+  ProgramRun run(home_, BrowserSwitches());
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  ASSERT_TRUE(WaitProfileHeld()) << run.log();
+  const QString opener = Opener("menu");
+  QProcess user;
+  StartOrdinaryChromium(user, {opener});
+  ASSERT_TRUE(user.waitForFinished(10000)) << "handed over to the watched browser";
+  EXPECT_EQ(user.exitCode(), 0);
+  EXPECT_TRUE(run.WaitForLine("historical Historical: 1", 30000)) << run.log();
+  EXPECT_EQ(Requests("popup.html?menu"), 0);
+}
+
+TEST_F(ProgramBrowserTest, AChromiumRunningUnwatchedIsToldOnceThenTakenOverWithItsTabs) {
+  const QString opener = Opener("unwatched");
+  QProcess user;
+  StartOrdinaryChromium(user, {opener});
+  ASSERT_TRUE(WaitProfileHeld());
+  ASSERT_TRUE(WaitRequests("opener-unwatched.html", 1));
+  QThread::msleep(3000);  // its session written
+  const pid_t users = chromium::ProfileHolder(UsersProfile());
+
+  ProgramRun run(home_, BrowserSwitches());
+  ASSERT_TRUE(run.WaitForLine("browser unwatched on " + UsersProfile().toStdString(), 20000, true))
+      << run.log();
+  const std::string box = WindowNamed("Quellwin");
+  ASSERT_FALSE(box.empty()) << run.log();
+  QThread::msleep(2000);
+  EXPECT_EQ(WindowsNamed("Quellwin"), 1) << "one message";
+  EXPECT_EQ(user.state(), QProcess::Running) << "the user's browser is never ended";
+  EXPECT_EQ(chromium::ProfileHolder(UsersProfile()), users);
+  EXPECT_EQ(run.log().find("browser taking over"), std::string::npos);
+
+  // The user reads it, then quits their browser.
+  Xdotool({"windowactivate", "--sync", QString::fromStdString(box), "key", "Return"});
+  user.terminate();
+  ASSERT_TRUE(user.waitForFinished(10000));
+  EXPECT_TRUE(run.WaitForLine("browser taking over " + UsersProfile().toStdString(), 10000))
+      << run.log();
+  EXPECT_TRUE(WaitRequests("opener-unwatched.html", 2)) << "its tab restored";
+  EXPECT_TRUE(run.WaitForLine("historical Historical: 1", 30000))
+      << "the restored tab's popup judged\n"
+      << run.log();
+  EXPECT_EQ(Requests("popup.html?unwatched"), 0);
+  EXPECT_EQ(WindowsNamed("Quellwin"), 0) << "told once";
+}
+
+TEST_F(ProgramBrowserTest, TheSeparateProfileIsKeptWhereChosenOrAlreadyInUse) {
+  const std::string separate = (home_.home() / ".config/Quellwin/browser").string();
+  const std::string elsewhere = (home_.home() / "elsewhere").string();
+  const struct {
+    const char* setting;  // Browser/Profile, or nothing
+    bool used_before;     // the separate profile holds a browser's files
+    bool option;          // --profile DIR
+    std::string expected;
+  } cases[] = {
+      {"separate", false, false, "separate " + separate},
+      {nullptr, true, false, "separate " + separate},
+      {"own", true, false, "own " + UsersProfile().toStdString()},
+      {"own", false, true, "separate " + elsewhere},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::filesystem::remove_all(home_.home() / ".config/Quellwin/browser");
+    if (c.used_before) {
+      std::filesystem::create_directories(separate);
+      std::ofstream(separate + "/Local State") << "{}";
+    }
+    IniSettingsStore(home_.settings_file()).Remove("Browser", "Profile");
+    if (c.setting) {
+      home_.Set("Browser", "Profile", c.setting);
+    }
+    QStringList arguments = BrowserSwitches();
+    if (c.option) {
+      arguments << "--profile" << QString::fromStdString(elsewhere);
+    }
+    ProgramRun run(home_, arguments);
+    EXPECT_TRUE(run.WaitForLine("browser profile " + c.expected)) << run.log();
+    run.Signal(SIGTERM);  // ends once its browser has gone
+    EXPECT_EQ(run.WaitForEnd(), 0) << run.log();
+  }
+  // On the separate profile popups are removed as ever.
+  std::filesystem::remove_all(home_.home() / ".config/chromium");
+  home_.Set("Browser", "Profile", "separate");
+  const QString opener = Opener("separate");
+  ProgramRun run(home_, BrowserSwitches() << opener);
+  ASSERT_TRUE(run.WaitForLine("historical Historical: 1", 30000)) << run.log();
+  EXPECT_EQ(Requests("popup.html?separate"), 0);
+  EXPECT_GT(chromium::ProfileHolder(QString::fromStdString(separate)), 0);
+  // (Chromium keeps its crash reports in the default folder whatever the profile.)
+  EXPECT_FALSE(std::filesystem::exists(home_.home() / ".config/chromium/Default"));
 }
 
 // A store that fails while the program runs (its settings folder full) is said

@@ -10,8 +10,10 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -48,8 +50,7 @@ QString FindChromiumProgram(const QString& chosen) {
     }
     return QStandardPaths::findExecutable(chosen);
   }
-  for (const char* name :
-       {"chromium", "chromium-browser", "google-chrome", "google-chrome-stable"}) {
+  for (const char* name : {"chromium", "chromium-browser"}) {
     auto path = QStandardPaths::findExecutable(name);
     if (!path.isEmpty()) {
       return path;
@@ -63,6 +64,67 @@ QString OwnedProfileFolder() {
          "/Quellwin/browser";
 }
 
+QString DefaultProfileFolder(const QString& program) {
+  static const std::pair<const char*, const char*> kFolders[] = {
+      {"chromium", "chromium"},
+      {"chromium-browser", "chromium"},
+      {"google-chrome", "google-chrome"},
+      {"google-chrome-stable", "google-chrome"},
+      {"google-chrome-beta", "google-chrome-beta"},
+      {"google-chrome-unstable", "google-chrome-unstable"},
+      {"brave-browser", "BraveSoftware/Brave-Browser"},
+      {"microsoft-edge", "microsoft-edge"},
+      {"microsoft-edge-stable", "microsoft-edge"},
+      {"vivaldi", "vivaldi"},
+      {"vivaldi-stable", "vivaldi"},
+  };
+  const QString name = QFileInfo(program).fileName();
+  for (const auto& [binary, folder] : kFolders) {
+    if (name == binary) {
+      // Chromium reads CHROME_CONFIG_HOME before XDG_CONFIG_HOME.
+      const QString config =
+          qEnvironmentVariableIsSet("CHROME_CONFIG_HOME")
+              ? qEnvironmentVariable("CHROME_CONFIG_HOME")
+              : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+      return config + "/" + folder;
+    }
+  }
+  return {};
+}
+
+QString ProfileFolderOf(const LaunchOptions& options) {
+  if (!options.profile_folder.isEmpty()) {
+    return options.profile_folder;
+  }
+  const QString program = FindChromiumProgram(options.program);
+  return DefaultProfileFolder(program.isEmpty() ? options.program : program);
+}
+
+pid_t ProfileHolder(const QString& profile_folder) {
+  if (profile_folder.isEmpty()) {
+    return -1;
+  }
+  // Chromium's lock is a symbolic link to "host-pid".
+  char buffer[512];
+  const auto n = ::readlink(QFile::encodeName(profile_folder + "/SingletonLock").constData(),
+                            buffer, sizeof buffer - 1);
+  if (n <= 0) {
+    return -1;
+  }
+  const std::string lock(buffer, static_cast<std::size_t>(n));
+  const auto dash = lock.rfind('-');
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  if (dash == std::string::npos || lock.substr(0, dash) != host) {
+    return -1;  // another machine's lock says nothing about this one
+  }
+  const long pid = std::strtol(lock.c_str() + dash + 1, nullptr, 10);
+  if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) {
+    return -1;
+  }
+  return static_cast<pid_t>(pid);
+}
+
 bool HasSavedSession(const QString& profile_folder) {
   return !QDir(profile_folder + "/Default/Sessions")
               .entryList({"Session_*"}, QDir::Files)
@@ -74,15 +136,22 @@ LaunchEnvironment CurrentEnvironment(const QString& profile_folder) {
   environment.root = ::geteuid() == 0;
   environment.wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
   environment.restore = HasSavedSession(profile_folder);
+  environment.held = ProfileHolder(profile_folder) > 0;
   return environment;
 }
 
 QStringList ChromiumArguments(const LaunchOptions& options, const LaunchEnvironment& environment) {
-  QStringList args{"--remote-debugging-pipe", "--user-data-dir=" + options.profile_folder,
-                   "--no-first-run", "--no-default-browser-check"};
+  QStringList args{"--remote-debugging-pipe"};
+  if (!options.profile_folder.isEmpty()) {
+    args << "--user-data-dir=" + options.profile_folder;
+  }
+  args << "--no-first-run"
+       << "--no-default-browser-check";
   // A saved session comes back (held, as every target is); otherwise no window
   // opens until we ask for one. Together the two switches restore nothing.
-  const bool restore = environment.restore && options.restore_saved_session;
+  // Handed over to a browser that holds the profile, a restore would open a
+  // second window of the user's tabs there.
+  const bool restore = environment.restore && !environment.held && options.restore_saved_session;
   args << (restore ? "--restore-last-session" : "--no-startup-window");
   if (environment.root) {
     args << "--no-sandbox";
@@ -137,27 +206,31 @@ std::variant<pid_t, LaunchError> ChromiumLauncher::Spawn(const LaunchOptions& op
   if (program.isEmpty()) {
     return LaunchError{LaunchError::Kind::NoBrowser,
                        options.program.isEmpty()
-                           ? "No Chromium was found. Install the chromium package (or Google "
-                             "Chrome), or name the browser's program in the settings."
+                           ? "No Chromium was found. Install the chromium package, or name "
+                             "the browser's program in the settings (Browser/Executable)."
                            : "The browser program \"" + options.program +
                                  "\" was not found. Install it or name another in the settings.",
-                       "searched PATH for chromium, chromium-browser, google-chrome"};
+                       "searched PATH for chromium, chromium-browser"};
   }
   if (theirs_in_ < 0) {
     return LaunchError{LaunchError::Kind::Pipe, "Quellwin could not make the pipe to its browser.",
                        "Spawn without Prepare"};
   }
-  if (!QDir().mkpath(options.profile_folder)) {
-    return LaunchError{
-        LaunchError::Kind::ProfileFolder,
-        "Quellwin could not create its browser profile folder " + options.profile_folder + ".",
-        {}};
+  if (!options.profile_folder.isEmpty()) {
+    if (!QDir().mkpath(options.profile_folder)) {
+      return LaunchError{
+          LaunchError::Kind::ProfileFolder,
+          "Quellwin could not create its browser profile folder " + options.profile_folder + ".",
+          {}};
+    }
+    QFile::setPermissions(options.profile_folder,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
-  QFile::setPermissions(options.profile_folder,
-                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
   std::vector<std::string> args{program.toStdString()};
-  for (const auto& arg : ChromiumArguments(options, CurrentEnvironment(options.profile_folder))) {
+  const QString folder =
+      options.profile_folder.isEmpty() ? DefaultProfileFolder(program) : options.profile_folder;
+  for (const auto& arg : ChromiumArguments(options, CurrentEnvironment(folder))) {
     args.push_back(arg.toStdString());
   }
   std::vector<char*> argv;
@@ -169,7 +242,8 @@ std::variant<pid_t, LaunchError> ChromiumLauncher::Spawn(const LaunchOptions& op
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  // Standard output too: a hand-over to a running browser is said there.
+  posix_spawn_file_actions_adddup2(&actions, theirs_err_, 1);
   posix_spawn_file_actions_adddup2(&actions, theirs_err_, 2);
   posix_spawn_file_actions_adddup2(&actions, theirs_in_, 3);
   posix_spawn_file_actions_adddup2(&actions, theirs_out_, 4);

@@ -15,9 +15,10 @@
 namespace quellwin::chromium {
 
 struct LaunchOptions {
-  // Empty: the first of chromium, chromium-browser, google-chrome on PATH.
+  // Empty: the first of chromium, chromium-browser on PATH.
   QString program;
-  // The browser's own profile (Chromium refuses remote control of the default one).
+  // A separate profile; empty: the user's own, in the browser's default folder
+  // (no --user-data-dir, so the user's ordinary starts hand over to ours).
   QString profile_folder;
   // Further switches (headless runs, test host rules).
   QStringList extra_arguments;
@@ -31,6 +32,9 @@ struct LaunchEnvironment {
   bool root = false;     // Chromium's sandbox refuses to run as root
   bool wayland = false;  // the desktop's windows are watched through X
   bool restore = false;  // the profile holds a session to bring back
+  // Another browser runs on the profile: our start hands its command line over
+  // to it, and --restore-last-session there would open a second window.
+  bool held = false;
 };
 
 struct LaunchError {
@@ -45,16 +49,23 @@ struct LaunchError {
 struct BrowserPipeEnds {
   int to_browser = -1;    // our end of the command pipe
   int from_browser = -1;  // our end of the reply pipe
-  int errors = -1;        // the browser's standard error
+  int errors = -1;        // the browser's standard output and error
 };
 
 QString FindChromiumProgram(const QString& chosen = {});
-// ~/.config/Quellwin/browser: the profile of the browser Quellwin starts.
+// ~/.config/Quellwin/browser: the separate profile of the browser Quellwin starts.
 QString OwnedProfileFolder();
+// Where a Chromium-family program keeps the user's own profile (~/.config/chromium
+// for Chromium); empty for a program whose folder is not known.
+QString DefaultProfileFolder(const QString& program);
+// The folder the browser runs on: the separate one, or the user's own.
+QString ProfileFolderOf(const LaunchOptions& options);
 QStringList ChromiumArguments(const LaunchOptions& options, const LaunchEnvironment& environment);
 LaunchEnvironment CurrentEnvironment(const QString& profile_folder);
 // True when the profile's last session can be restored.
 bool HasSavedSession(const QString& profile_folder);
+// The process of this machine whose lock holds the profile now; -1 when none.
+pid_t ProfileHolder(const QString& profile_folder);
 
 // The pipes first, so that commands can be written before the browser runs.
 class ChromiumLauncher {

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 namespace quellwin::chromium {
 
@@ -44,6 +45,13 @@ OwnedBrowser::OwnedBrowser(DevToolsProtocol& protocol, OwnedBrowserOptions optio
     }
     // Something between us and the browser (a wrapper that does not pass fds
     // 3 and 4 on, a browser stuck at start): an error, not a wait without end.
+    if (MayFallBack()) {
+      auto queued = started_with_ + queued_;
+      Stop();
+      queued_ = queued;
+      fall_back_ = true;  // once this one has gone
+      return;
+    }
     LaunchError error{LaunchError::Kind::PipeFailed,
                       "Chromium started but did not answer over its pipe. If the browser is "
                       "started through a wrapper script, name the browser's own program in the "
@@ -56,6 +64,8 @@ OwnedBrowser::OwnedBrowser(DevToolsProtocol& protocol, OwnedBrowserOptions optio
       }
     });
   });
+  profile_watch_.setInterval(options_.profile_poll_ms);
+  connect(&profile_watch_, &QTimer::timeout, this, [this] { ProfileMaybeFree(); });
   window_connection_ = protocol_.ConnectShell(window_watch_);
   // A moment's grace: a window closing as another opens is not the last.
   last_window_.setSingleShot(true);
@@ -70,6 +80,9 @@ OwnedBrowser::OwnedBrowser(DevToolsProtocol& protocol, OwnedBrowserOptions optio
 }
 
 void OwnedBrowser::CheckWindowsLeft() {
+  if (options_.launch.profile_folder.isEmpty()) {
+    return;  // windowless, it keeps the user's profile for the user's next start
+  }
   if (running() && protocol_.connected() && protocol_.Windows().empty()) {
     last_window_.start();
   }
@@ -99,6 +112,10 @@ void OwnedBrowser::Run(const std::function<void()>& fn) {
 }
 
 std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
+  if (waiting_for_profile()) {
+    queued_ << addresses;
+    return std::nullopt;
+  }
   if (running() || pid_ > 0) {
     queued_ << addresses;
     if (running()) {
@@ -128,6 +145,9 @@ std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
   errors_notifier_ = std::make_unique<QSocketNotifier>(errors_fd_, QSocketNotifier::Read);
   connect(errors_notifier_.get(), &QSocketNotifier::activated, this, [this] { ReadErrors(); });
   errors_.clear();
+  started_with_ = to_open;
+  held_at_start_ = ProfileHolder(profile_folder()) > 0;
+  fall_back_ = false;
   answered_ = false;
   stopping_ = false;
   killed_ = false;
@@ -183,7 +203,7 @@ std::optional<LaunchError> OwnedBrowser::Open(const QString& url) {
     return std::nullopt;
   }
   queued_ << url;
-  if (pid_ > 0 || delayed_start_.isActive()) {
+  if (pid_ > 0 || delayed_start_.isActive() || waiting_for_profile()) {
     return std::nullopt;  // started once the last one is gone, or once it is time
   }
   if (last_end_ == End::Crashed && last_crash_restart_.isValid() &&
@@ -245,6 +265,7 @@ void OwnedBrowser::Stop() {
   stopping_ = true;
   queued_.clear();
   delayed_start_.stop();
+  profile_watch_.stop();
   if (!transport_) {
     return;
   }
@@ -298,12 +319,55 @@ void OwnedBrowser::Reaped(int status) {
   }
   const auto detail = ExitText(status) + "; " + QString::fromLocal8Bit(errors_.right(2000));
   if (stopping_) {
+    if (std::exchange(fall_back_, false)) {
+      stopping_ = false;
+      FallBack({LaunchError::Kind::PipeFailed,
+                "Chromium did not answer over its pipe on your own profile", detail});
+    }
+    return;
+  }
+  // The profile's own browser runs without the pipe and took our start over
+  // ("Opening in existing browser session."): not a failure, a wait. A death by
+  // a signal is a crash, below.
+  if (!answered_ && !killed_ && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+      errors_.contains("existing browser session")) {
+    const QString folder = profile_folder();
+    queued_ = started_with_ + queued_;
+    // A holder already gone (a browser of ours that was still quitting) is
+    // started after at once; with no lock to watch, a few times at most.
+    unheld_handovers_ = ProfileHolder(folder) > 0 ? 0 : unheld_handovers_ + 1;
+    if (folder.isEmpty() || unheld_handovers_ > 3) {
+      unheld_handovers_ = 0;
+      queued_.clear();
+      LaunchError error{LaunchError::Kind::Refused,
+                        "Chromium is already running without Quellwin's watch. Quit it, then "
+                        "start Quellwin again.",
+                        detail};
+      Run([this, &error] {
+        if (on_failed) {
+          on_failed(error);
+        }
+      });
+      return;
+    }
+    // Told once it has held on a moment: a browser of ours that is still
+    // quitting (Quellwin started again at once) lets go by itself.
+    handed_over_detail_ = detail;
+    handed_over_.start();
+    profile_watch_.start();
     return;
   }
   // Ended on its own before a word: it refused; gone from the pipe but not
   // ending: the pipe never reached it. Crashed or killed that early by someone
   // else is a crash like any other.
   if (!answered_ && (!WIFSIGNALED(status) || killed_)) {
+    if (MayFallBack()) {
+      queued_ = started_with_ + queued_;
+      FallBack({LaunchError::Kind::Refused,
+                "Chromium would not be driven on your own profile (" + ExitText(status) + ")",
+                detail});
+      return;
+    }
     LaunchError error =
         killed_ ? LaunchError{LaunchError::Kind::PipeFailed,
                               "Chromium started but closed its pipe without answering. If the "
@@ -312,8 +376,8 @@ void OwnedBrowser::Reaped(int status) {
                               detail}
                 : LaunchError{LaunchError::Kind::Refused,
                               "Chromium would not start (" + ExitText(status) +
-                                  "). Another Chromium may be using Quellwin's browser profile " +
-                                  options_.launch.profile_folder + "; close it and try again.",
+                                  "). Another Chromium may be using the browser profile " +
+                                  profile_folder() + "; close it and try again.",
                               detail};
     queued_.clear();
     Run([this, &error] {
@@ -335,6 +399,67 @@ void OwnedBrowser::Reaped(int status) {
     }
   });
   StartQueued();
+}
+
+bool OwnedBrowser::MayFallBack() const {
+  // A refusal on a profile another browser holds says nothing about the pipe.
+  return options_.launch.profile_folder.isEmpty() && !held_at_start_ &&
+         !options_.fallback_profile_folder.isEmpty();
+}
+
+void OwnedBrowser::FallBack(const LaunchError& why) {
+  options_.launch.profile_folder = options_.fallback_profile_folder;
+  LaunchError told{why.kind,
+                   why.message + ", so Quellwin uses a separate profile, " +
+                       options_.launch.profile_folder +
+                       ", for the browser it watches. quellwin --import-profile copies your "
+                       "bookmarks and logins into it.",
+                   why.detail};
+  Run([this, &told] {
+    if (on_fell_back) {
+      on_fell_back(told);
+    }
+  });
+  if (auto error = Start(std::exchange(queued_, {}))) {
+    Run([this, &error] {
+      if (on_failed) {
+        on_failed(*error);
+      }
+    });
+  }
+}
+
+void OwnedBrowser::ProfileMaybeFree() {
+  const QString folder = profile_folder();
+  if (ProfileHolder(folder) > 0) {
+    if (handed_over_.isValid() && handed_over_.elapsed() >= options_.unwatched_grace_ms) {
+      handed_over_.invalidate();
+      // Outside this timer's turn: a message box shown from it would stop the
+      // timer, which does not fire again until its turn returns.
+      QTimer::singleShot(0, this, [this, folder] {
+        Run([this, &folder] {
+          if (on_handed_over) {
+            on_handed_over(folder, handed_over_detail_);
+          }
+        });
+      });
+    }
+    return;
+  }
+  profile_watch_.stop();
+  handed_over_.invalidate();
+  Run([this, &folder] {
+    if (on_taking_over) {
+      on_taking_over(folder);
+    }
+  });
+  if (auto error = Start(std::exchange(queued_, {}))) {
+    Run([this, &error] {
+      if (on_failed) {
+        on_failed(*error);
+      }
+    });
+  }
 }
 
 void OwnedBrowser::ReadErrors() {

@@ -6,7 +6,13 @@
 // ends by itself (its last window closed, a crash) that is reported, and the
 // next address starts it again; after a crash at most once a minute. A browser
 // whose last window closed would stay on without any (it was started without a
-// window): it is ended then, cleanly, and started again on the next address.
+// window): on a separate profile it is ended then, cleanly, and started again on
+// the next address; on the user's own profile it stays, holding the profile, so
+// that the user's next start of Chromium lands in it, watched.
+// A Chromium already running unwatched on the profile takes our start over and
+// exits at once: we wait for that browser to end (never ending it ourselves),
+// then start on the profile with its last session. A user's profile that will
+// not be driven over the pipe is left for the separate one.
 
 #include <sys/types.h>
 
@@ -32,6 +38,12 @@ struct OwnedBrowserOptions {
   int quit_wait_ms = 5000;
   // How long a started browser may take to answer its first command.
   int answer_wait_ms = 20000;
+  // Used when the user's own profile will not be driven; empty: that is an error.
+  QString fallback_profile_folder;
+  // How often a profile held by an unwatched browser is looked at, and how long
+  // it holds on before that is told.
+  int profile_poll_ms = 500;
+  int unwatched_grace_ms = 1500;
 };
 
 class OwnedBrowser final : public QObject {
@@ -55,13 +67,23 @@ class OwnedBrowser final : public QObject {
   bool running() const { return transport_ != nullptr; }
   // The browser's process until it has been reaped (also while it quits).
   pid_t pid() const { return pid_; }
-  // The browser's last lines on standard error.
+  // The browser's last lines on standard output and error.
   const QByteArray& errors() const { return errors_; }
 
   // Called through the delivery gate.
   std::function<void(End end, const QString& detail)> on_ended;
   std::function<void(const LaunchError& error)> on_failed;
   std::function<void(int wait_ms)> on_restart_delayed;
+  // Another browser runs unwatched on the profile and took our start over; we
+  // start once it has ended.
+  std::function<void(const QString& profile_folder, const QString& detail)> on_handed_over;
+  std::function<void(const QString& profile_folder)> on_taking_over;
+  // The user's own profile would not be driven; the separate one is used.
+  std::function<void(const LaunchError& why)> on_fell_back;
+
+  bool waiting_for_profile() const { return profile_watch_.isActive(); }
+  // The folder of the profile the browser runs on.
+  QString profile_folder() const { return ProfileFolderOf(options_.launch); }
 
  private:
   void OnClosed();
@@ -73,6 +95,9 @@ class OwnedBrowser final : public QObject {
   void ReadErrors();
   void Run(const std::function<void()>& fn);
   void CheckWindowsLeft();
+  bool MayFallBack() const;
+  void FallBack(const LaunchError& why);
+  void ProfileMaybeFree();
 
   struct WindowWatch final : ShellWindowsEvents {
     explicit WindowWatch(OwnedBrowser& browser) : owner(browser) {}
@@ -106,6 +131,13 @@ class OwnedBrowser final : public QObject {
   QStringList open_tabs_;
   QStringList tabs_at_crash_;
   std::optional<End> last_end_;
+  QStringList started_with_;    // brought back when the start is taken over
+  bool held_at_start_ = false;  // another browser had the profile as we started
+  bool fall_back_ = false;      // the browser being reaped never answered on the own profile
+  QTimer profile_watch_;
+  QElapsedTimer handed_over_;  // since the last start was taken over
+  QString handed_over_detail_;
+  int unheld_handovers_ = 0;
   QElapsedTimer last_crash_restart_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QSystemTrayIcon>
 
 #include <QApplication>
@@ -45,10 +46,31 @@ std::unique_ptr<DesktopLayers> OpenLayers(EventGate& gate, const BrowserMarkers&
   return layers;
 }
 
-chromium::OwnedBrowserOptions BrowserOptionsFor(const ProgramOptions& options) {
+// A separate profile Quellwin's browser has run on before.
+bool SeparateProfileUsed() {
+  const QString folder = chromium::OwnedProfileFolder();
+  return QFileInfo::exists(folder + "/Local State") || QFileInfo::exists(folder + "/Default");
+}
+
+// The profile: --profile DIR, else the setting Browser/Profile (own or
+// separate), else a separate profile already in use (kept until the user
+// switches), else the user's own. Browser/Executable names another build.
+chromium::OwnedBrowserOptions BrowserOptionsFor(const ProgramOptions& options,
+                                                SettingsStore& settings) {
   chromium::OwnedBrowserOptions browser;
-  browser.launch.profile_folder =
-      options.browser_profile.isEmpty() ? chromium::OwnedProfileFolder() : options.browser_profile;
+  const auto chosen = settings.Read("Browser", "Profile").value_or("");
+  const bool separate = !options.browser_profile.isEmpty() || chosen == "separate" ||
+                        (chosen != "own" && SeparateProfileUsed());
+  if (separate) {
+    browser.launch.profile_folder = options.browser_profile.isEmpty()
+                                        ? chromium::OwnedProfileFolder()
+                                        : options.browser_profile;
+  } else {
+    browser.fallback_profile_folder = chromium::OwnedProfileFolder();
+  }
+  if (const auto program = settings.Read("Browser", "Executable"); program && !program->empty()) {
+    browser.launch.program = QString::fromStdString(*program);
+  }
   browser.launch.extra_arguments = options.browser_switches;
   return browser;
 }
@@ -66,11 +88,12 @@ struct DesktopProgram::Parts {
   explicit Parts(ProgramOptions program_options)
       : options(std::move(program_options)),
         markers(chromium::ChromiumMarkers()),
-        browser(protocol, BrowserOptionsFor(options),
+        settings(options.settings_file.empty() ? qt::DefaultSettingsFile() : options.settings_file),
+        browser_options(BrowserOptionsFor(options, settings)),
+        browser(protocol, browser_options,
                 [this](const std::function<void()>& fn) { qt::DeliverFromQt(gate, fn); }),
         browser_failure(StartBrowserFirst()),
         layers(OpenLayers(gate, markers, options)),
-        settings(options.settings_file.empty() ? qt::DefaultSettingsFile() : options.settings_file),
         browsers(protocol),
         own_links([this](const QString& address) { return OpenOwnLink(address); },
                   [this](const std::string& text) {
@@ -114,6 +137,9 @@ struct DesktopProgram::Parts {
     settings.on_trouble = [this](const std::string& trouble) {
       WriteTrouble(settings.file().string(), trouble);
     };
+    if (!settings.trouble().empty()) {  // met by the browser's settings, read first
+      WriteTrouble(settings.file().string(), settings.trouble());
+    }
     app.lists().on_write = [this](const std::filesystem::path& file, const std::string& error) {
       WriteTrouble(file.string(),
                    error.empty() ? error
@@ -131,8 +157,14 @@ struct DesktopProgram::Parts {
   // What went wrong is told once the tray icon is there.
   std::optional<chromium::LaunchError> StartBrowserFirst() {
     protocol.SetBrowserBlocksPopups(true);
-    const QString profile = BrowserOptionsFor(options).launch.profile_folder;
-    if (options.addresses.isEmpty() && !chromium::HasSavedSession(profile)) {
+    // On the user's own profile the browser starts at once, windowless unless
+    // it has a session to restore: holding the profile, it takes every later
+    // start of the user's Chromium, watched from the first page.
+    const bool own = browser_options.launch.profile_folder.isEmpty();
+    const bool own_runs =
+        own && !chromium::FindChromiumProgram(browser_options.launch.program).isEmpty();
+    if (options.addresses.isEmpty() && !chromium::HasSavedSession(browser.profile_folder()) &&
+        !own_runs) {
       return std::nullopt;
     }
     return browser.Start(options.addresses);
@@ -194,6 +226,25 @@ struct DesktopProgram::Parts {
     };
     browser.on_restart_delayed = [this](int ms) {
       Log("browser restart in " + std::to_string(ms) + " ms");
+    };
+    browser.on_handed_over = [this](const QString& folder, const QString& detail) {
+      Log("browser unwatched on " + folder.toStdString() + ": " + detail.toStdString());
+      if (!told_unwatched) {
+        told_unwatched = true;
+        Tell(
+            "Chromium is already running on your profile without Quellwin's watch, so the "
+            "popups of its pages are not removed. Quit Chromium (close all its windows): "
+            "Quellwin then starts it again on the same profile with its tabs restored, and "
+            "watches it from the first page.");
+      }
+    };
+    browser.on_taking_over = [this](const QString& folder) {
+      Log("browser taking over " + folder.toStdString());
+    };
+    browser.on_fell_back = [this](const chromium::LaunchError& why) {
+      Log("browser separate profile: " + why.message.toStdString() + " " +
+          why.detail.toStdString());
+      Tell(why.message.toStdString());
     };
   }
 
@@ -339,6 +390,9 @@ struct DesktopProgram::Parts {
     if (!addresses.Listen(&why)) {
       Log("addresses from other programs are not taken: " + why.toStdString());
     }
+    const bool own = browser_options.launch.profile_folder.isEmpty();
+    Log(std::string("browser profile ") + (own ? "own " : "separate ") +
+        browser.profile_folder().toStdString());
     const int code = QApplication::exec();
     store_soon.stop();
     browser.Stop();
@@ -349,13 +403,15 @@ struct DesktopProgram::Parts {
   BrowserMarkers markers;
   EventGate gate;
   chromium::DevToolsProtocol protocol;
+  // Read first: the browser's profile and program are settings.
+  IniSettingsStore settings;
+  chromium::OwnedBrowserOptions browser_options;
   // Started before everything below is built.
   chromium::OwnedBrowser browser;
   std::optional<chromium::LaunchError> browser_failure;
   // The Qt and X11 layers wired together (the probe's timer, the window hints,
   // the loop ending with the program).
   std::unique_ptr<DesktopLayers> layers;
-  IniSettingsStore settings;
   chromium::ChromiumBrowserSystem browsers;
   OwnLinks own_links;
   Platform platform;
@@ -368,6 +424,7 @@ struct DesktopProgram::Parts {
   HeapTrim heap_trim;
   std::optional<KeptValues> kept;
   std::set<int> told;
+  bool told_unwatched = false;
   // The files whose trouble has been said.
   std::set<std::string> troubled;
 };

@@ -19,7 +19,7 @@ struct ProgramOptions {
   std::filesystem::path program_folder;
   // Empty: ~/.config/Quellwin/Quellwin.ini.
   std::filesystem::path settings_file;
-  // Empty: ~/.config/Quellwin/browser.
+  // A separate browser profile; empty: as the settings say (Browser/Profile).
   QString browser_profile;
   QStringList browser_switches;
   // Empty: the defaults in the user's runtime folder (tests give their own).

@@ -1,8 +1,8 @@
 #pragma once
-// `quellwin --import-profile`: Chromium refuses to be driven in the user's own
-// profile, so Quellwin's browser has one of its own; this copies the user's
-// Chromium profile into it (bookmarks, history, logins), while neither browser
-// runs. The profile Quellwin had is kept beside it under another name.
+// `quellwin --import-profile`: for those who keep Quellwin's browser on a
+// separate profile, this copies the user's Chromium profile into it (bookmarks,
+// history, logins), while neither browser runs. The profile Quellwin had is kept
+// beside it under another name.
 
 #include <filesystem>
 #include <ostream>

@@ -37,6 +37,8 @@ class IniSettingsStore final : public ListableSettingsStore {
   // Told when what is wrong with the file changes: why it cannot be read or
   // written, or empty when it is read and written again.
   std::function<void(const std::string& trouble)> on_trouble;
+  // What is wrong with the file now; empty when nothing is.
+  const std::string& trouble() const { return trouble_; }
 
  private:
   // The file's bytes; empty when it does not exist, nullopt (with the reason in
