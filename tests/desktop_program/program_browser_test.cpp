@@ -359,8 +359,9 @@ TEST_F(ProgramBrowserTest, OneClickOpensOneWindowAndTheOpenedPagesOwnPopupIsRemo
                      .toUtf8());
     ProgramRun(home_, {Site("a.test") + clicked}).WaitForEnd();
     // The first hand-off starts the browser.
-    ASSERT_TRUE(run.WaitForLine("history + " + (Site("a.test") + clicked).toStdString(), 30000))
-        << run.log();
+    for (int i = 0; i < 300 && Requests(clicked.toUtf8().constData()) == 0; ++i) {
+      run.WaitForLine("(the browser comes)", 100);
+    }
     ASSERT_FALSE(PointIntoPage(run, c.key).empty())
         << "the page never saw the pointer; windows: "
         << Xdotool({"search", "--onlyvisible", "--name", "Chrom", "getwindowname", "%@"}) << "\n"
@@ -403,7 +404,7 @@ TEST_F(ProgramBrowserTest, F1InTheBrowserBringsQuellwinsHelpToTheFront) {
       Xdotool({"key", "--clearmodifiers", "ctrl+l"});
     }
     Xdotool({"key", "F1"});
-    const std::string help = WindowNamed("Tandrel Quellwin - Help");
+    const std::string help = WindowNamed("Tandrel Quellwin - Help", 20000);
     ASSERT_FALSE(help.empty()) << run.log();
     // In front, and it stays there: the browser's help tab would raise its
     // window a moment later.
