@@ -294,12 +294,18 @@ TEST_F(ProgramBrowserTest, TheExceptionListHoldsForEveryWayAPageArrives) {
   EXPECT_EQ(Requests("popup.html?unlisted"), 0);
 }
 
-// The browser's window with that title, raised and focused, and the pointer in
-// its page where the page sees it: a page of the test's own prefixes its title
-// with "seen" on its first mouse move. A tab handed over a moment ago has its title
-// before its page takes input, so the move is made again until the page answers.
-std::string PointIntoPage(ProgramRun& run, const std::string& title) {
-  const std::string window = BrowserWindowNamed(run, title + " - Chrom.*");
+// The browser's window with that title, raised and focused, and a point in its
+// page where the page sees the pointer: a page of the test's own prefixes its
+// title with "seen" on its first mouse move. A tab handed over a moment ago has
+// its title before its page takes input, so the move is made again until the
+// page answers.
+struct PagePoint {
+  std::string window;
+  int x = 0;
+  int y = 0;
+};
+PagePoint PointIntoPage(ProgramRun& run, const std::string& title) {
+  const std::string window = BrowserWindowNamed(run, "(seen )?" + title + " - Chrom.*");
   if (window.empty()) {
     return {};
   }
@@ -315,7 +321,7 @@ std::string PointIntoPage(ProgramRun& run, const std::string& title) {
   for (int i = 0; i < 50; ++i) {
     Xdotool({"mousemove", "--window", id, QString::number(x + i % 2), QString::number(y)});
     if (!WindowNamed("seen " + title + " - Chrom.*", 0).empty()) {
-      return window;
+      return {window, x, y};
     }
     run.WaitForLine("(the page takes input)", 100);
   }
@@ -334,10 +340,13 @@ TEST_F(ProgramBrowserTest, OneClickOpensOneWindowAndTheOpenedPagesOwnPopupIsRemo
   struct Case {
     const char* key;
     const char* control;  // %1: the page it opens
+    bool held;            // the button stays down while the opened page loads
   };
   const Case cases[] = {
-      {"button", "<button %2 onclick=\"window.open('%1')\">go</button>"},
-      {"link", "<a %2 target=\"_blank\" href=\"%1\">go</a>"},
+      {"button", "<button %2 onclick=\"window.open('%1')\">go</button>", false},
+      {"link", "<a %2 target=\"_blank\" href=\"%1\">go</a>", false},
+      // The press was spent on the first window, held or not.
+      {"pressed", "<button %2 onmousedown=\"window.open('%1')\">go</button>", true},
   };
   ProgramRun run(home_, BrowserSwitches());
   ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
@@ -357,23 +366,41 @@ TEST_F(ProgramBrowserTest, OneClickOpensOneWindowAndTheOpenedPagesOwnPopupIsRemo
                                          kFillViewport) +
                   kSeesThePointer)
                      .toUtf8());
+    Xdotool({"mousemove", "1", "1"});  // the page sees the pointer come
     ProgramRun(home_, {Site("a.test") + clicked}).WaitForEnd();
     // The first hand-off starts the browser.
     for (int i = 0; i < 300 && Requests(clicked.toUtf8().constData()) == 0; ++i) {
       run.WaitForLine("(the browser comes)", 100);
     }
-    ASSERT_FALSE(PointIntoPage(run, c.key).empty())
+    const PagePoint at = PointIntoPage(run, c.key);
+    ASSERT_FALSE(at.window.empty())
         << "the page never saw the pointer; windows: "
         << Xdotool({"search", "--onlyvisible", "--name", "Chrom", "getwindowname", "%@"}) << "\n"
         << server_.requests().join("\n").toStdString() << "\n"
         << run.log();
     run.Mark();
-    Xdotool({"click", "1"});
-    Xdotool({"mousemove", "1", "1"});
+    // A click as a user makes it: the pointer comes, presses and goes.
+    const QStringList come = {"mousemove",
+                              "1",
+                              "1",
+                              "mousemove",
+                              "--window",
+                              QString::fromStdString(at.window),
+                              QString::number(at.x),
+                              QString::number(at.y)};
+    Xdotool(come + (c.held ? QStringList{"mousedown", "1"}
+                           : QStringList{"click", "1", "mousemove", "1", "1"}));
     const std::string opened = Site("a.test").toStdString() + "/p/child-" + c.key + ".html?";
     EXPECT_TRUE(run.WaitForLine("popup allowed " + opened, 20000, true)) << run.log();
-    EXPECT_TRUE(run.WaitForLine("popup cancelled " + grandchild.toStdString(), 20000, true))
-        << run.log();
+    // Decided either way, the button is let go.
+    const std::string asked = grandchild.toStdString();
+    for (int i = 0; i < 200 && run.log().find(" " + asked) == std::string::npos; ++i) {
+      run.WaitForLine("(the opened page asks)", 100);
+    }
+    if (c.held) {
+      Xdotool({"mouseup", "1", "mousemove", "1", "1"});
+    }
+    EXPECT_TRUE(run.WaitForLine("popup cancelled " + asked, 1000, true)) << run.log();
     ++counted;
     EXPECT_TRUE(run.WaitForLine("historical Historical: " + std::to_string(counted), 10000))
         << run.log();
