@@ -360,8 +360,10 @@ TEST_F(ProgramBrowserTest, OneClickOpensOneWindowAndTheOpenedPagesOwnPopupIsRemo
     server_.AddPage(QString("/p/child-%1.html").arg(c.key),
                     ("<title>child</title><script>open('" + grandchild + "')</script>").toUtf8());
     const QString clicked = QString("/clicked-%1.html").arg(c.key);
+    // A title of this run's own: a browser window of an earlier run may still be closing.
+    const std::string title = c.key + (" " + std::to_string(server_.port()));
     server_.AddPage(
-        clicked, (QString("<title>%1</title>").arg(c.key) +
+        clicked, (QString("<title>%1</title>").arg(QString::fromStdString(title)) +
                   QString(c.control).arg(Site("a.test") + QString("/p/child-%1.html?%1").arg(c.key),
                                          kFillViewport) +
                   kSeesThePointer)
@@ -372,7 +374,7 @@ TEST_F(ProgramBrowserTest, OneClickOpensOneWindowAndTheOpenedPagesOwnPopupIsRemo
     for (int i = 0; i < 300 && Requests(clicked.toUtf8().constData()) == 0; ++i) {
       run.WaitForLine("(the browser comes)", 100);
     }
-    const PagePoint at = PointIntoPage(run, c.key);
+    const PagePoint at = PointIntoPage(run, title);
     ASSERT_FALSE(at.window.empty())
         << "the page never saw the pointer; windows: "
         << Xdotool({"search", "--onlyvisible", "--name", "Chrom", "getwindowname", "%@"}) << "\n"
@@ -417,9 +419,13 @@ TEST_F(ProgramBrowserTest, OneClickOpensOneWindowAndTheOpenedPagesOwnPopupIsRemo
 // behind the browser; the browser opens no help tab of its own, which would
 // show in front, name the browser's window and enter the History List.
 TEST_F(ProgramBrowserTest, F1InTheBrowserBringsQuellwinsHelpToTheFront) {
-  server_.AddPage("/f1.html", "<title>f1</title><p>f1</p>");
+  // A title of this run's own: a browser window of an earlier run may still be closing.
+  const std::string title = "f1 " + std::to_string(server_.port());
+  server_.AddPage("/f1.html",
+                  QString::fromStdString("<title>" + title + "</title><p>f1</p>").toUtf8());
   ProgramRun run(home_, BrowserSwitches() << Site("a.test") + "/f1.html");
-  const std::string browser = BrowserWindowNamed(run, "f1 - Chrom.*");
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  const std::string browser = BrowserWindowNamed(run, title + " - Chrom.*");
   ASSERT_FALSE(browser.empty()) << run.log();
   const QString id = QString::fromStdString(browser);
   const auto active = [] { return Xdotool({"getactivewindow"}); };
@@ -443,7 +449,8 @@ TEST_F(ProgramBrowserTest, F1InTheBrowserBringsQuellwinsHelpToTheFront) {
     EXPECT_TRUE(in_front) << "active: " << active() << ", help: " << help << "\n" << run.log();
     run.WaitForLine("(the browser's help tab would come)", 1500);
     EXPECT_EQ(active(), help) << run.log();
-    EXPECT_FALSE(WindowNamed("f1 - Chrom.*", 0).empty()) << "the page's tab is still in front";
+    EXPECT_FALSE(WindowNamed(title + " - Chrom.*", 0).empty())
+        << "the page's tab is still in front";
   }
   EXPECT_EQ(run.log().find("support.google"), std::string::npos) << run.log();
 }
