@@ -485,6 +485,167 @@ TEST_F(ProgramBrowserTest, TheExceptionListHoldsForEveryWayAPageArrives) {
   EXPECT_EQ(Requests("popup.html?unlisted"), 0);
 }
 
+// The browser's window with that title, raised and focused, and a point in its
+// page where the page sees the pointer: a page of the test's own prefixes its
+// title with "seen" on its first mouse move. A tab handed over a moment ago has
+// its title before its page takes input, so the move is made again until the
+// page answers.
+struct PagePoint {
+  std::string window;
+  int x = 0;
+  int y = 0;
+};
+PagePoint PointIntoPage(ProgramRun& run, const std::string& title) {
+  const std::string window = BrowserWindowNamed(run, "(seen )?" + title + " - Chrom.*");
+  if (window.empty()) {
+    return {};
+  }
+  const QString id = QString::fromStdString(window);
+  Xdotool({"windowactivate", "--sync", id});
+  const std::string geometry = Xdotool({"getwindowgeometry", "--shell", id});
+  const auto value = [&](const std::string& name) {
+    const auto at = geometry.find(name + "=");
+    return at == std::string::npos ? 0 : std::stoi(geometry.substr(at + name.size() + 1));
+  };
+  const int x = value("WIDTH") / 2;
+  const int y = value("HEIGHT") * 2 / 3;  // well below the tab strip and the toolbar
+  for (int i = 0; i < 50; ++i) {
+    Xdotool({"mousemove", "--window", id, QString::number(x + i % 2), QString::number(y)});
+    if (!WindowNamed("seen " + title + " - Chrom.*", 0).empty()) {
+      return {window, x, y};
+    }
+    run.WaitForLine("(the page takes input)", 100);
+  }
+  return {};
+}
+
+// Says in its title that the pointer has moved over the page.
+const char* const kSeesThePointer =
+    "<script>addEventListener('mousemove', () => { document.title = 'seen ' + document.title; "
+    "}, {once: true});</script>";
+
+// One click opens one window: a real click on a page's button, or on its link
+// into a tab of its own, opens the page it names; that page's own open() as it
+// loads has no gesture of its own and is removed and counted.
+TEST_F(ProgramBrowserTest, OneClickOpensOneWindowAndTheOpenedPagesOwnPopupIsRemoved) {
+  struct Case {
+    const char* key;
+    const char* control;  // %1: the page it opens
+    bool held;            // the button stays down while the opened page loads
+  };
+  const Case cases[] = {
+      {"button", "<button %2 onclick=\"window.open('%1')\">go</button>", false},
+      {"link", "<a %2 target=\"_blank\" href=\"%1\">go</a>", false},
+      // The press was spent on the first window, held or not.
+      {"pressed", "<button %2 onmousedown=\"window.open('%1')\">go</button>", true},
+  };
+  ProgramRun run(home_, BrowserSwitches());
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  int counted = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const QString grandchild = Site("a.test") + "/p/grandchild.html?" + c.key;
+    server_.AddPage("/p/grandchild.html",
+                    "<title>grandchild</title><script>new Image().src = '/beacon?ran=' + "
+                    "location.search.slice(1);</script>");
+    server_.AddPage(QString("/p/child-%1.html").arg(c.key),
+                    ("<title>child</title><script>open('" + grandchild + "')</script>").toUtf8());
+    const QString clicked = QString("/clicked-%1.html").arg(c.key);
+    // A title of this run's own: a browser window of an earlier run may still be closing.
+    const std::string title = c.key + (" " + std::to_string(server_.port()));
+    server_.AddPage(
+        clicked, (QString("<title>%1</title>").arg(QString::fromStdString(title)) +
+                  QString(c.control).arg(Site("a.test") + QString("/p/child-%1.html?%1").arg(c.key),
+                                         kFillViewport) +
+                  kSeesThePointer)
+                     .toUtf8());
+    Xdotool({"mousemove", "1", "1"});  // the page sees the pointer come
+    ProgramRun(home_, {Site("a.test") + clicked}).WaitForEnd();
+    // The first hand-off starts the browser.
+    for (int i = 0; i < 300 && Requests(clicked.toUtf8().constData()) == 0; ++i) {
+      run.WaitForLine("(the browser comes)", 100);
+    }
+    const PagePoint at = PointIntoPage(run, title);
+    ASSERT_FALSE(at.window.empty())
+        << "the page never saw the pointer; windows: "
+        << Xdotool({"search", "--onlyvisible", "--name", "Chrom", "getwindowname", "%@"}) << "\n"
+        << server_.requests().join("\n").toStdString() << "\n"
+        << run.log();
+    run.Mark();
+    // A click as a user makes it: the pointer comes, presses and goes.
+    const QStringList come = {"mousemove",
+                              "1",
+                              "1",
+                              "mousemove",
+                              "--window",
+                              QString::fromStdString(at.window),
+                              QString::number(at.x),
+                              QString::number(at.y)};
+    Xdotool(come + (c.held ? QStringList{"mousedown", "1"}
+                           : QStringList{"click", "1", "mousemove", "1", "1"}));
+    const std::string opened = Site("a.test").toStdString() + "/p/child-" + c.key + ".html?";
+    EXPECT_TRUE(run.WaitForLine("popup allowed " + opened, 20000, true)) << run.log();
+    // Decided either way, the button is let go.
+    const std::string asked = grandchild.toStdString();
+    for (int i = 0; i < 200 && run.log().find(" " + asked) == std::string::npos; ++i) {
+      run.WaitForLine("(the opened page asks)", 100);
+    }
+    if (c.held) {
+      Xdotool({"mouseup", "1", "mousemove", "1", "1"});
+    }
+    EXPECT_TRUE(run.WaitForLine("popup cancelled " + asked, 1000, true)) << run.log();
+    ++counted;
+    EXPECT_TRUE(run.WaitForLine("historical Historical: " + std::to_string(counted), 10000))
+        << run.log();
+    EXPECT_EQ(run.log().find("popup allowed " + grandchild.toStdString()), std::string::npos)
+        << run.log();
+    EXPECT_EQ(Requests(("ran=" + std::string(c.key)).c_str()), 0)
+        << server_.requests().join("\n").toStdString();
+    EXPECT_EQ(Requests(("grandchild.html?" + std::string(c.key)).c_str()), 0);
+  }
+}
+
+// F1 pressed while the browser has the focus, in its page or in its address
+// bar, brings Quellwin's help to the front, also when it is open already
+// behind the browser; the browser opens no help tab of its own, which would
+// show in front, name the browser's window and enter the History List.
+TEST_F(ProgramBrowserTest, F1InTheBrowserBringsQuellwinsHelpToTheFront) {
+  // A title of this run's own: a browser window of an earlier run may still be closing.
+  const std::string title = "f1 " + std::to_string(server_.port());
+  server_.AddPage("/f1.html",
+                  QString::fromStdString("<title>" + title + "</title><p>f1</p>").toUtf8());
+  ProgramRun run(home_, BrowserSwitches() << Site("a.test") + "/f1.html");
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  const std::string browser = BrowserWindowNamed(run, title + " - Chrom.*");
+  ASSERT_FALSE(browser.empty()) << run.log();
+  const QString id = QString::fromStdString(browser);
+  const auto active = [] { return Xdotool({"getactivewindow"}); };
+  for (const char* where : {"page", "address bar", "page again"}) {
+    SCOPED_TRACE(where);
+    Xdotool({"windowactivate", "--sync", id});
+    ASSERT_EQ(active(), browser);
+    if (std::string(where) == "address bar") {
+      Xdotool({"key", "--clearmodifiers", "ctrl+l"});
+    }
+    Xdotool({"key", "F1"});
+    const std::string help = WindowNamed("Tandrel Quellwin - Help", 20000);
+    ASSERT_FALSE(help.empty()) << run.log();
+    // In front, and it stays there: the browser's help tab would raise its
+    // window a moment later.
+    bool in_front = false;
+    for (int i = 0; i < 100 && !in_front; ++i) {
+      in_front = active() == help;
+      run.WaitForLine("(help comes)", 50);
+    }
+    EXPECT_TRUE(in_front) << "active: " << active() << ", help: " << help << "\n" << run.log();
+    run.WaitForLine("(the browser's help tab would come)", 1500);
+    EXPECT_EQ(active(), help) << run.log();
+    EXPECT_FALSE(WindowNamed(title + " - Chrom.*", 0).empty())
+        << "the page's tab is still in front";
+  }
+  EXPECT_EQ(run.log().find("support.google"), std::string::npos) << run.log();
+}
+
 // The History List's Go, clicked on the panel: the address opens in the browser
 // Quellwin watches, started for it, not in the desktop's default browser.
 TEST_F(ProgramBrowserTest, TheHistoryListsGoOpensTheEntryInTheWatchedBrowser) {
