@@ -99,6 +99,18 @@ std::uint32_t ShownFrame(const Player& player, const std::string& name) {
   return 0;
 }
 
+// The character a named clip of the main timeline shows, 0 when it shows none or
+// more than one.
+std::uint16_t ShownPiece(const Player& player, const std::string& name) {
+  for (const auto& [depth, child] : player.root()->children) {
+    if (child->name == name && child->kind() == quellwin::swf::ObjectKind::Clip) {
+      const auto& shown = static_cast<const quellwin::swf::MovieClip&>(*child).children;
+      return shown.size() == 1 ? shown.begin()->second->character_id : 0;
+    }
+  }
+  return 0;
+}
+
 // A switch's badge draws the value the program set last: on the page shown, and
 // on a page shown after the call.
 TEST_P(PanelInPlayer, SwitchBadgesDrawTheStateTheProgramSets) {
@@ -129,11 +141,17 @@ TEST_P(PanelInPlayer, ThePillAndTheRemindersMinutesDrawWhatTheProgramSets) {
   player.Tick();
   const std::uint32_t watched = ShownFrame(player, "home_watch");
   EXPECT_GT(watched, 1u) << "the pill has its words";
+  const std::uint16_t watched_piece = ShownPiece(player, "home_watch");
+  EXPECT_NE(watched_piece, 0u);
   player.TCallLabel("/", "browser stopped");
   player.Tick();
   const std::uint32_t stopped = ShownFrame(player, "home_watch");
   EXPECT_GT(stopped, 1u);
   EXPECT_NE(stopped, watched);
+  EXPECT_NE(ShownPiece(player, "home_watch"), watched_piece);
+  player.TCallLabel("/", "browser watched");
+  player.Tick();
+  EXPECT_EQ(ShownPiece(player, "home_watch"), watched_piece) << "back to the earlier value";
 
   movie.Click(280, 180);  // Interactive
   ASSERT_EQ(movie.Frame(), 80u);
