@@ -350,5 +350,30 @@ TEST_F(ProgramTest, TheRemindersMinutesLeftAreDrawnAsTheyRunDown) {
   EXPECT_NE(four, before);
 }
 
+// A theme applied from the panel is told the browser's state too: its home page's
+// pill has its words, not the bare pill a movie draws before it is told.
+TEST_F(ProgramTest, AThemeAppliedFromThePanelDrawsThePillsWords) {
+  TipsOff();
+  ProgramRun run(home_);
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  ClickTrayIcon("1");
+  const std::string main = WindowNamed("Tandrel Quellwin");
+  ASSERT_FALSE(main.empty()) << run.log();
+  const QString id = QString::fromStdString(main);
+  QThread::msleep(1500);
+  auto click = [&](int x, int y) {
+    Xdotool({"mousemove", "--window", id, QString::number(x), QString::number(y), "click", "1"});
+    QThread::msleep(700);
+  };
+  click(280, 180);  // Interactive
+  click(280, 77);   // Apply Theme: the theme list shows
+  run.Mark();
+  click(60, 128);  // the list's first theme
+  ASSERT_TRUE(run.WaitForLine("browser state stopped")) << run.log();
+  Xdotool({"mousemove", "--window", id, "447", "293"});
+  QThread::msleep(4000);  // the theme plays its opening to the home page
+  EXPECT_GT(ColoursOnScreen(main, 340, 42, 96, 20), 12) << "the pill's words are drawn";
+}
+
 }  // namespace
 }  // namespace quellwin::program_test
