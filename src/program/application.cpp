@@ -33,7 +33,10 @@ void ConnectMainWindow(Application& app, FrmMain& form, PartWiring& parts) {
     form.lblStatus->SetVisible(true);
     form.lblStatus->SetText("A script of the panel movie was stopped: it " + why + ".");
   };
-  form.lstSWF->on_click = [&parts] { lstSWF_Click(parts.themes); };
+  form.lstSWF->on_click = [&app, &parts] {
+    lstSWF_Click(parts.themes);
+    app.PanelMovieReplaced();
+  };
   form.lstException->on_click = [&app] { lstException_Click(app); };
   form.lstHistory->on_click = [&app] { lstHistory_Click(app); };
   form.lblSession->on_mouse_move = [&form] {
@@ -64,6 +67,13 @@ Application::Application(Platform& platform)
              false, {}} {}
 
 Application::~Application() = default;
+
+void Application::PanelMovieReplaced() {
+  ReminderMovieReplaced(parts().reminder);
+  if (on_panel_movie) {
+    on_panel_movie(*MainWindow().shkMain);
+  }
+}
 
 void Application::Start() {
   tip_ = std::make_unique<FrmTip>(TipNeeds{

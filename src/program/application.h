@@ -3,6 +3,7 @@
 // parts, each handed the few services and controls it uses. This is the one
 // place that wires them together.
 
+#include <functional>
 #include <memory>
 
 #include "core/error_trap.h"
@@ -55,6 +56,12 @@ class Application {
   // The parts as the main window wired them (for the harness and tests); throws
   // std::logic_error before the start-up has created the main window.
   PartWiring& parts();
+
+  // The panel's movie was loaded (at the start-up, by a theme): it is told what it
+  // draws from the program's state, the reminder's minutes here and what
+  // on_panel_movie adds (the browser's state).
+  void PanelMovieReplaced();
+  std::function<void(Movie& movie)> on_panel_movie;
 
  private:
   void StoreForExit();

@@ -79,7 +79,8 @@ PartWiring::PartWiring(Application& app, FrmMain& form)
                  form.window->SetState(WindowState::Normal);
                  app.ShowMainWindow();
                },
-               [this](const std::string& address) { HyperJump(links, address); }},
+               [this](const std::string& address) { HyperJump(links, address); }, *form.shkMain,
+               -1},
       help_key{app.platform().desktop, *form.shkMain, [&app] { app.HideMainWindow(); },
                [&app] { app.ShowHelpWindow(); }} {}
 

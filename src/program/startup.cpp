@@ -102,6 +102,7 @@ void LoadMainWindow(Application& app) {
   const std::string theme = GetSetting(platform.settings, setting::kTheme);
   form.shkMain->SetMovie(
       ProgramFile(platform.program_folder, theme.size() < 2 ? "main.swf" : theme));
+  app.PanelMovieReplaced();
 
   LoadLists(app.lists());
 

@@ -1,8 +1,11 @@
 #include "tray/reminder.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 #include "core/basic_numbers.h"
+#include "core/errors.h"
 #include "core/settings.h"
 
 namespace quellwin {
@@ -31,6 +34,7 @@ void SetTimer(Reminder& main) {
   main.fraOptions.SetVisible(false);
   main.cmbReminder.SetVisible(false);
   SaveSetting(main.settings, setting::kReminderAddress, main.txtURL.text());
+  ShowMinutesLeft(main);
 }
 
 void Fire(Reminder& main) {
@@ -77,6 +81,7 @@ void tmrReminder_Timer(Reminder& main) {
   if (choice.empty() || choice == "0") {
     main.tmrReminder.SetEnabled(false);
     main.mReminderSeconds = 0;
+    ShowMinutesLeft(main);
     return;
   }
   const auto target = static_cast<std::int32_t>(ToInteger(choice)) * kSecondsPerMinute;
@@ -85,6 +90,48 @@ void tmrReminder_Timer(Reminder& main) {
   if (main.mReminderSeconds >= target) {
     Fire(main);
   }
+  ShowMinutesLeft(main);
+}
+
+void ShowMinutesLeft(Reminder& main) {
+  constexpr std::int32_t kNoCycle = -1;
+  constexpr std::int32_t kMostShown = 999;
+  std::int32_t left = kNoCycle;
+  const auto choice = main.cmbReminder.text();
+  if (main.tmrReminder.enabled() && !choice.empty() && choice != "0") {
+    // A choice that is no number is the timer's to report, at its tick.
+    std::int32_t minutes = 0;
+    try {
+      minutes = static_cast<std::int32_t>(ToInteger(choice));
+    } catch (const RuntimeError&) {
+      return;
+    }
+    const std::int32_t seconds = minutes * kSecondsPerMinute - main.mReminderSeconds;
+    left = std::clamp((seconds + kSecondsPerMinute - 1) / kSecondsPerMinute, 0, kMostShown);
+  }
+  if (left == main.minutes_shown) {
+    return;
+  }
+  main.minutes_shown = left;
+  if (left == kNoCycle) {
+    main.shkMain.TCallLabel("/", "reminder off");
+    return;
+  }
+  // Hundreds, tens, ones; a leading zero is left out, the ones always shown.
+  const std::array<std::int32_t, 3> divisors{100, 10, 1};
+  for (std::size_t i = 0; i < divisors.size(); ++i) {
+    const std::int32_t divisor = divisors[i];
+    const std::string place = "minutes" + std::to_string(divisors.size() - 1 - i) + " ";
+    main.shkMain.TCallLabel(
+        "/", place + (left < divisor && divisor > 1 ? std::string("none")
+                                                    : std::to_string(left / divisor % 10)));
+  }
+  main.shkMain.TCallLabel("/", "reminder on");
+}
+
+void ReminderMovieReplaced(Reminder& main) {
+  main.minutes_shown = -1;
+  ShowMinutesLeft(main);
 }
 
 }  // namespace quellwin

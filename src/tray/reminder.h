@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/controls.h"
+#include "core/movie.h"
 #include "core/services.h"
 #include "core/settings.h"
 
@@ -29,11 +30,20 @@ struct Reminder {
   std::function<void()> show_main_window;
   // Opens a web address as the panel's links do.
   std::function<void(const std::string& address)> open_address;
+  // The panel movie, which draws the minutes left, and what it was told last (-1:
+  // no cycle, as a movie just loaded draws).
+  Movie& shkMain;
+  std::int32_t minutes_shown = -1;
 };
 
 // cmdReminder, cmdReminderStatus, cmdSetTimer, cmdSetTimerStatus. Returns false
 // when name is not one of them.
 bool RunReminderCommand(Reminder& reminder, const std::string& name);
 void tmrReminder_Timer(Reminder& reminder);
+// Tells the movie the whole minutes the running cycle has left ("reminder on" and
+// a state per digit, "minutes1 4"), or "reminder off"; a movie without these
+// states ignores them. Only a change is sent.
+void ShowMinutesLeft(Reminder& reminder);
+void ReminderMovieReplaced(Reminder& reminder);
 
 }  // namespace quellwin

@@ -1,5 +1,6 @@
 #include "desktop_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -132,10 +133,20 @@ std::string DesktopSession::Start() {
     return "no pipe for Xvfb's display number";
   }
   // Xvfb picks a free display and writes its number to the descriptor.
-  std::vector<std::string> command = {"Xvfb",      "-displayfd", std::to_string(pipe_fds[1]),
-                                      "-screen",   "0",          "1280x800x24",
-                                      "-nolisten", "tcp",        "-dpi",
-                                      "96"};
+  // 96 DPI unless a run asks for another (QUELLWIN_TEST_DPI). No reset when
+  // the last client leaves, which would drop the DPI resource set below.
+  const char* dpi = std::getenv("QUELLWIN_TEST_DPI");
+  std::vector<std::string> command = {"Xvfb",
+                                      "-displayfd",
+                                      std::to_string(pipe_fds[1]),
+                                      "-screen",
+                                      "0",
+                                      "1280x800x24",
+                                      "-nolisten",
+                                      "tcp",
+                                      "-noreset",
+                                      "-dpi",
+                                      dpi != nullptr && *dpi != '\0' ? dpi : "96"};
   std::vector<char*> argv;
   for (auto& part : command) {
     argv.push_back(part.data());
@@ -164,6 +175,19 @@ std::string DesktopSession::Start() {
   }
   display_ = ":" + number;
   ::setenv("DISPLAY", display_.c_str(), 1);
+  if (dpi != nullptr && *dpi != '\0') {
+    // Qt takes the desktop's DPI from the Xft.dpi resource, as a desktop sets it.
+    Display* x = XOpenDisplay(nullptr);
+    if (x == nullptr) {
+      return "no connection to Xvfb";
+    }
+    const std::string resources = std::string("Xft.dpi:\t") + dpi + "\n";
+    XChangeProperty(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(x, False);
+    XCloseDisplay(x);
+  }
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <cstdlib>
 
 #include "desktop_test.h"
 #include "help/frm_help.h"
@@ -73,8 +74,13 @@ TEST_F(HelpWindowTest, AClickOnTheRowTypingFoundTakesThatRow) {
   EXPECT_EQ(help->lstSearch->top_index(), scrolled) << "the list stays where it was";
 }
 
-// Every label of the search panels shows its whole text.
+// Every label of the search panels shows its whole text, at the display's DPI
+// (96, and 192 in a run of its own).
 TEST_F(HelpWindowTest, TheSearchPanelsLabelsAreNotCutOff) {
+  if (const char* dpi = std::getenv("QUELLWIN_TEST_DPI")) {
+    ASSERT_EQ(top->logicalDpiX() * top->devicePixelRatio(), std::atoi(dpi))
+        << "the display runs at the DPI asked for";
+  }
   for (const char* name : {"Label1", "Label2", "lblQ", "lblKeywords", "lblQuestions"}) {
     SCOPED_TRACE(name);
     auto* label = Child<QLabel>(name);

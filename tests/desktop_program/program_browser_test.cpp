@@ -684,5 +684,32 @@ TEST_F(ProgramBrowserTest, TheHistoryListsGoOpensTheEntryInTheWatchedBrowser) {
       << "in a window of the watched browser";
 }
 
+// The home page's pill says whether the watched browser runs: its drawing changes
+// when the browser ends and changes back when an address starts it again.
+TEST_F(ProgramBrowserTest, TheStatusPillFollowsTheBrowser) {
+  const QString page = Site("a.test") + "/popup.html";
+  ProgramRun run(home_, BrowserSwitches() << page);
+  ASSERT_TRUE(run.WaitForLine("browser state watched", 30000)) << run.log();
+  ClickTrayIcon("1");
+  const std::string main = WindowNamed("Tandrel Quellwin");
+  ASSERT_FALSE(main.empty()) << run.log();
+  auto pill = [&] {
+    Xdotool({"mousemove", "--window", QString::fromStdString(main), "447", "293"});
+    QThread::msleep(1500);  // the panel plays its way in from the tray
+    return ShotOfWindow(main, 318, 40, 122, 24);
+  };
+  const QImage watched = pill();
+  run.Mark();
+  ASSERT_EQ(::kill(BrowserOf(run.pid()), SIGTERM), 0);
+  ASSERT_TRUE(run.WaitForLine("browser state stopped", 30000)) << run.log();
+  const QImage stopped = pill();
+  EXPECT_NE(stopped, watched);
+  run.Mark();
+  ProgramRun second(home_, {page});
+  EXPECT_EQ(second.WaitForEnd(), 0) << second.log();
+  ASSERT_TRUE(run.WaitForLine("browser state watched", 30000)) << run.log();
+  EXPECT_EQ(pill(), watched) << "the pill's own drawing again";
+}
+
 }  // namespace
 }  // namespace quellwin::program_test

@@ -2,9 +2,12 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <fstream>
 #include <sstream>
@@ -165,6 +168,36 @@ std::string WindowNamed(const std::string& title, int timeout_ms) {
     QThread::msleep(100);
   } while (clock.elapsed() < timeout_ms);
   return {};
+}
+
+QString TrayIconWindow() {
+  const std::string tray = Xdotool({"search", "--onlyvisible", "--class", "trayer"});
+  return QString::fromStdString(tray.substr(0, tray.find('\n')));
+}
+
+void ClickTrayIcon(const char* button) {
+  Xdotool({"mousemove", "--window", TrayIconWindow(), "12", "16", "click", button});
+}
+
+QImage ShotOfWindow(const std::string& window, int x, int y, int width, int height) {
+  const std::string geometry =
+      Xdotool({"getwindowgeometry", "--shell", QString::fromStdString(window)});
+  int wx = 0, wy = 0;
+  std::istringstream lines(geometry);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("X=", 0) == 0) {
+      wx = std::stoi(line.substr(2));
+    } else if (line.rfind("Y=", 0) == 0) {
+      wy = std::stoi(line.substr(2));
+    }
+  }
+  const QString file = QDir::temp().filePath(QString("quellwin-shot-%1.png").arg(::getpid()));
+  QProcess::execute(
+      "scrot",
+      {"-o", "-a", QString("%1,%2,%3,%4").arg(wx + x).arg(wy + y).arg(width).arg(height), file});
+  QImage image(file);
+  QFile::remove(file);
+  return image;
 }
 
 }  // namespace quellwin::program_test

@@ -3,6 +3,7 @@
 // linked in beside copies of the data files), a home of its own for the
 // settings, the lock and the browser profile, and its --log lines read back.
 
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -61,5 +62,11 @@ class ProgramRun {
 std::string Xdotool(const QStringList& arguments);
 // The id of a window with exactly that title, or empty.
 std::string WindowNamed(const std::string& title, int timeout_ms = 10000);
+// The tray icon's window inside trayer, at the top right of the screen.
+QString TrayIconWindow();
+// Clicks the tray icon with that button.
+void ClickTrayIcon(const char* button);
+// A part of the screen as a screenshot shows it; x and y within the window.
+QImage ShotOfWindow(const std::string& window, int x, int y, int width, int height);
 
 }  // namespace quellwin::program_test

@@ -24,16 +24,6 @@ namespace {
 // (it draws 10 to 50): a stored value that differs was written anew.
 constexpr const char* kStoredFive = "5;48;";
 
-// The tray icon's window inside trayer, at the top right of the screen.
-QString TrayIconWindow() {
-  const std::string tray = Xdotool({"search", "--onlyvisible", "--class", "trayer"});
-  return QString::fromStdString(tray.substr(0, tray.find('\n')));
-}
-
-void ClickTrayIcon(const char* button) {
-  Xdotool({"mousemove", "--window", TrayIconWindow(), "12", "16", "click", button});
-}
-
 class ProgramTest : public ::testing::Test {
  protected:
   void TipsOff() { home_.Set("Options", "Tip", "0"); }
@@ -273,23 +263,7 @@ TEST_F(ProgramTest, EscapeSendsThePanelToTheTray) {
 
 // The distinct colours of a part of the screen, read back from a screenshot.
 int ColoursOnScreen(const std::string& window, int x, int y, int width, int height) {
-  const std::string geometry =
-      Xdotool({"getwindowgeometry", "--shell", QString::fromStdString(window)});
-  int wx = 0, wy = 0;
-  std::istringstream lines(geometry);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("X=", 0) == 0) {
-      wx = std::stoi(line.substr(2));
-    } else if (line.rfind("Y=", 0) == 0) {
-      wy = std::stoi(line.substr(2));
-    }
-  }
-  const QString file = QDir::temp().filePath(QString("quellwin-shot-%1.png").arg(::getpid()));
-  QProcess::execute(
-      "scrot",
-      {"-o", "-a", QString("%1,%2,%3,%4").arg(wx + x).arg(wy + y).arg(width).arg(height), file});
-  const QImage image(file);
-  QFile::remove(file);
+  const QImage image = ShotOfWindow(window, x, y, width, height);
   QSet<QRgb> colours;
   for (int py = 0; py < image.height(); ++py) {
     for (int px = 0; px < image.width(); ++px) {
@@ -335,6 +309,70 @@ TEST_F(ProgramTest, TheRemindersRestoreAfterMinimizeShowsThePanelDrawn) {
   // Below the caption, where the home page's cards are: a bare panel has only
   // the few colours of its background.
   EXPECT_GT(ColoursOnScreen(shown, 10, 60, 430, 200), 100);
+}
+
+// While the reminder runs its tile's badge shows the minutes left, drawn anew as
+// they run down: nothing before Set Timer, 5, then 4 a minute later.
+TEST_F(ProgramTest, TheRemindersMinutesLeftAreDrawnAsTheyRunDown) {
+  TipsOff();
+  ProgramRun run(home_);
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  ClickTrayIcon("1");
+  const std::string main = WindowNamed("Tandrel Quellwin");
+  ASSERT_FALSE(main.empty()) << run.log();
+  const QString id = QString::fromStdString(main);
+  QThread::msleep(1500);
+  auto click = [&](int x, int y) {
+    Xdotool({"mousemove", "--window", id, QString::number(x), QString::number(y), "click", "1"});
+    QThread::msleep(700);
+  };
+  click(280, 180);  // Interactive
+  click(389, 77);   // Healthy Reminder
+  ASSERT_TRUE(run.WaitForLine("statusline Set the time for a Healthy Reminder.")) << run.log();
+  // The badge at the top right of the reminder's page, the pointer away from it.
+  auto badge = [&] {
+    Xdotool({"mousemove", "--window", id, "447", "293"});
+    QThread::msleep(500);
+    return ShotOfWindow(main, 394, 42, 46, 18);
+  };
+  const QImage before = badge();
+  click(30, 127);  // the minutes: "5", the third choice
+  Xdotool({"key", "Down", "Down", "Return"});
+  QThread::msleep(300);
+  click(121, 126);  // Set Timer
+  ASSERT_TRUE(run.WaitForLine("statusline Healthy Reminder Countdown Timer set to 5 minutes."))
+      << run.log();
+  const QImage five = badge();
+  EXPECT_NE(five, before) << "a badge is drawn";
+  QThread::msleep(61000);
+  const QImage four = badge();
+  EXPECT_NE(four, five) << "the minutes ran down";
+  EXPECT_NE(four, before);
+}
+
+// A theme applied from the panel is told the browser's state too: its home page's
+// pill has its words, not the bare pill a movie draws before it is told.
+TEST_F(ProgramTest, AThemeAppliedFromThePanelDrawsThePillsWords) {
+  TipsOff();
+  ProgramRun run(home_);
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
+  ClickTrayIcon("1");
+  const std::string main = WindowNamed("Tandrel Quellwin");
+  ASSERT_FALSE(main.empty()) << run.log();
+  const QString id = QString::fromStdString(main);
+  QThread::msleep(1500);
+  auto click = [&](int x, int y) {
+    Xdotool({"mousemove", "--window", id, QString::number(x), QString::number(y), "click", "1"});
+    QThread::msleep(700);
+  };
+  click(280, 180);  // Interactive
+  click(280, 77);   // Apply Theme: the theme list shows
+  run.Mark();
+  click(60, 128);  // the list's first theme
+  ASSERT_TRUE(run.WaitForLine("browser state stopped")) << run.log();
+  Xdotool({"mousemove", "--window", id, "447", "293"});
+  QThread::msleep(4000);  // the theme plays its opening to the home page
+  EXPECT_GT(ColoursOnScreen(main, 340, 42, 96, 20), 12) << "the pill's words are drawn";
 }
 
 }  // namespace

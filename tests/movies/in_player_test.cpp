@@ -99,6 +99,18 @@ std::uint32_t ShownFrame(const Player& player, const std::string& name) {
   return 0;
 }
 
+// The character a named clip of the main timeline shows, 0 when it shows none or
+// more than one.
+std::uint16_t ShownPiece(const Player& player, const std::string& name) {
+  for (const auto& [depth, child] : player.root()->children) {
+    if (child->name == name && child->kind() == quellwin::swf::ObjectKind::Clip) {
+      const auto& shown = static_cast<const quellwin::swf::MovieClip&>(*child).children;
+      return shown.size() == 1 ? shown.begin()->second->character_id : 0;
+    }
+  }
+  return 0;
+}
+
 // A switch's badge draws the value the program set last: on the page shown, and
 // on a page shown after the call.
 TEST_P(PanelInPlayer, SwitchBadgesDrawTheStateTheProgramSets) {
@@ -120,6 +132,48 @@ TEST_P(PanelInPlayer, SwitchBadgesDrawTheStateTheProgramSets) {
   ASSERT_EQ(movie.Frame(), 74u);
   player.Tick();
   EXPECT_EQ(ShownFrame(player, "normalize_state"), on) << "the same badge as Sound's on";
+}
+
+// The home page's pill draws the browser's state as the program sets it; the
+// reminder's tile draws its badge and each digit of the minutes left.
+TEST_P(PanelInPlayer, ThePillAndTheRemindersMinutesDrawWhatTheProgramSets) {
+  player.TCallLabel("/", "browser watched");
+  player.Tick();
+  const std::uint32_t watched = ShownFrame(player, "home_watch");
+  EXPECT_GT(watched, 1u) << "the pill has its words";
+  const std::uint16_t watched_piece = ShownPiece(player, "home_watch");
+  EXPECT_NE(watched_piece, 0u);
+  player.TCallLabel("/", "browser stopped");
+  player.Tick();
+  const std::uint32_t stopped = ShownFrame(player, "home_watch");
+  EXPECT_GT(stopped, 1u);
+  EXPECT_NE(stopped, watched);
+  EXPECT_NE(ShownPiece(player, "home_watch"), watched_piece);
+  player.TCallLabel("/", "browser watched");
+  player.Tick();
+  EXPECT_EQ(ShownPiece(player, "home_watch"), watched_piece) << "back to the earlier value";
+
+  movie.Click(280, 180);  // Interactive
+  ASSERT_EQ(movie.Frame(), 80u);
+  player.Tick();
+  EXPECT_LE(ShownFrame(player, "reminder_state"), 1u) << "no badge while no cycle runs";
+  for (const char* call : {"minutes2 none", "minutes1 4", "minutes0 2", "reminder on"}) {
+    player.TCallLabel("/", call);
+  }
+  player.Tick();
+  const std::uint32_t on = ShownFrame(player, "reminder_state");
+  EXPECT_GT(on, 1u);
+  const std::uint32_t four = ShownFrame(player, "minutes1_state");
+  const std::uint32_t two = ShownFrame(player, "minutes0_state");
+  EXPECT_GT(four, 1u);
+  EXPECT_NE(four, two);
+  EXPECT_NE(ShownFrame(player, "minutes2_state"), four) << "the hundreds are left out";
+  player.TCallLabel("/", "minutes1 2");
+  player.Tick();
+  EXPECT_EQ(ShownFrame(player, "minutes1_state"), two) << "the same digit, the same drawing";
+  player.TCallLabel("/", "reminder off");
+  player.Tick();
+  EXPECT_NE(ShownFrame(player, "reminder_state"), on);
 }
 
 TEST_P(PanelInPlayer, BackReturnsToThePageAbove) {

@@ -382,18 +382,21 @@ void Characters::DefineState(const StateDrawing& state) {
       .GotoFrameOnStack();
   sprite.push_back(swf::DoAction(first.bytes()));
   sprite.push_back(swf::ShowFrame());
-  bool placed = false;
+  // Each value's piece has a depth of its own: going back to an earlier value's
+  // frame then removes the later one's piece, where a player keeps a clip that
+  // a rewind places again at the same depth.
+  std::uint16_t depth = 0;
   for (const auto& [value, piece] : state.values) {
     sprite.push_back(swf::FrameLabel("s_" + value));
-    if (placed) {
-      sprite.push_back(swf::RemoveObject2(1));
+    if (depth > 0) {
+      sprite.push_back(swf::RemoveObject2(depth));
     }
+    ++depth;
     swf::PlaceObject place;
-    place.depth = 1;
+    place.depth = depth;
     place.character_id = IdOf(piece);
     place.matrix = swf::Matrix{};
     sprite.push_back(swf::PlaceObject2(place));
-    placed = true;
     swf::ActionList stop;
     stop.Stop();
     sprite.push_back(swf::DoAction(stop.bytes()));

@@ -133,6 +133,10 @@ struct DesktopProgram::Parts {
       }
       AfterEvent();
     };
+    app.on_panel_movie = [this](Movie& movie) {
+      browser_shown.reset();
+      ShowBrowserState(movie);
+    };
     layers->qt().messages().on_show = [this](const std::string& text) { Log("message " + text); };
     settings.on_trouble = [this](const std::string& trouble) {
       WriteTrouble(settings.file().string(), trouble);
@@ -331,6 +335,25 @@ struct DesktopProgram::Parts {
         browser.on_failed(*error);
       }
     }
+    ShowBrowserState();
+  }
+
+  // The panel's pill says whether the browser runs and is watched ("browser
+  // watched", "browser stopped"); a theme without the state ignores it.
+  void ShowBrowserState(Movie& movie) {
+    const bool running = browser.running();
+    if (browser_shown == running) {
+      return;
+    }
+    browser_shown = running;
+    Log(std::string("browser state ") + (running ? "watched" : "stopped"));
+    movie.TCallLabel("/", running ? "browser watched" : "browser stopped");
+  }
+
+  void ShowBrowserState() {
+    if (app.main_window_exists()) {
+      ShowBrowserState(*app.MainWindow().shkMain);
+    }
   }
 
   // The program's own links open in the browser it watches, started if need be.
@@ -351,6 +374,8 @@ struct DesktopProgram::Parts {
     if (!app.main_window_exists()) {
       return;
     }
+    // A start, an end, a restart: each reaches the program as an event.
+    ShowBrowserState();
     const KeptValues now{app.state().gHistoricalCount, app.MainWindow().lstHistory->count()};
     // The values as the start-up read them are stored already.
     // A store that could not write is tried again as long as it cannot.
@@ -393,6 +418,7 @@ struct DesktopProgram::Parts {
     const bool own = browser_options.launch.profile_folder.isEmpty();
     Log(std::string("browser profile ") + (own ? "own " : "separate ") +
         browser.profile_folder().toStdString());
+    ShowBrowserState();
     const int code = QApplication::exec();
     store_soon.stop();
     browser.Stop();
@@ -423,6 +449,8 @@ struct DesktopProgram::Parts {
   QTimer store_soon;
   HeapTrim heap_trim;
   std::optional<KeptValues> kept;
+  // What the pill was told last: the browser running.
+  std::optional<bool> browser_shown;
   std::set<int> told;
   bool told_unwatched = false;
   // The files whose trouble has been said.
