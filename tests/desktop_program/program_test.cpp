@@ -24,9 +24,28 @@ namespace {
 // (it draws 10 to 50): a stored value that differs was written anew.
 constexpr const char* kStoredFive = "5;48;";
 
+// A click at a point of the window, with time for the panel to answer it.
+void ClickAt(const QString& window, int x, int y) {
+  Xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"});
+  QThread::msleep(700);
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void TipsOff() { home_.Set("Options", "Tip", "0"); }
+  // The main window opened from the tray icon once the program is up, its panel
+  // played in; empty when it did not come.
+  static std::string OpenTheMainWindow(ProgramRun& run) {
+    if (!run.WaitForLine("tray shown")) {
+      return {};
+    }
+    ClickTrayIcon("1");
+    const std::string main = WindowNamed("Tandrel Quellwin");
+    if (!main.empty()) {
+      QThread::msleep(1500);
+    }
+    return main;
+  }
   ProgramHome home_;
 };
 
@@ -278,16 +297,10 @@ int ColoursOnScreen(const std::string& window, int x, int y, int width, int heig
 TEST_F(ProgramTest, TheRemindersRestoreAfterMinimizeShowsThePanelDrawn) {
   TipsOff();
   ProgramRun run(home_);
-  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
-  ClickTrayIcon("1");
-  const std::string main = WindowNamed("Tandrel Quellwin");
+  const std::string main = OpenTheMainWindow(run);
   ASSERT_FALSE(main.empty()) << run.log();
   const QString id = QString::fromStdString(main);
-  QThread::msleep(1500);
-  auto click = [&](int x, int y) {
-    Xdotool({"mousemove", "--window", id, QString::number(x), QString::number(y), "click", "1"});
-    QThread::msleep(700);
-  };
+  auto click = [&](int x, int y) { ClickAt(id, x, y); };
   click(280, 180);  // Interactive
   click(389, 77);   // Healthy Reminder: its minutes and options show
   ASSERT_TRUE(run.WaitForLine("statusline Set the time for a Healthy Reminder.")) << run.log();
@@ -316,16 +329,10 @@ TEST_F(ProgramTest, TheRemindersRestoreAfterMinimizeShowsThePanelDrawn) {
 TEST_F(ProgramTest, TheRemindersMinutesLeftAreDrawnAsTheyRunDown) {
   TipsOff();
   ProgramRun run(home_);
-  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
-  ClickTrayIcon("1");
-  const std::string main = WindowNamed("Tandrel Quellwin");
+  const std::string main = OpenTheMainWindow(run);
   ASSERT_FALSE(main.empty()) << run.log();
   const QString id = QString::fromStdString(main);
-  QThread::msleep(1500);
-  auto click = [&](int x, int y) {
-    Xdotool({"mousemove", "--window", id, QString::number(x), QString::number(y), "click", "1"});
-    QThread::msleep(700);
-  };
+  auto click = [&](int x, int y) { ClickAt(id, x, y); };
   click(280, 180);  // Interactive
   click(389, 77);   // Healthy Reminder
   ASSERT_TRUE(run.WaitForLine("statusline Set the time for a Healthy Reminder.")) << run.log();
@@ -355,21 +362,17 @@ TEST_F(ProgramTest, TheRemindersMinutesLeftAreDrawnAsTheyRunDown) {
 TEST_F(ProgramTest, AThemeAppliedFromThePanelDrawsThePillsWords) {
   TipsOff();
   ProgramRun run(home_);
-  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
-  ClickTrayIcon("1");
-  const std::string main = WindowNamed("Tandrel Quellwin");
+  const std::string main = OpenTheMainWindow(run);
   ASSERT_FALSE(main.empty()) << run.log();
   const QString id = QString::fromStdString(main);
-  QThread::msleep(1500);
-  auto click = [&](int x, int y) {
-    Xdotool({"mousemove", "--window", id, QString::number(x), QString::number(y), "click", "1"});
-    QThread::msleep(700);
-  };
+  auto click = [&](int x, int y) { ClickAt(id, x, y); };
   click(280, 180);  // Interactive
   click(280, 77);   // Apply Theme: the theme list shows
   run.Mark();
   click(60, 128);  // the list's first theme
-  ASSERT_TRUE(run.WaitForLine("browser state stopped")) << run.log();
+  // Told again to the new movie, whichever it is (on the user's own profile the
+  // browser runs from the start).
+  ASSERT_TRUE(run.WaitForLine("browser state ", 15000, true)) << run.log();
   Xdotool({"mousemove", "--window", id, "447", "293"});
   QThread::msleep(4000);  // the theme plays its opening to the home page
   EXPECT_GT(ColoursOnScreen(main, 340, 42, 96, 20), 12) << "the pill's words are drawn";

@@ -9,41 +9,13 @@
 #include <vector>
 
 #include "movie_traces.h"
+#include "script_ops.h"
 #include "swf_builder.h"
 
 namespace swftest {
 namespace {
 
-using Item = std::variant<std::string, int>;
-
-// Pushes strings and integers in order.
-Actions& Push(Actions& a, const std::vector<Item>& items) {
-  Bytes payload;
-  for (const Item& item : items) {
-    if (const auto* s = std::get_if<std::string>(&item)) {
-      payload.push_back(0);
-      payload.insert(payload.end(), s->begin(), s->end());
-      payload.push_back(0);
-    } else {
-      auto v = static_cast<std::uint32_t>(std::get<int>(item));
-      payload.insert(payload.end(),
-                     {7, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                      static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)});
-    }
-  }
-  return a.Raw(0x96, payload);
-}
-
-constexpr std::uint8_t kGetVariable = 0x1C, kSetVariable = 0x1D, kGetMember = 0x4E,
-                       kSetMember = 0x4F, kCallMethod = 0x52, kNew = 0x40, kTrace = 0x26,
-                       kPop = 0x17;
-
-// Traces of frame 1 and then of frame 2.
-
-Actions& TraceMember(Actions& a, const std::string& object, const std::string& name) {
-  Push(a, {object}).Op(kGetVariable);
-  return Push(a, {name}).Op(kGetMember).Op(kTrace);
-}
+using namespace ops;
 
 TEST(TextFieldScript, AMadeFieldKeepsItsTextAndFollowsItsVariable) {
   Actions first;
