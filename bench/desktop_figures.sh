@@ -35,23 +35,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number down the pipe.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -dpi 96 3>"$work/display" 2>/dev/null &
-xserver=$!
-pids+=("$xserver")
-read -r number <"$work/display"
-export DISPLAY=":$number"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-trayer --edge top --align right --widthtype request --height 24 --transparent false \
-  >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 0.5
+# shellcheck source=/dev/null
+source bench/virtual_desktop.sh
+start_virtual_desktop
 
 # A home and a program folder of their own; tips off, so a start brings the
 # tray icon alone.

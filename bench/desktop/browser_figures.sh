@@ -40,22 +40,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -dpi 96 3>"$work/display" 2>/dev/null &
-xserver=$!
-pids+=("$xserver")
-read -r number <"$work/display"
-export DISPLAY=":$number"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-trayer --edge top --align right --widthtype request --height 24 --transparent false \
-  >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 0.5
+# shellcheck source=/dev/null
+source bench/virtual_desktop.sh
+start_virtual_desktop
 
 # Tips off, so that a start brings the tray icon alone.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/home/run
