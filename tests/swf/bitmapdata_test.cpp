@@ -26,24 +26,21 @@ constexpr std::uint8_t kGetVariable = 0x1C, kSetVariable = 0x1D, kGetMember = 0x
                        kCallMethod = 0x52, kNewMethod = 0x53, kTrace = 0x26, kPop = 0x17;
 
 void PushOne(Actions& a, const Item& item) {
-  Bytes payload;
   if (const auto* s = std::get_if<std::string>(&item)) {
-    payload.push_back(0);
-    payload.insert(payload.end(), s->begin(), s->end());
-    payload.push_back(0);
-  } else if (const auto* v = std::get_if<Var>(&item)) {
-    PushOne(a, v->name);
-    a.Op(kGetVariable);
+    a.PushString(*s);
     return;
-  } else {
-    // Doubles are written as two little-endian halves, high word first.
-    double d = std::get<double>(item);
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    payload.push_back(6);
-    for (int shift : {32, 40, 48, 56, 0, 8, 16, 24}) {
-      payload.push_back(static_cast<std::uint8_t>(bits >> shift));
-    }
+  }
+  if (const auto* v = std::get_if<Var>(&item)) {
+    a.PushString(v->name).Op(kGetVariable);
+    return;
+  }
+  // Doubles are written as two little-endian halves, high word first.
+  double d = std::get<double>(item);
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  Bytes payload{6};
+  for (int shift : {32, 40, 48, 56, 0, 8, 16, 24}) {
+    payload.push_back(static_cast<std::uint8_t>(bits >> shift));
   }
   a.Raw(0x96, payload);
 }
