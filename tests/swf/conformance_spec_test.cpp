@@ -12,11 +12,14 @@ namespace swftest {
 namespace {
 namespace fs = std::filesystem;
 
+// CTest runs each test as its own process at once with the others, so every test
+// writes its cases under a folder of its own name.
 CaseSpec SpecOf(const std::string& toml) {
-  fs::path root = fs::path(testing::TempDir()) / "conformance_spec";
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  fs::path root = fs::path(testing::TempDir()) / "conformance_spec" / test->name();
   fs::path dir = root / "area" / "case";
   fs::create_directories(dir);
-  std::ofstream(dir / "test.toml") << toml;
+  std::ofstream(dir / "test.toml", std::ios::trunc) << toml;
   return ReadCaseSpec(dir, root);
 }
 
