@@ -121,17 +121,18 @@ TEST(ProgramFaults, WhatIsNotAFileInAFilesPlaceIsRefusedWithoutWaiting) {
   }
 }
 
-// The end of the session is heard at every step of the start: one stuck on a
-// read that never returns (a FIFO as the panel's movie) still ends soon after.
-TEST(ProgramFaults, ASignalEndsAStartThatIsStuck) {
+// A FIFO as the panel's movie holds nothing: the start goes on without its
+// movie, and the end of the session is heard as always.
+TEST(ProgramFaults, AFifoAsTheMovieDoesNotHoldTheStart) {
   ProgramHome home;
   home.Set("Options", "Tip", "0");
   fs::remove(home.folder() / "main.swf");
   ASSERT_EQ(::mkfifo((home.folder() / "main.swf").c_str(), 0600), 0);
   ProgramRun run(home);
-  EXPECT_FALSE(run.WaitForEnd(2000)) << "stuck, as the test needs";
+  ASSERT_TRUE(run.WaitForLine("tray shown")) << run.log();
   run.Signal(SIGTERM);
-  EXPECT_TRUE(run.WaitForEnd(10000)) << run.log();
+  EXPECT_EQ(run.WaitForEnd(10000), 0) << run.log();
+  EXPECT_TRUE(fs::is_fifo(home.folder() / "main.swf")) << "left as it was";
 }
 
 // What the program makes is its user's alone; a settings folder that is there

@@ -1,7 +1,10 @@
 // The player's host calls and button behaviour, on movies built by the tests.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "swf_builder.h"
@@ -225,6 +228,22 @@ TEST(PlayerLoad, AnUnreadableFileLeavesAnEmptyStage) {
   player.PointerMove(1, 1);
   EXPECT_FALSE(player.NeedsTick());
   EXPECT_EQ(player.stage_width(), 0);
+}
+
+// What is not a regular file in a movie's place is refused at once, never read
+// (a FIFO would hold the program on its first read).
+TEST(PlayerLoad, WhatIsNotAFileIsRefusedWithoutWaiting) {
+  char pattern[] = "/tmp/quellwin-swf-load-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  ASSERT_EQ(::mkfifo((folder / "fifo.swf").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "folder.swf");
+  for (const char* name : {"fifo.swf", "folder.swf"}) {
+    Player player;
+    EXPECT_FALSE(player.LoadFile((folder / name).string())) << name;
+    EXPECT_NE(player.load_error().find(name), std::string::npos) << player.load_error();
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(PlayerLoad, CompressedAndUncompressedFilesPlayAlike) {

@@ -1,12 +1,16 @@
 #include "swf_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "swf_bytes.h"
@@ -113,6 +117,37 @@ LoadResult ReadSwf(std::span<const std::uint8_t> file, const ReaderLimits& limit
 
 namespace {
 
+// The bytes of a regular file, up to one past `limit`. Opened without waiting
+// and refused unless it is a regular file: a FIFO or a device in a movie's
+// place would otherwise hold the program on its first read.
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& path,
+                                                         std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return std::nullopt;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> data;
+  data.reserve(std::min(static_cast<std::size_t>(status.st_size), limit + 1));
+  std::uint8_t buffer[65536];
+  while (data.size() <= limit) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      break;
+    }
+    data.insert(data.end(), buffer, buffer + got);
+  }
+  ::close(fd);
+  return data;
+}
+
 // Imported characters come only from files beside the movie, one level deep.
 void ResolveImports(SwfMovie& movie, const std::string& path, const ReaderLimits& limits) {
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -124,15 +159,9 @@ void ResolveImports(SwfMovie& movie, const std::string& path, const ReaderLimits
     }
     auto [it, fresh] = sources.try_emplace(file);
     if (fresh) {
-      std::vector<std::uint8_t> data;
-      std::ifstream stream(folder / file, std::ios::binary);
-      char buffer[65536];
-      while (stream && data.size() <= limits.max_file_bytes) {
-        stream.read(buffer, sizeof buffer);
-        data.insert(data.end(), buffer, buffer + stream.gcount());
-      }
-      if (!data.empty()) {
-        it->second = ReadSwf(data, limits).movie;
+      auto data = ReadRegularFile(folder / file, limits.max_file_bytes);
+      if (data && !data->empty()) {
+        it->second = ReadSwf(*data, limits).movie;
       }
     }
     const SwfMovie* source = it->second.get();
@@ -155,19 +184,13 @@ void ResolveImports(SwfMovie& movie, const std::string& path, const ReaderLimits
 }  // namespace
 
 LoadResult ReadSwfFile(const std::string& path, const ReaderLimits& limits) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) {
+  auto data = ReadRegularFile(path, limits.max_file_bytes);
+  if (!data) {
     LoadResult result;
-    result.error = "cannot open " + path;
+    result.error = "cannot open " + path + " as a file";
     return result;
   }
-  std::vector<std::uint8_t> data;
-  char buffer[65536];
-  while (stream && data.size() <= limits.max_file_bytes) {
-    stream.read(buffer, sizeof buffer);
-    data.insert(data.end(), buffer, buffer + stream.gcount());
-  }
-  LoadResult result = ReadSwf(data, limits);
+  LoadResult result = ReadSwf(*data, limits);
   if (result.ok() && !result.movie->imports.empty()) {
     ResolveImports(*std::const_pointer_cast<SwfMovie>(result.movie), path, limits);
   }
