@@ -8,6 +8,7 @@ each figure is printed with its ratio and its goal. Reads from the environment:
   FIGURES_XSERVER     the X server's process id
   FIGURES_ROUNDS      rounds of each paired figure (default 3)
   FIGURES_IDLE_S      seconds of each idle stretch (default 10)
+  FIGURES_ONLY        "lists": only the figures of the two lists
 """
 
 import http.server
@@ -28,6 +29,7 @@ WORK = os.environ["FIGURES_WORK"]
 XSERVER = int(os.environ["FIGURES_XSERVER"])
 ROUNDS = int(os.environ.get("FIGURES_ROUNDS", "3"))
 IDLE_S = float(os.environ.get("FIGURES_IDLE_S", "10"))
+ONLY = os.environ.get("FIGURES_ONLY", "")
 HZ = os.sysconf("SC_CLK_TCK")
 CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser") or "chromium"
 # Both browsers get these; Quellwin adds only its pipe and --no-startup-window.
@@ -428,10 +430,10 @@ def show_main_window():
     rest_pointer_away()
 
 
-def memory_and_lists():
+def memory_and_lists(with_window=True):
     reset_lists()
     hidden, shown = [], []
-    for _ in range(ROUNDS):
+    for _ in range(ROUNDS if with_window else 0):
         _, pid, proc = start_to_tray()
         settle(pid)
         hidden.append(rss_mb(pid))
@@ -439,9 +441,11 @@ def memory_and_lists():
         settle(pid)
         shown.append(rss_mb(pid))
         stop_tray_start(pid, proc)
-    row("RSS of quellwin, window hidden", hidden, None, "MB", "", compared="", today="40.2 MB")
-    row("RSS of quellwin, window shown", shown, None, "MB", "<= 40 MB", compared="",
-        today="43.3 MB")
+    if with_window:
+        row("RSS of quellwin, window hidden", hidden, None, "MB", "", compared="",
+            today="40.2 MB")
+        row("RSS of quellwin, window shown", shown, None, "MB", "<= 40 MB", compared="",
+            today="43.3 MB")
 
     empty = []
     cases = [("History List", "HistoryList.txt", 100000, "<= 120 ms, <= 50 MB", "670 ms, 90 MB"),
@@ -499,9 +503,10 @@ def main():
     print(f"Quellwin against {CHROMIUM} started by hand (same switches, no pipe);"
           f" {ROUNDS} rounds, idle stretches of {IDLE_S:.0f} s, server {BASE}", flush=True)
     make_profiles()
-    paired_runs()
-    page_loads()
-    memory_and_lists()
+    if ONLY != "lists":
+        paired_runs()
+        page_loads()
+    memory_and_lists(with_window=ONLY != "lists")
     bursts()
     SERVER.shutdown()
     header = ("figure", "quellwin", "compared", "with", "ratio", "unit", "goal", "today")
