@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 #include "core/errors.h"
@@ -53,8 +54,14 @@ void LineModel::Append(const std::vector<std::string_view>& lines) {
   }
   const int first = count();
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(lines.size()) - 1);
-  bytes_.reserve(size);
-  ends_.reserve(ends_.size() + lines.size());
+  // Room grows by doubling: an exact reserve would copy the whole block again
+  // for each line appended to a long list.
+  if (size > bytes_.capacity()) {
+    bytes_.reserve(std::max(size, 2 * bytes_.capacity()));
+  }
+  if (const std::size_t rows = ends_.size() + lines.size(); rows > ends_.capacity()) {
+    ends_.reserve(std::max(rows, 2 * ends_.capacity()));
+  }
   for (const auto text : lines) {
     bytes_.append(text);
     ends_.push_back(bytes_.size());
