@@ -72,7 +72,7 @@ class Started {
 };
 
 void BM_ExceptionScan(benchmark::State& bench) {
-  const auto entries = Exceptions();
+  const TextList entries = Exceptions();
   for (auto _ : bench) {
     benchmark::DoNotOptimize(FindException(entries, kDomain));
   }
@@ -95,7 +95,7 @@ BENCHMARK(BM_VerdictCancels)->Unit(benchmark::kMicrosecond);
 // The last entry matches: the window opens with the entry named in the status bar.
 void BM_VerdictLastEntryMatches(benchmark::State& bench) {
   Started started;
-  started.app().state().gExceptionList[kExceptions - 1] = "EXAMPLE";
+  started.app().state().gExceptionList.Set(kExceptions - 1, "EXAMPLE");
   int rounds = 0;
   for (auto _ : bench) {
     bool cancel = false;

@@ -49,9 +49,9 @@ bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
   return false;
 }
 
-const std::string* FindException(const std::vector<std::string>& entries, std::string_view domain) {
+std::optional<std::size_t> FindException(const TextList& entries, std::string_view domain) {
   if (domain.empty()) {
-    return nullptr;
+    return std::nullopt;
   }
   // The domain is folded once. For each byte, in either case, the table holds the
   // first place where that letter stands in it, so most entries are refused by
@@ -68,17 +68,21 @@ const std::string* FindException(const std::vector<std::string>& entries, std::s
     first_place[static_cast<unsigned char>(upper)] =
         first_place[static_cast<unsigned char>(FoldCase(upper))];
   }
-  for (const std::string& entry : entries) {
-    // An empty entry reads its terminating zero here, and matches nothing below.
-    const std::size_t start = first_place[static_cast<unsigned char>(entry.c_str()[0])];
-    if (start + entry.size() > folded.size() || entry.empty()) {
+  const std::size_t count = entries.size();
+  for (std::size_t index = 0; index < count; ++index) {
+    const std::string_view entry = entries[index];
+    if (entry.empty()) {
+      continue;
+    }
+    const std::size_t start = first_place[static_cast<unsigned char>(entry[0])];
+    if (start + entry.size() > folded.size()) {
       continue;
     }
     if (FoldedContainsFrom(folded, start, entry)) {
-      return &entry;
+      return index;
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 }  // namespace quellwin

@@ -2,9 +2,11 @@
 // Case-insensitive containment as the probe and the Exception List scan need it:
 // ASCII letters fold, every other byte compares as it is. Nothing is allocated.
 
-#include <string>
+#include <cstddef>
+#include <optional>
 #include <string_view>
-#include <vector>
+
+#include "core/text_list.h"
 
 namespace quellwin {
 
@@ -16,8 +18,8 @@ constexpr char FoldCase(char c) {
 // needle never matches (empty list entries and unset markers match nothing).
 bool ContainsNoCase(std::string_view haystack, std::string_view needle);
 
-// The Exception List scan: the first non-empty entry that domain contains,
-// letter case ignored; nullptr when none does.
-const std::string* FindException(const std::vector<std::string>& entries, std::string_view domain);
+// The Exception List scan: the index of the first non-empty entry that domain
+// contains, letter case ignored; none when no entry does.
+std::optional<std::size_t> FindException(const TextList& entries, std::string_view domain);
 
 }  // namespace quellwin

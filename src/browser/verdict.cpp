@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "browser/skip_step.h"
 #include "browser/text_match.h"
@@ -104,17 +106,18 @@ void PopupVerdict(PopupWatch& watch, BrowserObject& w, bool& cancel, BrowserGest
 
   // The page last completed anywhere, or the requesting window's own page:
   // a page that arrives in a tab of its own completes after its popup asks.
-  const std::string* entry = FindException(state.gExceptionList, state.gCurrentDomain);
-  if (entry == nullptr) {
+  std::optional<std::size_t> entry = FindException(state.gExceptionList, state.gCurrentDomain);
+  if (!entry) {
     SkipFailing([&] {
       if (auto document = w.Document()) {
         entry = FindException(state.gExceptionList, document->domain());
       }
     });
   }
-  if (entry != nullptr) {
+  if (entry) {
     SkipFailing([&] {
-      w.SetStatusText("Popup Window URL contains '" + *entry + "' found in your Exception List.");
+      w.SetStatusText("Popup Window URL contains '" + std::string(state.gExceptionList[*entry]) +
+                      "' found in your Exception List.");
     });
     return;
   }

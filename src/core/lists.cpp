@@ -22,10 +22,9 @@ ListEntries* EntriesOf(Lists& lists, const ListBox& list) {
   return nullptr;
 }
 
-std::vector<std::string> EntriesIn(const ListBox& list) {
-  std::vector<std::string> entries;
+TextList EntriesIn(const ListBox& list) {
+  TextList entries;
   const std::int32_t count = list.count();
-  entries.reserve(static_cast<std::size_t>(count));
   for (std::int32_t index = 0; index < count; ++index) {
     entries.push_back(list.item(index));
   }
@@ -48,8 +47,7 @@ std::string ReadListFile(Lists& lists, const char* name) {
 
 // A list file written whole; a failure is told and remembered, not raised, so
 // that a full or read-only folder never costs the program or the list.
-void WriteListFile(Lists& lists, const char* name, const std::vector<std::string>& entries,
-                   bool& unsaved) {
+void WriteListFile(Lists& lists, const char* name, const TextList& entries, bool& unsaved) {
   const auto file = ProgramFile(lists.folder, name);
   std::string error;
   try {
@@ -180,14 +178,14 @@ void ClearList(Lists& lists, ListBox& list) {
 
 void LoadLists(Lists& lists) {
   SharedState& state = lists.state;
-  state.gExceptionList.assign(1, std::string());
+  state.gExceptionList.assign(1, {});
   LoadListFile(lists, *lists.exception, kExceptionListFile,
                [&](std::int32_t index, std::string_view line) {
                  const auto at = static_cast<std::size_t>(index);
                  if (state.gExceptionList.size() < at + 1) {
                    state.gExceptionList.resize(at + 1);
                  }
-                 state.gExceptionList[at] = line;
+                 state.gExceptionList.Set(at, line);
                });
   LoadListFile(lists, *lists.history, kHistoryListFile, [](std::int32_t, std::string_view) {});
 }

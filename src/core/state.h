@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "core/text_list.h"
 
 namespace quellwin {
 
@@ -21,7 +22,8 @@ struct SharedState {
   std::string gCurrentDomain;
   std::int16_t gSessionCount = 0;
   std::int32_t gHistoricalCount = 0;
-  std::vector<std::string> gExceptionList;
+  // The verdict's copy of the Exception List, in one block of bytes.
+  TextList gExceptionList;
   std::string gEncodedCount;
 };
 

@@ -84,12 +84,23 @@ std::vector<std::string> ReadTextLines(const std::filesystem::path& file) {
   return lines;
 }
 
-void WriteTextLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+namespace {
+
+std::string CrLfLines(const TextList& lines) {
+  std::size_t size = 0;
+  for (const std::string_view line : lines) {
+    size += line.size() + 2;
+  }
   std::string data;
-  for (const auto& line : lines) {
+  data.reserve(size);
+  for (const std::string_view line : lines) {
     data += line;
     data += "\r\n";
   }
+  return data;
+}
+
+void WriteTextData(const std::filesystem::path& file, const std::string& data) {
   // The temporary keeps the file's extension, so that the uninstaller's patterns
   // also catch one left behind by a crash.
   std::string name = "~";
@@ -117,6 +128,12 @@ void WriteTextLines(const std::filesystem::path& file, const std::vector<std::st
   }
   ::unlink(temporary.c_str());
   AccessError(file, std::strerror(error_number));
+}
+
+}  // namespace
+
+void WriteTextLines(const std::filesystem::path& file, const TextList& lines) {
+  WriteTextData(file, CrLfLines(lines));
 }
 
 }  // namespace quellwin

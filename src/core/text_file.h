@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_list.h"
+
 namespace quellwin {
 
 // Every line of the file, empty ones included; a final line end adds no line.
@@ -43,6 +45,6 @@ void ForEachTextLine(std::string_view bytes, Each&& each) {
 // Replaces the file with the lines, each ended by CR LF, readable by the owner
 // only. Throws RuntimeError 75 when the file cannot be written; the old content
 // then stays in place and no temporary is left.
-void WriteTextLines(const std::filesystem::path& file, const std::vector<std::string>& lines);
+void WriteTextLines(const std::filesystem::path& file, const TextList& lines);
 
 }  // namespace quellwin

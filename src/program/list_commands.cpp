@@ -76,9 +76,7 @@ void RemoveException(Application& app) {
     return;
   }
   RemoveListItem(app.lists(), *form.lstException, app.state().gSelectedIndex);
-  for (auto& entry : app.state().gExceptionList) {
-    entry.clear();
-  }
+  app.state().gExceptionList.BlankAll();
   SaveExceptionList(app.lists());
 }
 
@@ -89,7 +87,7 @@ void RemoveHistory(Application& app) {
     return;
   }
   RemoveListItem(app.lists(), history, app.state().gSelectedIndex);
-  std::vector<std::string> entries;
+  TextList entries;
   for (std::int32_t index = 0; index < history.count(); ++index) {
     entries.push_back(history.item(index));
   }
@@ -144,9 +142,7 @@ const std::map<std::string, Command>& Commands() {
          // The verdict stops using the entries at once; the file keeps them until
          // the next add or remove rewrites it.
          ClearList(app.lists(), *form.lstException);
-         for (auto& entry : app.state().gExceptionList) {
-           entry.clear();
-         }
+         app.state().gExceptionList.BlankAll();
        }},
       {"cmdClearExceptionStatus",
        [](Application& app, FrmMain& form) {

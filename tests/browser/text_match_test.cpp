@@ -29,16 +29,14 @@ TEST(ContainsNoCase, FoldsLettersOnly) {
 }
 
 TEST(FindException, NamesTheFirstEntryTheDomainContains) {
-  const std::vector<std::string> entries = {"", "other.org", "EXAMPLE", "ample.c", "www"};
-  const std::string* found = FindException(entries, "www.example.com");
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found, &entries[2]);
-  EXPECT_EQ(FindException(entries, ""), nullptr);
-  EXPECT_EQ(FindException(entries, "nothing.net"), nullptr);
+  const TextList entries = {"", "other.org", "EXAMPLE", "ample.c", "www"};
+  EXPECT_EQ(FindException(entries, "www.example.com"), 2u);
+  EXPECT_EQ(FindException(entries, ""), std::nullopt);
+  EXPECT_EQ(FindException(entries, "nothing.net"), std::nullopt);
   // A partial match before the real one, and an entry that fits only at the end.
-  const std::vector<std::string> tricky = {"mx", "AAB", "COM"};
-  EXPECT_EQ(FindException(tricky, "AAAB.com"), &tricky[1]);
-  EXPECT_EQ(FindException(tricky, "mail.example.com"), &tricky[2]);
+  const TextList tricky = {"mx", "AAB", "COM"};
+  EXPECT_EQ(FindException(tricky, "AAAB.com"), 1u);
+  EXPECT_EQ(FindException(tricky, "mail.example.com"), 2u);
 }
 
 }  // namespace

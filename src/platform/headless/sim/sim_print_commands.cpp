@@ -60,8 +60,8 @@ void PrintState(SimWorld& world) {
   out << "gCurrentDomain=" << Quote(s.gCurrentDomain) << " gEncodedCount=" << Quote(s.gEncodedCount)
       << "\n";
   out << "gExceptionList=" << s.gExceptionList.size() << " entries:";
-  for (const std::string& entry : s.gExceptionList) {
-    out << " " << Quote(entry);
+  for (const std::string_view entry : s.gExceptionList) {
+    out << " " << Quote(std::string(entry));
   }
   out << "\n";
   if (!app.main_window_exists()) {
