@@ -1,7 +1,7 @@
 #pragma once
-// A list of texts kept as one block of bytes and the place where each ends: a
-// million short entries cost their bytes and eight more each, where as many
-// strings would cost forty and more. Entries are read as views, by index or in
+// A list of texts kept as one block of bytes and the place where each ends: an
+// entry costs its bytes and eight more, where a string costs 32 and a heap block
+// of its own past 15 characters. Entries are read as views, by index or in
 // order; changing the last entry costs its own length, changing an earlier one
 // moves the bytes after it.
 
