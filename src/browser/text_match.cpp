@@ -68,21 +68,15 @@ std::optional<std::size_t> FindException(const TextList& entries, std::string_vi
     first_place[static_cast<unsigned char>(upper)] =
         first_place[static_cast<unsigned char>(FoldCase(upper))];
   }
-  const std::size_t count = entries.size();
-  for (std::size_t index = 0; index < count; ++index) {
-    const std::string_view entry = entries[index];
-    if (entry.empty()) {
-      continue;
-    }
-    const std::size_t start = first_place[static_cast<unsigned char>(entry[0])];
-    if (start + entry.size() > folded.size()) {
-      continue;
-    }
-    if (FoldedContainsFrom(folded, start, entry)) {
-      return index;
-    }
-  }
-  return std::nullopt;
+  const std::size_t length = folded.size();
+  const std::size_t found = entries.FindFirst([&](std::string_view entry) {
+    // An empty entry reads the byte after the block (a string's ending zero) and
+    // matches nothing.
+    const std::size_t start = first_place[static_cast<unsigned char>(*entry.data())];
+    return start + entry.size() <= length && !entry.empty() &&
+           FoldedContainsFrom(folded, start, entry);
+  });
+  return found < entries.size() ? std::optional<std::size_t>(found) : std::nullopt;
 }
 
 }  // namespace quellwin

@@ -23,11 +23,6 @@ TextList::TextList(const std::vector<std::string>& entries) {
   }
 }
 
-std::string_view TextList::operator[](std::size_t index) const {
-  const std::size_t start = StartOf(index);
-  return std::string_view(bytes_).substr(start, ends_[index] - start);
-}
-
 void TextList::assign(std::size_t count, std::string_view text) {
   clear();
   bytes_.reserve(count * text.size());

@@ -48,7 +48,27 @@ class TextList {
 
   std::size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
-  std::string_view operator[](std::size_t index) const;
+  std::string_view operator[](std::size_t index) const {
+    const std::size_t start = StartOf(index);
+    return {bytes_.data() + start, ends_[index] - start};
+  }
+  // The index of the first entry pred holds for, or size() when none does; a
+  // walk through the block with no look-up per entry. The byte at each view's
+  // data() can be read even when the view is empty: the block ends in a zero.
+  template <class Pred>
+  std::size_t FindFirst(Pred&& pred) const {
+    const char* const bytes = bytes_.data();
+    const std::size_t* const ends = ends_.data();
+    const std::size_t count = ends_.size();
+    std::size_t start = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+      if (pred(std::string_view(bytes + start, ends[index] - start))) {
+        return index;
+      }
+      start = ends[index];
+    }
+    return count;
+  }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 
