@@ -204,6 +204,14 @@ def settle(pid, most_s=10.0):
         last = now
 
 
+def running(pid):
+    """False once pid is gone or a zombie (it may go while being looked at)."""
+    try:
+        return stat_fields(pid)[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
 def end_tree(proc, wait_s=15.0):
     members = tree(proc.pid)
     try:
@@ -213,8 +221,8 @@ def end_tree(proc, wait_s=15.0):
     deadline = time.time() + wait_s
     while time.time() < deadline:
         proc.poll()
-        if not any(os.path.exists(f"/proc/{pid}") and stat_fields(pid)[0] != "Z"
-                   for pid in members if pid != proc.pid) and proc.returncode is not None:
+        if not any(running(pid) for pid in members if pid != proc.pid) \
+                and proc.returncode is not None:
             return
         time.sleep(0.05)
     for pid in members:
