@@ -8,6 +8,7 @@ each figure is printed with its ratio and its goal. Reads from the environment:
   FIGURES_XSERVER     the X server's process id
   FIGURES_ROUNDS      rounds of each paired figure (default 3)
   FIGURES_IDLE_S      seconds of each idle stretch (default 10)
+  FIGURES_ONLY        groups to run, comma-separated (paired, loads, memory, bursts); all when empty
 """
 
 import http.server
@@ -28,6 +29,7 @@ WORK = os.environ["FIGURES_WORK"]
 XSERVER = int(os.environ["FIGURES_XSERVER"])
 ROUNDS = int(os.environ.get("FIGURES_ROUNDS", "3"))
 IDLE_S = float(os.environ.get("FIGURES_IDLE_S", "10"))
+ONLY = {g for g in os.environ.get("FIGURES_ONLY", "").split(",") if g}
 HZ = os.sysconf("SC_CLK_TCK")
 CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser") or "chromium"
 # Both browsers get these; Quellwin adds only its pipe and --no-startup-window.
@@ -499,10 +501,10 @@ def main():
     print(f"Quellwin against {CHROMIUM} started by hand (same switches, no pipe);"
           f" {ROUNDS} rounds, idle stretches of {IDLE_S:.0f} s, server {BASE}", flush=True)
     make_profiles()
-    paired_runs()
-    page_loads()
-    memory_and_lists()
-    bursts()
+    for name, group in (("paired", paired_runs), ("loads", page_loads),
+                        ("memory", memory_and_lists), ("bursts", bursts)):
+        if not ONLY or name in ONLY:
+            group()
     SERVER.shutdown()
     header = ("figure", "quellwin", "compared", "with", "ratio", "unit", "goal", "today")
     widths = [max(len(str(r[i])) for r in ROWS + [header]) for i in range(len(header))]

@@ -3,19 +3,24 @@
 # pipe), on a desktop of its own (Xvfb on a free display, openbox, trayer) with
 # a temporary HOME and a local server, the two interleaved; each figure is
 # printed with its ratio, its goal and the figure before this script existed:
-#   bash bench/desktop/browser_figures.sh [--quick] [--build-dir DIR]
+#   bash bench/desktop/browser_figures.sh [--quick] [--build-dir DIR] [--only GROUPS] [--rounds N]
 # About 5 min (2.5 min with --quick). A figure over its goal is never a failure.
+# --only takes a comma-separated list of groups: paired (start, idle, click),
+# loads, memory, bursts; --rounds sets the rounds of each paired figure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 rounds=3
 idle=10
 build=""
+only=""
 while (($#)); do
   case $1 in
     --quick) rounds=2 idle=5 ;;
     --build-dir) build=$2 && shift ;;
-    *) echo "usage: $0 [--quick] [--build-dir DIR]" >&2 && exit 64 ;;
+    --only) only=$2 && shift ;;
+    --rounds) rounds=$2 && shift ;;
+    *) echo "usage: $0 [--quick] [--build-dir DIR] [--only GROUPS] [--rounds N]" >&2 && exit 64 ;;
   esac
   shift
 done
@@ -54,5 +59,5 @@ cp -a "$build/program" "$work/program"
 
 echo "Browser figures: release build, Xvfb 1280x800 on $DISPLAY, openbox, trayer; $(nproc) cores"
 QUELLWIN_PROGRAM=$work/program/quellwin QUELLWIN_TRAY_START=$build/bench/bench_tray_start \
-  FIGURES_WORK=$work FIGURES_XSERVER=$xserver FIGURES_ROUNDS=$rounds FIGURES_IDLE_S=$idle \
+  FIGURES_WORK=$work FIGURES_XSERVER=$xserver FIGURES_ROUNDS=$rounds FIGURES_IDLE_S=$idle FIGURES_ONLY=$only \
   python3 bench/desktop/browser_figures.py
