@@ -8,7 +8,8 @@ each figure is printed with its ratio and its goal. Reads from the environment:
   FIGURES_XSERVER     the X server's process id
   FIGURES_ROUNDS      rounds of each paired figure (default 3)
   FIGURES_IDLE_S      seconds of each idle stretch (default 10)
-  FIGURES_ONLY        "lists": only the figures of the two lists
+  FIGURES_ONLY        groups to run, comma-separated (paired, loads, memory, bursts, lists:
+                      the two lists' figures only); all when empty
 """
 
 import http.server
@@ -29,7 +30,7 @@ WORK = os.environ["FIGURES_WORK"]
 XSERVER = int(os.environ["FIGURES_XSERVER"])
 ROUNDS = int(os.environ.get("FIGURES_ROUNDS", "3"))
 IDLE_S = float(os.environ.get("FIGURES_IDLE_S", "10"))
-ONLY = os.environ.get("FIGURES_ONLY", "")
+ONLY = {g for g in os.environ.get("FIGURES_ONLY", "").split(",") if g}
 HZ = os.sysconf("SC_CLK_TCK")
 CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser") or "chromium"
 # Both browsers get these; Quellwin adds only its pipe and --no-startup-window.
@@ -511,11 +512,16 @@ def main():
     print(f"Quellwin against {CHROMIUM} started by hand (same switches, no pipe);"
           f" {ROUNDS} rounds, idle stretches of {IDLE_S:.0f} s, server {BASE}", flush=True)
     make_profiles()
-    if ONLY != "lists":
+    def wanted(*groups):
+        return not ONLY or any(g in ONLY for g in groups)
+    if wanted("paired"):
         paired_runs()
+    if wanted("loads"):
         page_loads()
-    memory_and_lists(with_window=ONLY != "lists")
-    bursts()
+    if wanted("memory", "lists"):
+        memory_and_lists(with_window=wanted("memory"))
+    if wanted("bursts", "lists"):
+        bursts()
     SERVER.shutdown()
     header = ("figure", "quellwin", "compared", "with", "ratio", "unit", "goal", "today")
     widths = [max(len(str(r[i])) for r in ROWS + [header]) for i in range(len(header))]

@@ -3,9 +3,12 @@
 # pipe), on a desktop of its own (Xvfb on a free display, openbox, trayer) with
 # a temporary HOME and a local server, the two interleaved; each figure is
 # printed with its ratio, its goal and the figure before this script existed:
-#   bash bench/desktop/browser_figures.sh [--quick] [--lists] [--build-dir DIR]
-# About 5 min (2.5 min with --quick); --lists prints only the figures of the
-# two lists (start to tray with long lists, the popup burst). A figure over its goal is never a failure.
+#   bash bench/desktop/browser_figures.sh [--quick] [--lists] [--build-dir DIR] [--only GROUPS] [--rounds N]
+# About 5 min (2.5 min with --quick). A figure over its goal is never a failure.
+# --only takes a comma-separated list of groups: paired (start, idle, click),
+# loads, memory, bursts, lists; --lists is --only lists: the figures of the two
+# lists (start to tray with long lists, the popup burst). --rounds sets the
+# rounds of each paired figure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -18,7 +21,9 @@ while (($#)); do
     --quick) rounds=2 idle=5 ;;
     --lists) only=lists ;;
     --build-dir) build=$2 && shift ;;
-    *) echo "usage: $0 [--quick] [--lists] [--build-dir DIR]" >&2 && exit 64 ;;
+    --only) only=$2 && shift ;;
+    --rounds) rounds=$2 && shift ;;
+    *) echo "usage: $0 [--quick] [--lists] [--build-dir DIR] [--only GROUPS] [--rounds N]" >&2 && exit 64 ;;
   esac
   shift
 done

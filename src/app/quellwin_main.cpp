@@ -4,7 +4,7 @@
 //   quellwin --import-profile    copies the user's Chromium profile into the separate one
 //   quellwin --help | --version
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <iostream>
 #include <string>
 
@@ -81,11 +81,8 @@ int main(int argc, char** argv) {
     return desktop::ImportProfile(places, std::cout);
   }
 
-  QApplication qapp(argc, argv);
-  QApplication::setApplicationName("Quellwin");
-  // The program lives in the tray: closing a window never ends it by itself.
-  QApplication::setQuitOnLastWindowClosed(false);
-
+  // No application object yet: the program makes it once its browser has
+  // started, and the hand-over needs none.
   int refused = 0;
   for (const QString& address : given) {
     QString why;

@@ -234,7 +234,8 @@ TEST_F(BlockedAndOpened, AWindowWithAGestureWaitsForItsTargetToBeJudged) {
 }
 
 // Our own target may attach before or after createTarget answers; either way
-// its session is set up, then navigated, then resumed.
+// its session is set up, then navigated, then resumed. Attached first, it is
+// known as ours by the blank address it was created with, without the answer.
 TEST_F(BlockedAndOpened, ALetThroughWindowOpensAsAFreshTargetNavigatedBeforeItsResume) {
   for (const bool attach_first : {true, false}) {
     SCOPED_TRACE(attach_first ? "attached first" : "answered first");
@@ -249,17 +250,18 @@ TEST_F(BlockedAndOpened, ALetThroughWindowOpensAsAFreshTargetNavigatedBeforeItsR
     WindowOpen("http://ads.test/let", false);
     const auto create = Last("Target.createTarget");
     ASSERT_FALSE(create.isEmpty());
-    EXPECT_EQ(create.value("params").toObject().value("url"), "about:blank");
+    const auto blank = create.value("params").toObject().value("url").toString().toStdString();
+    EXPECT_TRUE(blank.starts_with("about:blank#")) << blank;
     EXPECT_EQ(create.value("params").toObject().value("newWindow"), true);
     const auto mark = sent_.size();
     if (attach_first) {
-      Attach("N1", "ours", nullptr, "about:blank");
-      EXPECT_EQ(Index(SentSince(mark), "Runtime.runIfWaitingForDebugger@N1"), -1)
-          << "resumed before it was known to be ours";
+      Attach("N1", "ours", nullptr, blank.c_str());
+      EXPECT_GE(Index(SentSince(mark), "Runtime.runIfWaitingForDebugger@N1"), 0)
+          << "waited for the answer";
       Reply(create, {{"targetId", "ours"}});
     } else {
       Reply(create, {{"targetId", "ours"}});
-      Attach("N1", "ours", nullptr, "about:blank");
+      Attach("N1", "ours", nullptr, blank.c_str());
     }
     const auto sent = SentSince(mark);
     const auto auto_attach = Index(sent, "Target.setAutoAttach@N1");
@@ -269,7 +271,10 @@ TEST_F(BlockedAndOpened, ALetThroughWindowOpensAsAFreshTargetNavigatedBeforeItsR
     EXPECT_LT(auto_attach, navigate);
     EXPECT_LT(navigate, resume);
     EXPECT_EQ(Last("Page.navigate").value("params").toObject().value("url"), "http://ads.test/let");
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "Page.navigate@N1"), 1)
+        << "navigated once, whichever came first";
     EXPECT_EQ(protocol_.Windows().size(), 2u);
+    EXPECT_EQ(protocol_.Windows().back()->LocationURL(), "about:blank");
   }
 }
 

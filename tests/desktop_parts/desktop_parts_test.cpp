@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/desktop/address_handoff.h"
 #include "platform/desktop/profile_import.h"
@@ -111,6 +113,40 @@ TEST_F(HandoffTest, ClientsThatSayNothingAreDropped) {
     char byte = 0;
     EXPECT_TRUE(::poll(&ready, 1, 0) == 1 && ::recv(fd, &byte, 1, 0) <= 0) << "still held";
     ::close(fd);
+  }
+}
+
+// The hand-over is a plain client (it runs before the application object
+// exists): the running instance's server takes the list as it was given; a
+// socket file nobody listens on, or none at all, means no instance runs.
+TEST_F(HandoffTest, ARunningInstanceTakesTheAddressesAndNoneIsNoAnswer) {
+  const QString path = QString::fromStdString((folder_ / "s.socket").string());
+  QStringList received;
+  auto server = std::make_unique<AddressServer>(
+      [&received](const QStringList& list) { received = list; }, path);
+  ASSERT_TRUE(server->Listen());
+  const QStringList given{"http://one.example/a?b=c", "file:///tmp/two.html"};
+  std::atomic<int> answer = -1;
+  std::thread client([&] { answer = HandOver(given, path) ? 1 : 0; });
+  QElapsedTimer clock;
+  clock.start();
+  while (answer < 0 && clock.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  client.join();
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(received, given);
+
+  // A crashed instance leaves its socket file behind.
+  const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string stale_path = (folder_ / "stale.socket").string();
+  std::strncpy(address.sun_path, stale_path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(stale);
+  for (const auto& nobody : {stale_path, (folder_ / "none.socket").string()}) {
+    EXPECT_FALSE(HandOver(given, QString::fromStdString(nobody))) << nobody;
   }
 }
 

@@ -69,7 +69,7 @@ void DevToolsProtocol::OnSessionEvent(const Session& session, const QString& met
         commit ? params.value("loaderId").toString() : frame.value("loaderId").toString();
     const bool top = page_session && frame_id == page->target_id();
     if (top && !commit) {
-      const auto url = frame.value("url").toString();
+      const auto url = WithoutOwnMark(frame.value("url").toString());
       page->SetUrl(url);
       RefreshHistory(page);
       if (!url.isEmpty() && url != "about:blank") {
@@ -80,7 +80,8 @@ void DevToolsProtocol::OnSessionEvent(const Session& session, const QString& met
     if (!page->FirstReport(frame_id, loader, commit ? Report::Lifecycle : Report::Navigated)) {
       return;
     }
-    const auto url = commit ? std::string() : frame.value("url").toString().toStdString();
+    const auto url =
+        commit ? std::string() : WithoutOwnMark(frame.value("url").toString()).toStdString();
     if (top) {
       page->NewDocument();
     }

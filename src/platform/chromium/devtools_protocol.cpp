@@ -73,6 +73,7 @@ void DevToolsProtocol::OnDisconnected() {
   creates_in_flight_ = 0;
   unclaimed_.clear();
   navigate_on_attach_.clear();
+  own_blanks_.clear();
   for (auto& [id, page] : pages_) {
     page->Close();
   }
@@ -177,6 +178,15 @@ void DevToolsProtocol::OnAttached(const QString& parent_session, const QJsonObje
     HoldPopup(session, info);
     return;
   }
+  // Ours, known by the address it was created with: navigated and resumed now,
+  // without waiting for the answer to createTarget.
+  if (auto own = own_blanks_.find(info.value("url").toString()); own != own_blanks_.end()) {
+    const auto url = own->second;
+    own_blanks_.erase(own);
+    navigate_on_attach_.erase(target);
+    CreateWindow(session, info, waiting, true, url);
+    return;
+  }
   if (auto ours = navigate_on_attach_.find(target); ours != navigate_on_attach_.end()) {
     const auto url = ours->second;
     navigate_on_attach_.erase(ours);
@@ -195,13 +205,18 @@ void DevToolsProtocol::OpenAddress(const QString& url, bool new_window) {
   // A tab needs a window to go into.
   new_window = new_window || (pages_.empty() && creates_in_flight_ == 0);
   ++creates_in_flight_;
-  channel_->Send(
-      "Target.createTarget", {{"url", "about:blank"}, {"newWindow", new_window}}, {},
-      [this, url, new_window](const QJsonObject& reply) { OnCreated(reply, url, new_window); });
+  const QString blank = kOwnBlankPrefix + QString::number(++own_blank_serial_);
+  own_blanks_[blank] = url;
+  channel_->Send("Target.createTarget", {{"url", blank}, {"newWindow", new_window}}, {},
+                 [this, url, new_window, blank](const QJsonObject& reply) {
+                   OnCreated(reply, url, new_window, blank);
+                 });
 }
 
-void DevToolsProtocol::OnCreated(const QJsonObject& reply, const QString& url, bool new_window) {
+void DevToolsProtocol::OnCreated(const QJsonObject& reply, const QString& url, bool new_window,
+                                 const QString& blank) {
   --creates_in_flight_;
+  own_blanks_.erase(blank);
   if (reply.contains("error") && !new_window) {
     OpenAddress(url, true);  // "no browser is open": the last window closed meanwhile
     return;
@@ -281,7 +296,7 @@ void DevToolsProtocol::SetUpPageSession(const std::shared_ptr<PageMirror>& page,
         return;
       }
       const auto pdisp = p->dispatch_id();
-      const auto url = frame.value("url").toString().toStdString();
+      const auto url = WithoutOwnMark(frame.value("url").toString()).toStdString();
       p->Post([p, pdisp, url] {
         p->ForEachSink([&](BrowserEvents& sink) {
           try {

@@ -103,7 +103,8 @@ class DevToolsProtocol {
   // without_gesture when the browser saw no user activation for it.
   bool AskOpener(const QString& opener_id, bool without_gesture = false);
   void DecideBlockedPopup(const QString& opener_id, const QString& url);
-  void OnCreated(const QJsonObject& reply, const QString& url, bool new_window);
+  void OnCreated(const QJsonObject& reply, const QString& url, bool new_window,
+                 const QString& blank);
   void Apply(HeldPopup& popup, Decision decision);
   void InterceptWhileClosing(const QString& target_id);
   void OnRequestPaused(const QJsonObject& params);
@@ -144,6 +145,10 @@ class DevToolsProtocol {
   int creates_in_flight_ = 0;
   std::map<QString, std::pair<QString, QJsonObject>> unclaimed_;
   std::map<QString, QString> navigate_on_attach_;
+  // Our blank targets by the address they are created with, until they attach
+  // or are answered: the address each is to open.
+  std::map<QString, QString> own_blanks_;
+  int own_blank_serial_ = 0;
   std::map<QString, std::int32_t> handles_;
   std::int32_t next_handle_ = 1000;
   SinkList<ShellWindowsEvents> shell_;

@@ -112,6 +112,14 @@ void OwnedBrowser::Run(const std::function<void()>& fn) {
 }
 
 std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
+  return Begin(addresses, true);
+}
+
+std::optional<LaunchError> OwnedBrowser::StartUnwatched(const QStringList& addresses) {
+  return Begin(addresses, false);
+}
+
+std::optional<LaunchError> OwnedBrowser::Begin(const QStringList& addresses, bool watched) {
   if (waiting_for_profile()) {
     queued_ << addresses;
     return std::nullopt;
@@ -142,9 +150,8 @@ std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
   const auto ends = launcher.TakeOurEnds();
   errors_fd_ = ends.errors;
   ::fcntl(errors_fd_, F_SETFL, ::fcntl(errors_fd_, F_GETFL) | O_NONBLOCK);
-  errors_notifier_ = std::make_unique<QSocketNotifier>(errors_fd_, QSocketNotifier::Read);
-  connect(errors_notifier_.get(), &QSocketNotifier::activated, this, [this] { ReadErrors(); });
   errors_.clear();
+  watched_ = false;
   started_with_ = to_open;
   held_at_start_ = ProfileHolder(profile_folder()) > 0;
   fall_back_ = false;
@@ -153,7 +160,7 @@ std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
   killed_ = false;
   ending_without_windows_ = false;
 
-  transport_ = std::make_unique<PipeTransport>(ends.to_browser, ends.from_browser);
+  transport_ = std::make_unique<PipeTransport>(ends.to_browser, ends.from_browser, nullptr, false);
   static const bool trace = qEnvironmentVariableIsSet("QUELLWIN_DEVTOOLS_TRACE");
   connect(transport_.get(), &PipeTransport::MessageReceived, this,
           [this](const QJsonObject& message) {
@@ -193,8 +200,21 @@ std::optional<LaunchError> OwnedBrowser::Start(const QStringList& addresses) {
     return *error;
   }
   pid_ = std::get<pid_t>(spawned);
-  answer_watchdog_.start(options_.answer_wait_ms);
+  if (watched) {
+    Watch();
+  }
   return std::nullopt;
+}
+
+void OwnedBrowser::Watch() {
+  if (!transport_ || watched_) {
+    return;
+  }
+  watched_ = true;
+  transport_->Watch();
+  errors_notifier_ = std::make_unique<QSocketNotifier>(errors_fd_, QSocketNotifier::Read);
+  connect(errors_notifier_.get(), &QSocketNotifier::activated, this, [this] { ReadErrors(); });
+  answer_watchdog_.start(options_.answer_wait_ms);
 }
 
 std::optional<LaunchError> OwnedBrowser::Open(const QString& url) {

@@ -59,6 +59,10 @@ class OwnedBrowser final : public QObject {
 
   // Starts the browser and opens addresses in it, each held from its birth.
   std::optional<LaunchError> Start(const QStringList& addresses = {});
+  // Start before the application object exists: the browser is spawned with its
+  // commands in the pipe, and Watch, once the event loop can run, reads it.
+  std::optional<LaunchError> StartUnwatched(const QStringList& addresses = {});
+  void Watch();
   // Opens url in the running browser; starts it first when none runs.
   std::optional<LaunchError> Open(const QString& url);
   // Closes the pipe; the browser quits by itself.
@@ -86,6 +90,7 @@ class OwnedBrowser final : public QObject {
   QString profile_folder() const { return ProfileFolderOf(options_.launch); }
 
  private:
+  std::optional<LaunchError> Begin(const QStringList& addresses, bool watched);
   void OnClosed();
   void Reap();
   void Reaped(int status);
@@ -115,6 +120,7 @@ class OwnedBrowser final : public QObject {
   QByteArray errors_;
   pid_t pid_ = -1;
   bool answered_ = false;  // the browser read its commands and replied
+  bool watched_ = false;   // its pipe is read
   bool stopping_ = false;  // we closed the pipe: its end is no news
   bool killed_ = false;    // it did not quit when its pipe closed
   WindowWatch window_watch_{*this};

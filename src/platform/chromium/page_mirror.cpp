@@ -91,6 +91,10 @@ void PageMirror::SetDocumentInfo(const QJsonObject& reply) {
   status_bar_ = info.at(4).toBool(true);
 }
 
+QString WithoutOwnMark(const QString& url) {
+  return url.startsWith(QLatin1String(kOwnBlankPrefix)) ? QStringLiteral("about:blank") : url;
+}
+
 void PageMirror::SetHistory(const QJsonObject& reply) {
   const auto result = reply.value("result").toObject();
   if (!result.contains("entries")) {
@@ -99,7 +103,8 @@ void PageMirror::SetHistory(const QJsonObject& reply) {
   history_.clear();
   for (const auto& entry : result.value("entries").toArray()) {
     const auto object = entry.toObject();
-    history_.push_back({object.value("id").toInt(), object.value("url").toString()});
+    history_.push_back(
+        {object.value("id").toInt(), WithoutOwnMark(object.value("url").toString())});
   }
   history_index_ = result.value("currentIndex").toInt(-1);
 }

@@ -22,6 +22,12 @@ namespace quellwin::chromium {
 
 class PageMirror;
 
+// The blank page our own new windows start on, numbered so that each is known
+// as ours when it attaches; it reads as about:blank everywhere.
+inline constexpr char kOwnBlankPrefix[] = "about:blank#quellwin-";
+// about:blank for our numbered blank pages, the address as it is for any other.
+QString WithoutOwnMark(const QString& url);
+
 // The top-level document of one navigation.
 class MirrorDocument final : public HtmlDocument {
  public:
@@ -99,7 +105,7 @@ class PageMirror final : public BrowserObject, public std::enable_shared_from_th
   void Close();
 
   // State the protocol keeps up to date.
-  void SetUrl(const QString& url) { url_ = url; }
+  void SetUrl(const QString& url) { url_ = WithoutOwnMark(url); }
   // The host of the current address, lower case; empty for about:blank.
   std::string UrlHost() const;
   // A window we opened for an address shows a blank page first; until the

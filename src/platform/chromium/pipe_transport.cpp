@@ -16,17 +16,27 @@ void SetNonBlocking(int fd) {
 
 }  // namespace
 
-PipeTransport::PipeTransport(int to_browser, int from_browser, QObject* parent)
+PipeTransport::PipeTransport(int to_browser, int from_browser, QObject* parent, bool watched)
     : QObject(parent), to_browser_(to_browser), from_browser_(from_browser) {
   // A browser gone while we write must be an error value, not the end of us.
   std::signal(SIGPIPE, SIG_IGN);
   SetNonBlocking(to_browser_);
   SetNonBlocking(from_browser_);
+  if (watched) {
+    Watch();
+  }
+}
+
+void PipeTransport::Watch() {
+  if (read_notifier_ || from_browser_ < 0) {
+    return;
+  }
   read_notifier_ = std::make_unique<QSocketNotifier>(from_browser_, QSocketNotifier::Read);
   connect(read_notifier_.get(), &QSocketNotifier::activated, this, [this] { ReadAvailable(); });
   write_notifier_ = std::make_unique<QSocketNotifier>(to_browser_, QSocketNotifier::Write);
   write_notifier_->setEnabled(false);
   connect(write_notifier_.get(), &QSocketNotifier::activated, this, [this] { WritePending(); });
+  WritePending();
 }
 
 PipeTransport::~PipeTransport() {
@@ -96,8 +106,10 @@ void PipeTransport::Close() {
   }
   // Close may run inside a notifier's own signal: they go once it returns.
   for (auto* notifier : {read_notifier_.release(), write_notifier_.release()}) {
-    notifier->setEnabled(false);
-    notifier->deleteLater();
+    if (notifier != nullptr) {
+      notifier->setEnabled(false);
+      notifier->deleteLater();
+    }
   }
   ::close(to_browser_);
   ::close(from_browser_);

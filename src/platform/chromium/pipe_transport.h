@@ -18,11 +18,15 @@ class PipeTransport final : public QObject {
   Q_OBJECT
 
  public:
-  // Takes ownership of both descriptors.
-  PipeTransport(int to_browser, int from_browser, QObject* parent = nullptr);
+  // Takes ownership of both descriptors. Unwatched, it needs no event loop:
+  // commands go into the pipe as far as it takes them, and nothing is read
+  // until Watch.
+  PipeTransport(int to_browser, int from_browser, QObject* parent = nullptr, bool watched = true);
   ~PipeTransport() override;
 
   void Send(const QJsonObject& message);
+  // Starts reading, and writing what the pipe could not take yet.
+  void Watch();
   // Closes both ends; the browser takes that as the end of its client and quits.
   void Close();
   bool is_open() const { return from_browser_ >= 0; }

@@ -1,13 +1,18 @@
 #include "platform/desktop/address_handoff.h"
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/qt/private_folder.h"
 
@@ -21,12 +26,14 @@ bool IsTakenScheme(const QUrl& url) {
   return ((scheme == "http" || scheme == "https") && !url.host().isEmpty()) || scheme == "file";
 }
 
-bool PeerIsUs(const QLocalSocket& socket) {
+bool PeerIsUs(int fd) {
   ucred peer{};
   socklen_t size = sizeof peer;
-  return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
-                      &size) == 0 &&
-         peer.uid == ::getuid();
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
+bool PeerIsUs(const QLocalSocket& socket) {
+  return PeerIsUs(static_cast<int>(socket.socketDescriptor()));
 }
 
 }  // namespace
@@ -59,29 +66,67 @@ QString HandoffSocketPath() {
 }
 
 bool HandOver(const QStringList& addresses, const QString& socket_path) {
-  if (socket_path.isEmpty()) {
+  // A plain socket: this runs before the application object exists, and with
+  // no instance listening it costs one refused connect.
+  const QByteArray path = QFile::encodeName(socket_path);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) {
     return false;
   }
-  QLocalSocket socket;
-  socket.connectToServer(socket_path);
-  if (!socket.waitForConnected(kWaitMs)) {
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
     return false;
+  }
+  const auto done = [fd](bool result) {
+    ::close(fd);
+    return result;
+  };
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return done(false);
   }
   // Addresses the user visits go to no one but the user's own instance.
-  if (!PeerIsUs(socket)) {
-    socket.abort();
-    return false;
+  if (!PeerIsUs(fd)) {
+    return done(false);
   }
   QByteArray message;
-  for (const QString& address : addresses) {
-    message += address.toUtf8() + '\n';
+  for (const QString& given : addresses) {
+    message += given.toUtf8() + '\n';
   }
   message += '\n';
-  socket.write(message);
-  socket.flush();
-  while (!socket.canReadLine() && socket.waitForReadyRead(kWaitMs)) {
+  const auto wait_for = [fd](short events) {
+    pollfd poll_fd{fd, events, 0};
+    int ready = 0;
+    do {
+      ready = ::poll(&poll_fd, 1, kWaitMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+  };
+  for (qsizetype sent = 0; sent < message.size();) {
+    if (!wait_for(POLLOUT)) {
+      return done(false);
+    }
+    const auto n = ::send(fd, message.constData() + sent,
+                          static_cast<std::size_t>(message.size() - sent), MSG_NOSIGNAL);
+    if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      return done(false);
+    }
+    sent += n > 0 ? n : 0;
   }
-  return socket.readLine().trimmed() == "ok";
+  QByteArray answer;
+  while (!answer.contains('\n') && answer.size() < 64) {
+    if (!wait_for(POLLIN)) {
+      return done(false);
+    }
+    char buffer[64];
+    const auto n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+      return done(false);
+    }
+    answer.append(buffer, n > 0 ? n : 0);
+  }
+  return done(answer.left(answer.indexOf('\n')).trimmed() == "ok");
 }
 
 AddressServer::AddressServer(std::function<void(const QStringList&)> on_addresses,

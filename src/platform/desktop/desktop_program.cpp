@@ -93,7 +93,7 @@ struct DesktopProgram::Parts {
         browser(protocol, browser_options,
                 [this](const std::function<void()>& fn) { qt::DeliverFromQt(gate, fn); }),
         browser_failure(StartBrowserFirst()),
-        layers(OpenLayers(gate, markers, options)),
+        layers(OpenApplicationAndLayers()),
         browsers(protocol),
         own_links([this](const QString& address) { return OpenOwnLink(address); },
                   [this](const std::string& text) {
@@ -156,9 +156,10 @@ struct DesktopProgram::Parts {
     WireBrowser();
   }
 
-  // The browser first, its commands queued in the pipe: it starts up while the
-  // layers and our windows are built, and its events wait for the event loop.
-  // What went wrong is told once the tray icon is there.
+  // The browser first, its commands queued in the pipe, before even Qt's
+  // application object (the X connection, its plugins): it starts up while
+  // those, the layers and our windows are built, and its events wait for the
+  // event loop. What went wrong is told once the tray icon is there.
   std::optional<chromium::LaunchError> StartBrowserFirst() {
     protocol.SetBrowserBlocksPopups(true);
     // On the user's own profile the browser starts at once, windowless unless
@@ -171,7 +172,25 @@ struct DesktopProgram::Parts {
         !own_runs) {
       return std::nullopt;
     }
-    return browser.Start(options.addresses);
+    return browser.StartUnwatched(options.addresses);
+  }
+
+  // The application object is made here when the caller has none, so that the
+  // browser starts before it; then the browser's pipe is read.
+  std::unique_ptr<DesktopLayers> OpenApplicationAndLayers() {
+    if (QCoreApplication::instance() == nullptr) {
+      static int argc = 1;
+      static std::string program;
+      static char* argv[] = {nullptr, nullptr};
+      program = (options.program_folder / "quellwin").string();
+      argv[0] = program.data();
+      application = std::make_unique<QApplication>(argc, argv);
+    }
+    QApplication::setApplicationName("Quellwin");
+    // The program lives in the tray: closing a window never ends it by itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+    browser.Watch();
+    return OpenLayers(gate, markers, options);
   }
 
   // The browser outlives the parts its handlers use.
@@ -426,6 +445,8 @@ struct DesktopProgram::Parts {
   }
 
   ProgramOptions options;
+  // Made after the browser's start, gone after everything else.
+  std::unique_ptr<QApplication> application;
   BrowserMarkers markers;
   EventGate gate;
   chromium::DevToolsProtocol protocol;
