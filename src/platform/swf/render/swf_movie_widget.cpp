@@ -186,6 +186,9 @@ void SwfMovieWidget::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
   }
   renderer_.Render(player_, painter, stage);
+  if (!timer_.isActive()) {
+    renderer_.ReleaseFrame();
+  }
 }
 
 void SwfMovieWidget::mouseMoveEvent(QMouseEvent* event) {

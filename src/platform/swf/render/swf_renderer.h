@@ -29,6 +29,9 @@ class Renderer {
   QImage RenderImage(const Player& player, int width, int height,
                      const RenderOptions& options = {});
   void DrawFocusHighlight(const Player& player, QPainter& painter, const QRectF& target);
+  // The frame buffer is scratch, drawn whole each time: a movie that stands
+  // still gives its memory back until the next frame.
+  void ReleaseFrame() { frame_ = QImage(); }
 
  private:
   struct LayerPaths {
