@@ -8,6 +8,7 @@ each figure is printed with its ratio and its goal. Reads from the environment:
   FIGURES_XSERVER     the X server's process id
   FIGURES_ROUNDS      rounds of each paired figure (default 3)
   FIGURES_IDLE_S      seconds of each idle stretch (default 10)
+  FIGURES_ONLY        "rss": only the program's RSS, window hidden and shown
 """
 
 import http.server
@@ -28,6 +29,7 @@ WORK = os.environ["FIGURES_WORK"]
 XSERVER = int(os.environ["FIGURES_XSERVER"])
 ROUNDS = int(os.environ.get("FIGURES_ROUNDS", "3"))
 IDLE_S = float(os.environ.get("FIGURES_IDLE_S", "10"))
+ONLY = os.environ.get("FIGURES_ONLY", "")
 HZ = os.sysconf("SC_CLK_TCK")
 CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser") or "chromium"
 # Both browsers get these; Quellwin adds only its pipe and --no-startup-window.
@@ -428,7 +430,7 @@ def show_main_window():
     rest_pointer_away()
 
 
-def memory_and_lists():
+def memory_shown():
     reset_lists()
     hidden, shown = [], []
     for _ in range(ROUNDS):
@@ -443,6 +445,9 @@ def memory_and_lists():
     row("RSS of quellwin, window shown", shown, None, "MB", "<= 40 MB", compared="",
         today="43.3 MB")
 
+
+def memory_and_lists():
+    memory_shown()
     empty = []
     cases = [("History List", "HistoryList.txt", 100000, "<= 120 ms, <= 50 MB", "670 ms, 90 MB"),
              ("Exception List", "ExceptionList.txt", 100000, "", "618 ms, 92 MB"),
@@ -498,11 +503,14 @@ def bursts():
 def main():
     print(f"Quellwin against {CHROMIUM} started by hand (same switches, no pipe);"
           f" {ROUNDS} rounds, idle stretches of {IDLE_S:.0f} s, server {BASE}", flush=True)
-    make_profiles()
-    paired_runs()
-    page_loads()
-    memory_and_lists()
-    bursts()
+    if ONLY == "rss":
+        memory_shown()
+    else:
+        make_profiles()
+        paired_runs()
+        page_loads()
+        memory_and_lists()
+        bursts()
     SERVER.shutdown()
     header = ("figure", "quellwin", "compared", "with", "ratio", "unit", "goal", "today")
     widths = [max(len(str(r[i])) for r in ROWS + [header]) for i in range(len(header))]

@@ -3,19 +3,22 @@
 # pipe), on a desktop of its own (Xvfb on a free display, openbox, trayer) with
 # a temporary HOME and a local server, the two interleaved; each figure is
 # printed with its ratio, its goal and the figure before this script existed:
-#   bash bench/desktop/browser_figures.sh [--quick] [--build-dir DIR]
-# About 5 min (2.5 min with --quick). A figure over its goal is never a failure.
+#   bash bench/desktop/browser_figures.sh [--quick] [--rss] [--build-dir DIR]
+# About 5 min (2.5 min with --quick; --rss, the program's RSS alone: 1 min).
+# A figure over its goal is never a failure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 rounds=3
 idle=10
 build=""
+only=""
 while (($#)); do
   case $1 in
     --quick) rounds=2 idle=5 ;;
+    --rss) only=rss ;;
     --build-dir) build=$2 && shift ;;
-    *) echo "usage: $0 [--quick] [--build-dir DIR]" >&2 && exit 64 ;;
+    *) echo "usage: $0 [--quick] [--rss] [--build-dir DIR]" >&2 && exit 64 ;;
   esac
   shift
 done
@@ -54,5 +57,5 @@ cp -a "$build/program" "$work/program"
 
 echo "Browser figures: release build, Xvfb 1280x800 on $DISPLAY, openbox, trayer; $(nproc) cores"
 QUELLWIN_PROGRAM=$work/program/quellwin QUELLWIN_TRAY_START=$build/bench/bench_tray_start \
-  FIGURES_WORK=$work FIGURES_XSERVER=$xserver FIGURES_ROUNDS=$rounds FIGURES_IDLE_S=$idle \
+  FIGURES_WORK=$work FIGURES_XSERVER=$xserver FIGURES_ROUNDS=$rounds FIGURES_IDLE_S=$idle FIGURES_ONLY=$only \
   python3 bench/desktop/browser_figures.py
