@@ -484,6 +484,13 @@ bool Renderer::RenderThroughFrame(const Player& player, QPainter& painter, const
   return true;
 }
 
+void Renderer::ReleaseCaches() {
+  ReleaseFrame();
+  cache_.clear();
+  images_.Clear();
+  painted_last_frame_ = true;
+}
+
 void Renderer::BeginFrame(const Player& player, const QRectF& target,
                           const RenderOptions& options) {
   if (cached_movie_ != player.shared_movie()) {
