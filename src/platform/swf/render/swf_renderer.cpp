@@ -488,6 +488,7 @@ void Renderer::ReleaseCaches() {
   ReleaseFrame();
   cache_.clear();
   images_.Clear();
+  last_signature_.clear();  // drawn in bands, as a first frame is
   painted_last_frame_ = true;
 }
 
