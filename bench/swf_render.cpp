@@ -1,6 +1,8 @@
 // The SWF layer on the package's panel movie: load time of main.swf, one frame
-// at 454 x 344 (goal: at most 2 ms) unchanged and with every shape redrawn, and
-// the ticks a loaded, stopped movie asks for over 10 s (goal: none).
+// at 454 x 344 (goal: at most 2 ms) unchanged and with every shape redrawn, the
+// first frame (of a renderer, and of a movie just loaded) and the one after a
+// still movie's caches went, and the ticks a loaded, stopped movie asks for
+// over 10 s (goal: none).
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +90,41 @@ void BM_RenderFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first frame of a movie just loaded: what its shapes' outlines need made
+// from their records is made then.
+void BM_RenderFirstFrameAfterLoad(benchmark::State& state) {
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Player player;
+    OpenHomePage(player, state);
+    Renderer renderer;
+    state.ResumeTiming();
+    QPainter painter(&image);
+    renderer.Render(player, painter, QRectF(0, 0, kWidth, kHeight));
+  }
+}
+BENCHMARK(BM_RenderFirstFrameAfterLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame a still movie draws next once its widget has given the paths and
+// pictures back: to set beside the first frame and the unchanged one.
+void BM_RenderFrameAfterCachesReleased(benchmark::State& state) {
+  Player player;
+  OpenHomePage(player, state);
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  Renderer renderer;
+  for (int i = 0; i < 3; ++i) {
+    QPainter painter(&image);
+    renderer.Render(player, painter, QRectF(0, 0, kWidth, kHeight));
+  }
+  for (auto _ : state) {
+    renderer.ReleaseCaches();
+    QPainter painter(&image);
+    renderer.Render(player, painter, QRectF(0, 0, kWidth, kHeight));
+  }
+}
+BENCHMARK(BM_RenderFrameAfterCachesReleased)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A host ticks only while the player asks for it; 10 s of virtual time at the
 // movie's frame rate, with no pointer activity.

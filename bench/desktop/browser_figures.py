@@ -8,8 +8,9 @@ each figure is printed with its ratio and its goal. Reads from the environment:
   FIGURES_XSERVER     the X server's process id
   FIGURES_ROUNDS      rounds of each paired figure (default 3)
   FIGURES_IDLE_S      seconds of each idle stretch (default 10)
-  FIGURES_ONLY        groups to run, comma-separated (paired, loads, memory, bursts, lists:
-                      the two lists' figures only); all when empty
+  FIGURES_ONLY        groups to run, comma-separated (paired, loads, memory, bursts; lists:
+                      the two lists' figures only; rss: the program's RSS hidden and shown
+                      only); all when empty
 """
 
 import http.server
@@ -439,7 +440,7 @@ def show_main_window():
     rest_pointer_away()
 
 
-def memory_and_lists(with_window=True):
+def memory_and_lists(with_window=True, with_lists=True):
     reset_lists()
     hidden, shown = [], []
     for _ in range(ROUNDS if with_window else 0):
@@ -455,6 +456,8 @@ def memory_and_lists(with_window=True):
             today="40.2 MB")
         row("RSS of quellwin, window shown", shown, None, "MB", "<= 40 MB", compared="",
             today="43.3 MB")
+    if not with_lists:
+        return
 
     empty = []
     cases = [("History List", "HistoryList.txt", 100000, "<= 120 ms, <= 50 MB", "670 ms, 90 MB"),
@@ -511,15 +514,16 @@ def bursts():
 def main():
     print(f"Quellwin against {CHROMIUM} started by hand (same switches, no pipe);"
           f" {ROUNDS} rounds, idle stretches of {IDLE_S:.0f} s, server {BASE}", flush=True)
-    make_profiles()
     def wanted(*groups):
         return not ONLY or any(g in ONLY for g in groups)
+    if wanted("paired", "loads", "memory", "bursts", "lists"):
+        make_profiles()
     if wanted("paired"):
         paired_runs()
     if wanted("loads"):
         page_loads()
-    if wanted("memory", "lists"):
-        memory_and_lists(with_window=wanted("memory"))
+    if wanted("memory", "lists", "rss"):
+        memory_and_lists(with_window=wanted("memory", "rss"), with_lists=wanted("memory", "lists"))
     if wanted("bursts", "lists"):
         bursts()
     SERVER.shutdown()

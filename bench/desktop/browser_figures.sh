@@ -3,12 +3,13 @@
 # pipe), on a desktop of its own (Xvfb on a free display, openbox, trayer) with
 # a temporary HOME and a local server, the two interleaved; each figure is
 # printed with its ratio, its goal and the figure before this script existed:
-#   bash bench/desktop/browser_figures.sh [--quick] [--lists] [--build-dir DIR] [--only GROUPS] [--rounds N]
+#   bash bench/desktop/browser_figures.sh [--quick] [--lists] [--rss] [--build-dir DIR] [--only GROUPS] [--rounds N]
 # About 5 min (2.5 min with --quick). A figure over its goal is never a failure.
 # --only takes a comma-separated list of groups: paired (start, idle, click),
 # loads, memory, bursts, lists; --lists is --only lists: the figures of the two
-# lists (start to tray with long lists, the popup burst). --rounds sets the
-# rounds of each paired figure.
+# lists (start to tray with long lists, the popup burst); --rss is --only rss:
+# the program's RSS with its window hidden and shown (about 1 min). --rounds
+# sets the rounds of each paired figure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -20,10 +21,11 @@ while (($#)); do
   case $1 in
     --quick) rounds=2 idle=5 ;;
     --lists) only=lists ;;
+    --rss) only=rss ;;
     --build-dir) build=$2 && shift ;;
     --only) only=$2 && shift ;;
     --rounds) rounds=$2 && shift ;;
-    *) echo "usage: $0 [--quick] [--lists] [--build-dir DIR] [--only GROUPS] [--rounds N]" >&2 && exit 64 ;;
+    *) echo "usage: $0 [--quick] [--lists] [--rss] [--build-dir DIR] [--only GROUPS] [--rounds N]" >&2 && exit 64 ;;
   esac
   shift
 done

@@ -213,7 +213,10 @@ TEST(Renderer, AFrameDrawnInBandsWholeOrFromPicturesLooksTheSame) {
   QImage first = renderer.RenderImage(player, 454, 344);   // new: drawn in bands at once
   QImage second = renderer.RenderImage(player, 454, 344);  // still: pictures made
   QImage third = renderer.RenderImage(player, 454, 344);   // pictures reused
-  for (const QImage* image : {&second, &third}) {
+  renderer.ReleaseCaches();                                // as a still movie's widget does
+  QImage fourth = renderer.RenderImage(player, 454, 344);  // paths and pictures made again
+  QImage fifth = renderer.RenderImage(player, 454, 344);
+  for (const QImage* image : {&second, &third, &fourth, &fifth}) {
     int worst = 0;
     for (int y = 0; y < first.height(); ++y) {
       for (int x = 0; x < first.width(); ++x) {
@@ -236,12 +239,17 @@ TEST(Renderer, AStageDrawnAtAnOffsetIsTheSamePicture) {
   Renderer alone_renderer, renderer;
   QImage page(500, 400, QImage::Format_ARGB32_Premultiplied);
   page.fill(Qt::black);
-  for (int frame = 0; frame < 3; ++frame) {  // drawn, pictures made, pictures reused
+  // Drawn, pictures made, pictures reused; then the same with the frame given
+  // back after each paint, as a still movie's widget does.
+  for (int frame = 0; frame < 6; ++frame) {
     QImage alone = alone_renderer.RenderImage(player, 454, 344);
     QPainter painter(&page);
     painter.translate(6, 10);
     renderer.Render(player, painter, QRectF(14, 20, 454, 344));
     painter.end();
+    if (frame >= 3) {
+      renderer.ReleaseFrame();
+    }
     EXPECT_TRUE(page.copy(20, 30, 454, 344) == alone) << "frame " << frame;
   }
   EXPECT_EQ(page.pixel(19, 29), qRgb(0, 0, 0));

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "swf_shape_reader.h"
+
 namespace quellwin::swf {
 namespace {
 
@@ -91,12 +93,14 @@ std::vector<Contour> Chain(const std::vector<DirectedEdge>& edges) {
   return contours;
 }
 
-GeometryLayer BuildLayer(const ShapeLayer& layer) {
+// `fills` and `lines`: how many styles the layer has; edges naming others
+// draw nothing.
+GeometryLayer BuildLayer(const std::vector<Edge>& edges, std::size_t fills, std::size_t lines) {
   GeometryLayer out;
   std::vector<std::uint32_t> fill_order;
   std::unordered_map<std::uint32_t, std::vector<DirectedEdge>> by_fill;
   auto add_fill = [&](std::uint32_t style, DirectedEdge edge) {
-    if (style == 0 || style > layer.fills.size()) {
+    if (style == 0 || style > fills) {
       return;
     }
     auto& list = by_fill[style];
@@ -107,10 +111,10 @@ GeometryLayer BuildLayer(const ShapeLayer& layer) {
   };
   std::vector<std::uint32_t> line_order;
   std::unordered_map<std::uint32_t, StyledPath> by_line;
-  for (const Edge& e : layer.edges) {
+  for (const Edge& e : edges) {
     add_fill(e.fill1, Forward(e));
     add_fill(e.fill0, Reversed(e));
-    if (e.line == 0 || e.line > layer.lines.size()) {
+    if (e.line == 0 || e.line > lines) {
       continue;
     }
     auto [it, inserted] = by_line.try_emplace(e.line);
@@ -175,17 +179,50 @@ double DistanceToSegment(Point p, Point a, Point b) {
 std::shared_ptr<const ShapeGeometry> BuildShapeGeometry(const ShapeDef& shape) {
   auto geometry = std::make_shared<ShapeGeometry>();
   for (const ShapeLayer& layer : shape.layers) {
-    geometry->layers.push_back(BuildLayer(layer));
+    geometry->layers.push_back(BuildLayer(layer.edges, layer.fills.size(), layer.lines.size()));
   }
   return geometry;
 }
 
+void FinishShape(ShapeDef& shape) {
+  if (shape.records.empty()) {
+    shape.geometry = BuildShapeGeometry(shape);
+  }
+  for (ShapeLayer& layer : shape.layers) {
+    std::vector<Edge>().swap(layer.edges);
+  }
+}
+
+const ShapeGeometry* ShapeDef::Geometry() const {
+  if (!geometry && !records.empty()) {
+    // The records read as they did when the shape was read, so into as many
+    // layers; the styles are this shape's.
+    ShapeDef read;
+    ByteReader in(records);
+    try {
+      ReadShapeRecords(in, version, read);
+    } catch (const SwfFormatError&) {
+      // They read whole when the shape was read; should they not, what was
+      // read is drawn, never an error in the middle of a paint.
+    }
+    auto built = std::make_shared<ShapeGeometry>();
+    for (std::size_t l = 0; l < layers.size() && l < read.layers.size(); ++l) {
+      built->layers.push_back(
+          BuildLayer(read.layers[l].edges, layers[l].fills.size(), layers[l].lines.size()));
+    }
+    geometry = std::move(built);
+    std::vector<std::uint8_t>().swap(records);
+  }
+  return geometry.get();
+}
+
 bool ShapeContains(const ShapeDef& shape, Point p) {
-  if (!shape.geometry) {
+  const ShapeGeometry* geometry = shape.Geometry();
+  if (geometry == nullptr) {
     return false;
   }
-  for (std::size_t l = 0; l < shape.geometry->layers.size(); ++l) {
-    const GeometryLayer& layer = shape.geometry->layers[l];
+  for (std::size_t l = 0; l < geometry->layers.size(); ++l) {
+    const GeometryLayer& layer = geometry->layers[l];
     for (const StyledPath& fill : layer.fills) {
       // Crossings to the right of the point, counted by direction: odd for
       // the even-odd rule, nonzero for the winding rule.

@@ -45,6 +45,12 @@ struct ShapeGeometry {
 
 std::shared_ptr<const ShapeGeometry> BuildShapeGeometry(const ShapeDef& shape);
 
+// For a shape just read, its edges counted: lets the edges go, which nothing
+// reads once the geometry is made and which are much of a movie's memory. A
+// shape that keeps its records makes its geometry when first asked; any
+// other makes it now.
+void FinishShape(ShapeDef& shape);
+
 // True when `p` (shape space, twips) lies in a fill of the shape or within half
 // a stroke width of one of its lines.
 bool ShapeContains(const ShapeDef& shape, Point p);

@@ -74,7 +74,7 @@ struct Edge {
 struct ShapeLayer {
   std::vector<FillStyle> fills;
   std::vector<LineStyle> lines;
-  std::vector<Edge> edges;
+  std::vector<Edge> edges;  // none kept once a read shape's geometry is made
 };
 
 struct ShapeGeometry;  // swf_geometry.h
@@ -88,8 +88,13 @@ struct ShapeDef {
   // Nonzero for a shape made from a script's drawing: unique for the run, so
   // caches that key shapes by address tell a new drawing from a freed one.
   std::uint64_t revision = 0;
-  // Closed fill contours and stroke paths, built once after reading.
-  std::shared_ptr<const ShapeGeometry> geometry;
+  // Closed fill contours and stroke paths; null for none. A shape read from a
+  // file makes them from its records when first asked (most of a movie's
+  // shapes are not drawn at once, and many never), others when made.
+  const ShapeGeometry* Geometry() const;
+  mutable std::shared_ptr<const ShapeGeometry> geometry;
+  // The shape records of a shape read from a file, until its geometry is made.
+  mutable std::vector<std::uint8_t> records;
 };
 
 }  // namespace quellwin::swf

@@ -208,7 +208,10 @@ ShapeDef ReadShape(ByteReader& in, int version) {
   first.fills = ReadFillStyles(in, version);
   first.lines = ReadLineStyles(in, version);
   shape.layers.push_back(std::move(first));
+  ByteReader rest = in;
+  auto records = rest.Bytes(rest.remaining());
   ReadRecords(in, version, shape);
+  shape.records.assign(records.begin(), records.end());
   return shape;
 }
 

@@ -11,7 +11,8 @@ namespace quellwin::swf {
 // Edges a single shape may hold; more means a hostile file and ends the shape.
 inline constexpr std::size_t kMaxEdgesPerShape = 1'000'000;
 
-// `version` is 1..4 for DefineShape..DefineShape4. Throws SwfFormatError.
+// `version` is 1..4 for DefineShape..DefineShape4; the shape keeps the bytes
+// of its records (the rest of `in`) besides its edges. Throws SwfFormatError.
 ShapeDef ReadShape(ByteReader& in, int version);
 
 // Shape records into `shape`'s last layer (a StyleChangeRecord with new styles

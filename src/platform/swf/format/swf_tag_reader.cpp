@@ -222,7 +222,7 @@ void TagReader::ReadTag(std::uint16_t code, ByteReader& body, Timeline& timeline
       if (edge_count_ > limits_.max_edges) {
         throw SwfFormatError("too many edges in the file");
       }
-      shape->geometry = BuildShapeGeometry(*shape);
+      FinishShape(*shape);
       std::uint16_t id = shape->id;
       Define(id, std::shared_ptr<const ShapeDef>(std::move(shape)));
       return;

@@ -15,7 +15,7 @@ constexpr std::size_t kMaxGlyphs = 65535;
 
 std::shared_ptr<const ShapeDef> Glyph(ByteReader& in) {
   auto shape = std::make_shared<ShapeDef>(ReadGlyphShape(in));
-  shape->geometry = BuildShapeGeometry(*shape);
+  FinishShape(*shape);
   return shape;
 }
 

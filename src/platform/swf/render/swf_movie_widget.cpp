@@ -1,5 +1,6 @@
 #include "swf_movie_widget.h"
 
+#include <malloc.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,8 @@ constexpr double kDefaultFrameRate = 12;
 constexpr QPointF kOutside{-100000, -100000};
 constexpr int kTab = 9;
 constexpr int kShift = 16;
+// How long a still movie keeps what makes its next frame fast.
+constexpr int kStillMs = 1000;
 
 // The code a movie's scripts see for a key (Key.getCode), 0 for one it does not know.
 int MovieKeyCode(const QKeyEvent& event) {
@@ -85,6 +88,12 @@ SwfMovieWidget::SwfMovieWidget(std::string name, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { OnTick(); });
+  still_.setSingleShot(true);
+  still_.setInterval(kStillMs);
+  QObject::connect(&still_, &QTimer::timeout, this, [this] {
+    renderer_.ReleaseCaches();
+    ::malloc_trim(0);  // the heap would otherwise keep their pages
+  });
   player_.callbacks.on_fs_command = [this](const std::string& command, const std::string& args) {
     if (on_fs_command) {
       on_fs_command(command, args);
@@ -186,6 +195,12 @@ void SwfMovieWidget::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
   }
   renderer_.Render(player_, painter, stage);
+  if (!timer_.isActive()) {
+    renderer_.ReleaseFrame();
+    still_.start();
+  } else {
+    still_.stop();
+  }
 }
 
 void SwfMovieWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -73,6 +73,8 @@ class SwfMovieWidget : public QWidget, public quellwin::Movie {
   Player player_;
   Renderer renderer_;
   QTimer timer_;
+  // Runs once the movie has stood still for a while after a paint.
+  QTimer still_;
 };
 
 }  // namespace quellwin::swf

@@ -370,8 +370,8 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
   cached.revision = shape.revision;
   cached.last_frame = frame_number_;
   Qt::FillRule rule = shape.winding_rule ? Qt::WindingFill : Qt::OddEvenFill;
-  if (shape.geometry) {
-    for (const GeometryLayer& layer : shape.geometry->layers) {
+  if (const ShapeGeometry* geometry = shape.Geometry()) {
+    for (const GeometryLayer& layer : geometry->layers) {
       LayerPaths paths;
       for (const StyledPath& fill : layer.fills) {
         paths.fills.push_back(ToFillPieces(fill.contours, rule));
@@ -382,7 +382,7 @@ const Renderer::CachedShape& Renderer::Paths(const ShapeDef& shape) {
       }
       for (const StyledPath& stroke : layer.strokes) {
         const LineStyle& line =
-            shape.layers[&layer - shape.geometry->layers.data()].lines[stroke.style - 1];
+            shape.layers[&layer - geometry->layers.data()].lines[stroke.style - 1];
         // A closed outline is joined where it ends unless its style asks for caps.
         paths.strokes.push_back(ToPath(stroke.contours,
                                        line.no_close ? Closing::Never : Closing::WhenEndsMeet,
@@ -482,6 +482,14 @@ bool Renderer::RenderThroughFrame(const Player& player, QPainter& painter, const
   }
   painter.drawImage(target.topLeft(), frame_);
   return true;
+}
+
+void Renderer::ReleaseCaches() {
+  ReleaseFrame();
+  cache_.clear();
+  images_.Clear();
+  last_signature_.clear();  // drawn in bands, as a first frame is
+  painted_last_frame_ = true;
 }
 
 void Renderer::BeginFrame(const Player& player, const QRectF& target,
@@ -855,7 +863,9 @@ void Renderer::DrawShape(QPainter& painter, DrawContext& ctx, const ShapeDef& sh
   }
   auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e9; };
   bool finite = sane(m.a) && sane(m.b) && sane(m.c) && sane(m.d) && sane(m.tx) && sane(m.ty);
-  if (!shape.geometry || !finite || paths.extent.isEmpty()) {
+  // Paths first: a shape the survey did not reach has none in a band, and its
+  // geometry is made only on the calling thread.
+  if (!finite || paths.extent.isEmpty() || shape.Geometry() == nullptr) {
     return;  // nested scales can overflow in damaged files
   }
   double margin = 2 + paths.unscaled_half_width / 20 * stage_scale_;
@@ -909,7 +919,7 @@ void Renderer::PaintShape(QPainter& painter, const ShapeDef& shape, const Matrix
   double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));  // device px per twip
   bool pixel_exact = PixelExact(painter);
   for (std::size_t l = 0; l < paths.layers.size(); ++l) {
-    const GeometryLayer& layer = shape.geometry->layers[l];
+    const GeometryLayer& layer = shape.Geometry()->layers[l];
     const ShapeLayer& styles = shape.layers[l];
     painter.setPen(Qt::NoPen);
     for (std::size_t i = 0; i < layer.fills.size(); ++i) {

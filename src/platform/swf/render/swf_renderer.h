@@ -29,6 +29,13 @@ class Renderer {
   QImage RenderImage(const Player& player, int width, int height,
                      const RenderOptions& options = {});
   void DrawFocusHighlight(const Player& player, QPainter& painter, const QRectF& target);
+  // The frame buffer is scratch, drawn whole each time: a movie that stands
+  // still gives its memory back until the next frame.
+  void ReleaseFrame() { frame_ = QImage(); }
+  // What is kept to draw the next frame fast (the shapes' paths and pictures),
+  // for a movie that has stood still a while: the next frame makes them
+  // again, as a first one does.
+  void ReleaseCaches();
 
  private:
   struct LayerPaths {
