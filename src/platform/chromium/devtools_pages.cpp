@@ -68,11 +68,11 @@ void DevToolsProtocol::OnSessionEvent(const Session& session, const QString& met
     const auto loader =
         commit ? params.value("loaderId").toString() : frame.value("loaderId").toString();
     const bool top = page_session && frame_id == page->target_id();
+    const QString frame_url = commit ? QString() : WithoutOwnMark(frame.value("url").toString());
     if (top && !commit) {
-      const auto url = WithoutOwnMark(frame.value("url").toString());
-      page->SetUrl(url);
+      page->SetUrl(frame_url);
       RefreshHistory(page);
-      if (!url.isEmpty() && url != "about:blank") {
+      if (!frame_url.isEmpty() && frame_url != "about:blank") {
         page->SetAwaitingAddress(false);
       }
     }
@@ -80,8 +80,7 @@ void DevToolsProtocol::OnSessionEvent(const Session& session, const QString& met
     if (!page->FirstReport(frame_id, loader, commit ? Report::Lifecycle : Report::Navigated)) {
       return;
     }
-    const auto url =
-        commit ? std::string() : WithoutOwnMark(frame.value("url").toString()).toStdString();
+    const auto url = frame_url.toStdString();
     if (top) {
       page->NewDocument();
     }
